@@ -1,0 +1,39 @@
+#include "core/ServerReply.h"
+
+#include "platform/readings.h"
+
+#include <cstring>
+
+platform::Value parseReplyText(std::string_view replyText)
+{
+    // The text ends at its first zero character, as a C string would.
+    if (auto zero = replyText.find('\0'); zero != std::string_view::npos)
+        replyText = replyText.substr(0, zero);
+    auto parsed = platform::parseLenient(replyText);
+    if (!parsed)
+        return {};
+    return std::move(*parsed);
+}
+
+std::int64_t resultCode(const platform::Value& reply)
+{
+    return platform::integerValue(reply["ResultCode"]);
+}
+
+ServerReply ServerReply::fromText(std::string_view replyText)
+{
+    ServerReply reply;
+    reply.root = parseReplyText(replyText);
+    reply.code = resultCode(reply.root);
+    return reply;
+}
+
+std::int64_t ServerReply::totalCount() const
+{
+    return platform::integerValue(platform::stringOrEmpty(root["TotalCount"]));
+}
+
+std::string ServerReply::message() const
+{
+    return platform::stringOrEmpty(root["Message"]);
+}
