@@ -1,0 +1,522 @@
+#include "tools/loopback_server.h"
+
+#include <httplib.h>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+
+#include <chrono>
+#include <csignal>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <limits>
+#include <strings.h>
+
+namespace tools {
+
+namespace {
+
+int hexValue(char c)
+{
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    if (c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F')
+        return c - 'A' + 10;
+    return -1;
+}
+
+bool equalsIgnoringCase(std::string_view a, std::string_view b)
+{
+    return a.size() == b.size() && strncasecmp(a.data(), b.data(), a.size()) == 0;
+}
+
+bool startsWithIgnoringCase(std::string_view text, std::string_view prefix)
+{
+    return text.size() >= prefix.size() && equalsIgnoringCase(text.substr(0, prefix.size()), prefix);
+}
+
+int portOf(const sockaddr_storage& address)
+{
+    if (address.ss_family == AF_INET)
+        return ntohs(reinterpret_cast<const sockaddr_in&>(address).sin_port);
+    if (address.ss_family == AF_INET6)
+        return ntohs(reinterpret_cast<const sockaddr_in6&>(address).sin6_port);
+    return -1;
+}
+
+// cpp-httplib always writes its own response once a handler returns, with the standard reason phrase. To end
+// a connection without an answer, or to answer with another reason phrase, the handler works on the
+// connection's socket itself and shuts it down; the socket is found among the process's descriptors by its
+// two port numbers. cpp-httplib's own write then fails and it closes the socket as usual.
+int connectionSocket(int localPort, int remotePort)
+{
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator("/proc/self/fd", error)) {
+        int fd = -1;
+        try {
+            fd = std::stoi(entry.path().filename().string());
+        } catch (...) {
+            continue;
+        }
+        sockaddr_storage local {};
+        sockaddr_storage peer {};
+        socklen_t localLength = sizeof local;
+        socklen_t peerLength = sizeof peer;
+        if (getsockname(fd, reinterpret_cast<sockaddr*>(&local), &localLength) != 0)
+            continue;
+        if (getpeername(fd, reinterpret_cast<sockaddr*>(&peer), &peerLength) != 0)
+            continue;
+        if (portOf(local) == localPort && portOf(peer) == remotePort)
+            return fd;
+    }
+    return -1;
+}
+
+void sendAll(int fd, std::string_view bytes)
+{
+    while (!bytes.empty()) {
+        auto sent = ::send(fd, bytes.data(), bytes.size(), MSG_NOSIGNAL);
+        if (sent <= 0)
+            return;
+        bytes.remove_prefix(static_cast<size_t>(sent));
+    }
+}
+
+}
+
+LoopbackReply LoopbackReply::text(std::string body, std::string contentType)
+{
+    LoopbackReply reply;
+    reply.body = std::move(body);
+    reply.contentType = std::move(contentType);
+    return reply;
+}
+
+LoopbackReply LoopbackReply::withStatus(int status, std::string reason, std::string body)
+{
+    LoopbackReply reply;
+    reply.status = status;
+    reply.reason = std::move(reason);
+    reply.body = std::move(body);
+    return reply;
+}
+
+LoopbackReply LoopbackReply::stall()
+{
+    LoopbackReply reply;
+    reply.kind = Kind::Stall;
+    return reply;
+}
+
+LoopbackReply LoopbackReply::drop()
+{
+    LoopbackReply reply;
+    reply.kind = Kind::Drop;
+    return reply;
+}
+
+LoopbackReply LoopbackReply::after(double seconds) &&
+{
+    delay = seconds;
+    return std::move(*this);
+}
+
+std::string LoopbackRequest::header(std::string_view name) const
+{
+    for (const auto& [key, value] : headers) {
+        if (equalsIgnoringCase(key, name))
+            return value;
+    }
+    return {};
+}
+
+std::optional<std::string> LoopbackRequest::field(std::string_view name) const
+{
+    for (const auto& [key, value] : fields) {
+        if (key == name)
+            return value;
+    }
+    for (const auto& part : parts) {
+        if (part.name == name && !part.isFile())
+            return part.content;
+    }
+    return std::nullopt;
+}
+
+std::vector<std::string> LoopbackRequest::fieldNames() const
+{
+    std::vector<std::string> names;
+    for (const auto& field : fields)
+        names.push_back(field.first);
+    if (names.empty()) {
+        for (const auto& part : parts)
+            names.push_back(part.name);
+    }
+    return names;
+}
+
+std::string percentDecode(std::string_view text, bool plusIsSpace)
+{
+    std::string out;
+    out.reserve(text.size());
+    for (size_t i = 0; i < text.size(); ++i) {
+        char c = text[i];
+        if (c == '%' && i + 2 < text.size() && hexValue(text[i + 1]) >= 0 && hexValue(text[i + 2]) >= 0) {
+            out += static_cast<char>(hexValue(text[i + 1]) * 16 + hexValue(text[i + 2]));
+            i += 2;
+        } else if (c == '+' && plusIsSpace) {
+            out += ' ';
+        } else {
+            out += c;
+        }
+    }
+    return out;
+}
+
+TextPairs parseFormFields(std::string_view body)
+{
+    TextPairs fields;
+    size_t start = 0;
+    while (start <= body.size()) {
+        size_t end = body.find('&', start);
+        if (end == std::string_view::npos)
+            end = body.size();
+        auto pair = body.substr(start, end - start);
+        if (!pair.empty()) {
+            auto equals = pair.find('=');
+            if (equals == std::string_view::npos)
+                fields.emplace_back(percentDecode(pair, true), std::string());
+            else
+                fields.emplace_back(percentDecode(pair.substr(0, equals), true),
+                    percentDecode(pair.substr(equals + 1), true));
+        }
+        start = end + 1;
+    }
+    return fields;
+}
+
+LoopbackServer::LoopbackServer()
+{
+    m_defaultReply = LoopbackReply::withStatus(404);
+    m_defaultReply.contentType.clear();
+}
+
+LoopbackServer::~LoopbackServer()
+{
+    stop();
+}
+
+bool LoopbackServer::start(int port)
+{
+    if (m_server)
+        return false;
+
+    // Writing to a connection that the client has closed must not end the process.
+    std::signal(SIGPIPE, SIG_IGN);
+
+    m_server = std::make_unique<httplib::Server>();
+    // Stalled requests hold a worker each.
+    m_server->new_task_queue = [] { return new httplib::ThreadPool(32); };
+    // An idle kept-alive connection holds its worker this long, and stop() waits for it.
+    m_server->set_keep_alive_timeout(1);
+
+    auto plain = [this](const httplib::Request& request, httplib::Response& response) {
+        handle(request, response, request.body, {});
+    };
+    auto withReader = [this](const httplib::Request& request, httplib::Response& response,
+                          const httplib::ContentReader& reader) {
+        std::string body;
+        std::vector<LoopbackPart> parts;
+        if (request.is_multipart_form_data()) {
+            reader(
+                [&](const httplib::MultipartFormData& header) {
+                    parts.push_back({ header.name, header.filename, header.content_type, {} });
+                    return true;
+                },
+                [&](const char* data, size_t length) {
+                    if (!parts.empty())
+                        parts.back().content.append(data, length);
+                    return true;
+                });
+        } else {
+            reader([&](const char* data, size_t length) {
+                body.append(data, length);
+                return true;
+            });
+        }
+        handle(request, response, std::move(body), std::move(parts));
+    };
+    const std::string any = ".*";
+    m_server->Get(any, plain);
+    m_server->Delete(any, plain);
+    m_server->Options(any, plain);
+    m_server->Post(any, withReader);
+    m_server->Put(any, withReader);
+    m_server->Patch(any, withReader);
+
+    {
+        std::lock_guard lock(m_mutex);
+        m_stopping = false;
+    }
+    if (port == 0) {
+        m_port = m_server->bind_to_any_port("127.0.0.1");
+        if (m_port <= 0) {
+            m_server.reset();
+            return false;
+        }
+    } else {
+        if (!m_server->bind_to_port("127.0.0.1", port)) {
+            m_server.reset();
+            return false;
+        }
+        m_port = port;
+    }
+    m_thread = std::thread([server = m_server.get()] { server->listen_after_bind(); });
+    // stop() only reaches a server that is running; the socket already accepts connections meanwhile.
+    while (!m_server->is_running())
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    return true;
+}
+
+void LoopbackServer::stop()
+{
+    if (!m_server)
+        return;
+    {
+        std::lock_guard lock(m_mutex);
+        m_stopping = true;
+    }
+    m_changed.notify_all();
+    m_server->stop();
+    if (m_thread.joinable())
+        m_thread.join();
+    m_server.reset();
+}
+
+bool LoopbackServer::isRunning() const
+{
+    return m_server && m_server->is_running();
+}
+
+std::string LoopbackServer::baseUrl() const
+{
+    return "http://127.0.0.1:" + std::to_string(m_port);
+}
+
+std::string LoopbackServer::path(std::string_view prefix, std::string_view actionPath)
+{
+    auto query = actionPath.find('?');
+    if (query != std::string_view::npos)
+        actionPath = actionPath.substr(0, query);
+    std::string result(prefix);
+    if (result.empty() || result.front() != '/')
+        result.insert(result.begin(), '/');
+    if (result.back() == '/' && !actionPath.empty() && actionPath.front() == '/')
+        actionPath.remove_prefix(1);
+    else if (result.back() != '/' && !actionPath.empty() && actionPath.front() != '/')
+        result += '/';
+    result += actionPath;
+    return result;
+}
+
+void LoopbackServer::setReply(const std::string& path, LoopbackReply reply)
+{
+    setReplies(path, { std::move(reply) });
+}
+
+void LoopbackServer::setReplies(const std::string& path, std::vector<LoopbackReply> replies)
+{
+    std::lock_guard lock(m_mutex);
+    m_replies[path] = std::move(replies);
+    m_nextReply[path] = 0;
+}
+
+void LoopbackServer::setDefaultReply(LoopbackReply reply)
+{
+    std::lock_guard lock(m_mutex);
+    m_defaultReply = std::move(reply);
+}
+
+void LoopbackServer::setReplyProvider(std::function<std::optional<LoopbackReply>(const LoopbackRequest&)> provider)
+{
+    std::lock_guard lock(m_mutex);
+    m_provider = std::move(provider);
+}
+
+void LoopbackServer::setRequestObserver(std::function<void(const LoopbackRequest&)> observer)
+{
+    std::lock_guard lock(m_mutex);
+    m_observer = std::move(observer);
+}
+
+std::vector<LoopbackRequest> LoopbackServer::requests() const
+{
+    std::lock_guard lock(m_mutex);
+    return m_requests;
+}
+
+std::size_t LoopbackServer::requestCount() const
+{
+    std::lock_guard lock(m_mutex);
+    return m_requests.size();
+}
+
+std::vector<LoopbackRequest> LoopbackServer::requestsTo(std::string_view path) const
+{
+    std::lock_guard lock(m_mutex);
+    std::vector<LoopbackRequest> result;
+    for (const auto& request : m_requests) {
+        if (request.path == path)
+            result.push_back(request);
+    }
+    return result;
+}
+
+bool LoopbackServer::waitForRequests(std::size_t count, double boundSeconds) const
+{
+    std::unique_lock lock(m_mutex);
+    return m_changed.wait_for(lock, std::chrono::duration<double>(boundSeconds),
+        [&] { return m_requests.size() >= count; });
+}
+
+void LoopbackServer::clearRequests()
+{
+    std::lock_guard lock(m_mutex);
+    m_requests.clear();
+}
+
+LoopbackReply LoopbackServer::replyFor(const LoopbackRequest& request)
+{
+    std::function<std::optional<LoopbackReply>(const LoopbackRequest&)> provider;
+    {
+        std::lock_guard lock(m_mutex);
+        auto found = m_replies.find(request.path);
+        if (found != m_replies.end() && !found->second.empty()) {
+            auto& next = m_nextReply[request.path];
+            auto reply = found->second[std::min(next, found->second.size() - 1)];
+            ++next;
+            return reply;
+        }
+        provider = m_provider;
+    }
+    if (provider) {
+        if (auto reply = provider(request))
+            return *reply;
+    }
+    std::lock_guard lock(m_mutex);
+    return m_defaultReply;
+}
+
+bool LoopbackServer::waitUnlessStopping(double seconds)
+{
+    std::unique_lock lock(m_mutex);
+    auto stopping = [&] { return m_stopping; };
+    if (seconds == std::numeric_limits<double>::infinity()) {
+        m_changed.wait(lock, stopping);
+        return false;
+    }
+    return !m_changed.wait_for(lock, std::chrono::duration<double>(seconds), stopping);
+}
+
+void LoopbackServer::handle(const httplib::Request& request, httplib::Response& response, std::string body,
+    std::vector<LoopbackPart> parts)
+{
+    LoopbackRequest record;
+    record.method = request.method;
+    record.path = request.path;
+    auto question = request.target.find('?');
+    if (question != std::string::npos)
+        record.query = request.target.substr(question + 1);
+    for (const auto& [name, value] : request.headers)
+        record.headers.emplace_back(name, value);
+    if (startsWithIgnoringCase(record.header("Content-Type"), "application/x-www-form-urlencoded"))
+        record.fields = parseFormFields(body);
+    record.body = std::move(body);
+    record.parts = std::move(parts);
+
+    std::function<void(const LoopbackRequest&)> observer;
+    {
+        std::lock_guard lock(m_mutex);
+        m_requests.push_back(record);
+        observer = m_observer;
+    }
+    m_changed.notify_all();
+    if (observer)
+        observer(record);
+
+    auto reply = replyFor(record);
+    bool answer = reply.kind == LoopbackReply::Kind::Answer;
+    if (reply.delay > 0 && !waitUnlessStopping(reply.delay))
+        answer = false;
+    if (reply.kind == LoopbackReply::Kind::Stall) {
+        waitUnlessStopping(std::numeric_limits<double>::infinity());
+        answer = false;
+    }
+    if (!answer) {
+        int fd = connectionSocket(request.local_port, request.remote_port);
+        if (fd >= 0)
+            ::shutdown(fd, SHUT_RDWR);
+        return;
+    }
+    if (!reply.reason.empty()) {
+        int fd = connectionSocket(request.local_port, request.remote_port);
+        if (fd >= 0) {
+            std::string head = "HTTP/1.1 " + std::to_string(reply.status) + " " + reply.reason + "\r\n";
+            if (!reply.contentType.empty())
+                head += "Content-Type: " + reply.contentType + "\r\n";
+            for (const auto& [name, value] : reply.headers)
+                head += name + ": " + value + "\r\n";
+            head += "Content-Length: " + std::to_string(reply.body.size()) + "\r\nConnection: close\r\n\r\n";
+            sendAll(fd, head + reply.body);
+            ::shutdown(fd, SHUT_RDWR);
+            return;
+        }
+    }
+
+    response.status = reply.status;
+    for (const auto& [name, value] : reply.headers)
+        response.set_header(name, value);
+    if (reply.contentType.empty())
+        response.body = std::move(reply.body);
+    else
+        response.set_content(std::move(reply.body), reply.contentType);
+}
+
+std::string replyFileName(std::string_view actionPath)
+{
+    std::string name(actionPath);
+    for (auto& c : name) {
+        if (c == '/')
+            c = '.';
+    }
+    return name + ".json";
+}
+
+std::function<std::optional<LoopbackReply>(const LoopbackRequest&)> replyFilesProvider(
+    std::filesystem::path folder, std::string prefix)
+{
+    return [folder = std::move(folder), prefix = std::move(prefix)](
+               const LoopbackRequest& request) -> std::optional<LoopbackReply> {
+        std::vector<std::string_view> candidates;
+        std::string_view path = request.path;
+        if (!prefix.empty() && path.starts_with(prefix))
+            candidates.push_back(path.substr(prefix.size()));
+        if (path.starts_with("/"))
+            candidates.push_back(path.substr(1));
+        for (auto candidate : candidates) {
+            std::ifstream in(folder / replyFileName(candidate), std::ios::binary);
+            if (!in)
+                continue;
+            std::ostringstream content;
+            content << in.rdbuf();
+            return LoopbackReply::text(content.str());
+        }
+        return std::nullopt;
+    };
+}
+
+}
