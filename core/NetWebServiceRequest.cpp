@@ -57,7 +57,7 @@ std::string hostOfUrl(std::string_view url)
 
 double requestTimeout()
 {
-    double timeout = Settings::current().number("request_timeout");
+    double timeout = Settings::current().requestTimeout();
     return timeout > 0 ? timeout : 30;
 }
 
@@ -65,7 +65,7 @@ double requestTimeout()
 
 std::string NetWebServiceRequest::currentTimestamp()
 {
-    return platform::formatDate(platform::RunLoop::main().now(), "yyyyMMddHHmmss", platform::deviceTimeZone());
+    return platform::DateFormat::format(platform::RunLoop::main().now(), "yyyyMMddHHmmss", platform::TimeZone::device());
 }
 
 std::vector<std::pair<std::string, std::string>> NetWebServiceRequest::signedCommonFields()
@@ -242,13 +242,13 @@ void NetWebServiceRequest::start(platform::HttpRequest request)
 
 void NetWebServiceRequest::logRequest() const
 {
-    SystemLog::write(dashes(45) + "url Start" + dashes(44));
-    SystemLog::write(m_url);
-    SystemLog::write(dashes(47) + "url end" + dashes(44));
-    SystemLog::write(dashes(40) + "请求参数 Start" + dashes(45));
+    SystemLog::shared().write(dashes(45) + "url Start" + dashes(44));
+    SystemLog::shared().write(m_url);
+    SystemLog::shared().write(dashes(47) + "url end" + dashes(44));
+    SystemLog::shared().write(dashes(40) + "请求参数 Start" + dashes(45));
     for (const auto& [name, value] : m_fields)
-        SystemLog::write(name + ":" + value);
-    SystemLog::write(dashes(42) + "请求参数 End" + dashes(48));
+        SystemLog::shared().write(name + ":" + value);
+    SystemLog::shared().write(dashes(42) + "请求参数 End" + dashes(48));
 }
 
 void NetWebServiceRequest::requestStarted()
@@ -268,9 +268,9 @@ void NetWebServiceRequest::requestFinished(const platform::HttpResponse& respons
     m_state = State::Finished;
     auto delegate = m_delegate.lock();
     if (response.status == 200) {
-        SystemLog::write(dashes(36) + "返回数据 Start" + dashes(40));
-        SystemLog::write(response.text);
-        SystemLog::write(dashes(36) + "返回数据 End" + dashes(43));
+        SystemLog::shared().write(dashes(36) + "返回数据 Start" + dashes(40));
+        SystemLog::shared().write(response.text);
+        SystemLog::shared().write(dashes(36) + "返回数据 End" + dashes(43));
         if (delegate)
             delegate->netRequestFinished(*this, response.text, std::string());
         return;
@@ -278,9 +278,9 @@ void NetWebServiceRequest::requestFinished(const platform::HttpResponse& respons
     NetWebServiceError error;
     error.code = response.status;
     error.localizedDescription = response.reason;
-    SystemLog::write(dashes(20) + "返回错误 Start" + dashes(29));
-    SystemLog::write(error.domain + " " + std::to_string(error.code) + " " + error.localizedDescription);
-    SystemLog::write(dashes(20) + "返回错误 End" + dashes(29));
+    SystemLog::shared().write(dashes(20) + "返回错误 Start" + dashes(29));
+    SystemLog::shared().write(error.domain + " " + std::to_string(error.code) + " " + error.localizedDescription);
+    SystemLog::shared().write(dashes(20) + "返回错误 End" + dashes(29));
     if (delegate)
         delegate->netRequestFailed(*this, error);
 }

@@ -5,7 +5,7 @@
 void installSecretFieldMasking()
 {
     static const bool installed = [] {
-        platform::SystemLog::setSecretFields({
+        platform::SystemLog::shared().setSecretFields({
             "password", "newPassword", "repeatNewPassword", "oldPwd", "newPwd", "strLoginPass", "strPayPass",
             "strOldPass", "strNewPass", "signcode", "smscode", "RndCode", "verifyCode", "vcode", "key", "token",
             "passport", "passPort", "bankaccount", "realname", "data",

@@ -13,9 +13,13 @@ port=${PB_LOOPBACK_PORT:-18080}
 "$build/loopback_server" --port "$port" --replies tools/sample-replies &
 server=$!
 trap 'kill $server 2>/dev/null || true' EXIT
+for _ in $(seq 100); do
+  (exec 3<>"/dev/tcp/127.0.0.1/$port") 2>/dev/null && break
+  sleep 0.1
+done
 
 home=${PB_HOME:-$(mktemp -d /tmp/pockabell-home.XXXXXX)}
-PB_API_BASE="http://127.0.0.1:$port/api/1.0/" \
-PB_WEB_BASE="http://127.0.0.1:$port/" \
+PB_API_BASE_URL="http://127.0.0.1:$port" \
+PB_WEB_BASE_URL="http://127.0.0.1:$port" \
 PB_HOME="$home" \
   "$build/pockabell" "$@"
