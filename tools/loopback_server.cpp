@@ -52,7 +52,10 @@ int portOf(const sockaddr_storage& address)
 // a connection without an answer, or to answer with another reason phrase, the handler works on the
 // connection's socket itself and shuts it down; the socket is found among the process's descriptors by its
 // two port numbers. cpp-httplib's own write then fails and it closes the socket as usual.
-int connectionSocket(int localPort, int remotePort)
+// Calls `action` with every connected socket of the process whose local port is `localPort` and whose peer
+// port is `remotePort` (any peer port when it is -1).
+template<typename Action>
+void forConnections(int localPort, int remotePort, Action action)
 {
     std::error_code error;
     for (const auto& entry : std::filesystem::directory_iterator("/proc/self/fd", error)) {
@@ -70,10 +73,16 @@ int connectionSocket(int localPort, int remotePort)
             continue;
         if (getpeername(fd, reinterpret_cast<sockaddr*>(&peer), &peerLength) != 0)
             continue;
-        if (portOf(local) == localPort && portOf(peer) == remotePort)
-            return fd;
+        if (portOf(local) == localPort && (remotePort < 0 || portOf(peer) == remotePort))
+            action(fd);
     }
-    return -1;
+}
+
+int connectionSocket(int localPort, int remotePort)
+{
+    int found = -1;
+    forConnections(localPort, remotePort, [&](int fd) { found = fd; });
+    return found;
 }
 
 void sendAll(int fd, std::string_view bytes)
@@ -221,8 +230,6 @@ bool LoopbackServer::start(int port)
     m_server = std::make_unique<httplib::Server>();
     // Stalled requests hold a worker each.
     m_server->new_task_queue = [] { return new httplib::ThreadPool(32); };
-    // An idle kept-alive connection holds its worker this long, and stop() waits for it.
-    m_server->set_keep_alive_timeout(1);
 
     auto plain = [this](const httplib::Request& request, httplib::Response& response) {
         handle(request, response, request.body, {});
@@ -291,6 +298,8 @@ void LoopbackServer::stop()
         m_stopping = true;
     }
     m_changed.notify_all();
+    // Idle kept-alive connections would hold the server's workers until their keep-alive time runs out.
+    forConnections(m_port, -1, [](int fd) { ::shutdown(fd, SHUT_RDWR); });
     m_server->stop();
     if (m_thread.joinable())
         m_thread.join();
