@@ -1,0 +1,134 @@
+#include "platform/files.h"
+#include "platform/settings.h"
+#include "support/temp_home.h"
+
+#include <gtest/gtest.h>
+
+#include <cctype>
+#include <cstdlib>
+#include <optional>
+#include <string>
+
+using platform::Settings;
+using platform::Value;
+
+namespace {
+
+// Sets an environment variable for the scope of a test and restores it afterwards.
+class ScopedEnvironment {
+public:
+    ScopedEnvironment(std::string name, const std::string& value)
+        : m_name(std::move(name))
+    {
+        if (const char* old = std::getenv(m_name.c_str()))
+            m_old = old;
+        setenv(m_name.c_str(), value.c_str(), 1);
+    }
+    ~ScopedEnvironment()
+    {
+        if (m_old)
+            setenv(m_name.c_str(), m_old->c_str(), 1);
+        else
+            unsetenv(m_name.c_str());
+    }
+
+private:
+    std::string m_name;
+    std::optional<std::string> m_old;
+};
+
+class SettingsTest : public ::testing::Test {
+protected:
+    void SetUp() override { Settings::resetForTests(); }
+    void TearDown() override { Settings::resetForTests(); }
+    static Settings& settings() { return Settings::current(); }
+};
+
+bool allOf(const std::string& text, int (*test)(int))
+{
+    for (unsigned char c : text)
+        if (!test(c))
+            return false;
+    return !text.empty();
+}
+
+TEST_F(SettingsTest, ShippedFileHasEveryKeyInItsForm)
+{
+    EXPECT_EQ(settings().filePath(), std::string(PB_SOURCE_DIR) + "/config/settings.json");
+    EXPECT_TRUE(settings().apiBaseUrl().starts_with("http"));
+    EXPECT_TRUE(settings().webBaseUrl().starts_with("http"));
+    EXPECT_TRUE(settings().activityBaseUrl().ends_with(":8086"));
+    EXPECT_EQ(settings().appKey().size(), 9u);
+    EXPECT_TRUE(allOf(settings().appKey(), isdigit));
+    EXPECT_EQ(settings().appSecret().size(), 16u);
+    EXPECT_TRUE(allOf(settings().appSecret(), [](int c) { return int(isdigit(c) || (c >= 'A' && c <= 'F')); }));
+    EXPECT_EQ(settings().aesKey().size(), 16u);
+    EXPECT_TRUE(allOf(settings().aesKey(), isdigit));
+    EXPECT_EQ(settings().appVersion(), "2.1.0");
+    EXPECT_EQ(settings().requestTimeout(), 30);
+    EXPECT_TRUE(settings().has("push_tag_retry_pause"));
+    EXPECT_TRUE(settings().has("push_tag_retry_limit"));
+}
+
+TEST_F(SettingsTest, EnvironmentOverridesTheFileAndTestOverridesWinOverBoth)
+{
+    ScopedEnvironment base("PB_API_BASE_URL", "https://api.other.example:8443");
+    ScopedEnvironment timeout("PB_REQUEST_TIMEOUT", "12.5");
+    EXPECT_EQ(settings().apiBaseUrl(), "https://api.other.example:8443");
+    EXPECT_EQ(settings().requestTimeout(), 12.5);
+    EXPECT_EQ(settings().text("request_timeout"), "12.5");
+
+    Settings::overrideForTests("api_base_url", "http://127.0.0.1:5000");
+    Settings::overrideForTests("request_timeout", 2);
+    EXPECT_EQ(settings().apiBaseUrl(), "http://127.0.0.1:5000");
+    EXPECT_EQ(settings().requestTimeout(), 2);
+    EXPECT_EQ(settings().text("request_timeout"), "2");
+
+    Settings::clearOverrideForTests("api_base_url");
+    EXPECT_EQ(settings().apiBaseUrl(), "https://api.other.example:8443");
+}
+
+TEST_F(SettingsTest, SettingsFileFromTheEnvironment)
+{
+    test_support::TempHome home;
+    auto path = home.file("settings.json");
+    ASSERT_TRUE(platform::files::atomicWrite(path, R"({"api_base_url": "http://a.example", "request_timeout": "x"})"));
+    ScopedEnvironment file("PB_SETTINGS", path);
+    Settings::resetForTests();
+    EXPECT_EQ(settings().filePath(), path);
+    EXPECT_EQ(settings().apiBaseUrl(), "http://a.example");
+    EXPECT_EQ(settings().number("request_timeout"), std::nullopt);
+    EXPECT_EQ(settings().requestTimeout(), 30);   // unreadable: the built-in fallback
+    EXPECT_EQ(settings().appKey(), "");
+    EXPECT_FALSE(settings().has("app_key"));
+}
+
+TEST_F(SettingsTest, MissingOrDamagedSettingsFileGivesEmptySettings)
+{
+    test_support::TempHome home;
+    for (const char* content : { static_cast<const char*>(nullptr), "{ not json", "[1]" }) {
+        auto path = home.file("settings.json");
+        platform::files::removeFile(path);
+        if (content) {
+            ASSERT_TRUE(platform::files::atomicWrite(path, content));
+        }
+        ScopedEnvironment file("PB_SETTINGS", path);
+        Settings::resetForTests();
+        EXPECT_EQ(settings().apiBaseUrl(), "") << (content ? content : "missing");
+    }
+}
+
+TEST_F(SettingsTest, HomeFolder)
+{
+    ScopedEnvironment user("HOME", "/home/tester");
+    Settings::overrideForTests("home", "");
+    EXPECT_EQ(settings().home(), "/home/tester/.local/share/pockabell");
+    Settings::overrideForTests("home", "~/data");
+    EXPECT_EQ(settings().home(), "/home/tester/data");
+    Settings::clearOverrideForTests("home");
+    ScopedEnvironment fromEnvironment("PB_HOME", "/srv/pockabell");
+    EXPECT_EQ(settings().home(), "/srv/pockabell");
+    EXPECT_EQ(platform::files::home(), "/srv/pockabell");
+}
+
+}

@@ -1,0 +1,93 @@
+#include "platform/system_log.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+using platform::SystemLog;
+
+namespace {
+
+class SystemLogTest : public ::testing::Test {
+protected:
+    void SetUp() override { log().setSecretFields({ "password", "token", "key", "data", "vcode" }); }
+    void TearDown() override
+    {
+        log().setSecretFields({});
+        log().stopCapture();
+    }
+    static SystemLog& log() { return SystemLog::shared(); }
+};
+
+TEST_F(SystemLogTest, MasksSecretValuesInTheThreeForms)
+{
+    struct Case {
+        const char* line;
+        const char* masked;
+    };
+    const Case cases[] = {
+        // A logged request field at the start of a line.
+        { "password:hunter2", "password:***" },
+        { "token:", "token:***" },
+        { "userName:shop", "userName:shop" },
+        { "keyword:shoes", "keyword:shoes" },
+        { "Token:abc", "Token:abc" },
+        { "first:1\nvcode:123456\nlast:2", "first:1\nvcode:***\nlast:2" },
+        { " password:kept", " password:kept" },
+        // JSON text.
+        { R"({"token":"abc","name":"x"})", R"({"token":"***","name":"x"})" },
+        { R"({"token" :  "a\"b\\", "n":1})", R"({"token" :  "***", "n":1})" },
+        { R"({"key":123456,"ok":true})", R"({"key":***,"ok":true})" },
+        { R"({"data":{"a":"}","b":[1,2]},"z":0})", R"({"data":***,"z":0})" },
+        { R"({"data":[{"x":1}]})", R"({"data":***})" },
+        { R"(reply: {"ResultCode":1000,"Data":{"token":"t-1"}})", R"(reply: {"ResultCode":1000,"Data":{"token":"***"}})" },
+        { R"({"name":"token","tokens":"x"})", R"({"name":"token","tokens":"x"})" },
+        { R"({"token":"unterminated)", R"({"token":"***)" },
+        // Addresses and query texts.
+        { "http://h.example/a?token=abc&page=1", "http://h.example/a?token=***&page=1" },
+        { "http://h.example/a?page=1&token=abc", "http://h.example/a?page=1&token=***" },
+        { "--http://h.example/a?x=1&token=abc def", "--http://h.example/a?x=1&token=*** def" },
+        { "password=p&vcode=1&n=2", "password=***&vcode=***&n=2" },
+        { "http://h.example/a?mytoken=abc", "http://h.example/a?mytoken=abc" },
+        { R"({"url":"http://h.example/?token=abc"})", R"({"url":"http://h.example/?token=***"})" },
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(log().mask(c.line), c.masked) << c.line;
+}
+
+TEST_F(SystemLogTest, WithoutSecretFieldsNothingChanges)
+{
+    log().setSecretFields({});
+    EXPECT_EQ(log().mask(R"(password:x {"token":"y"} ?key=z)"), R"(password:x {"token":"y"} ?key=z)");
+}
+
+TEST_F(SystemLogTest, LongLinesAreMaskedCompletely)
+{
+    std::string line = "{";
+    std::string expected = "{";
+    for (int i = 0; i < 5000; ++i) {
+        line += R"("n":"value","token":"t)" + std::to_string(i) + R"(",)";
+        expected += R"("n":"value","token":"***",)";
+    }
+    line += R"("end":""})";
+    expected += R"("end":""})";
+    EXPECT_GT(line.size(), 100000u);
+    EXPECT_EQ(log().mask(line), expected);
+
+    std::string quotes(200000, '"');
+    EXPECT_EQ(log().mask(quotes), quotes);
+}
+
+TEST_F(SystemLogTest, CaptureKeepsMaskedLinesUntilStopped)
+{
+    log().write("before capture");
+    log().startCapture();
+    log().write("--http://h.example/p?token=abc");
+    log().write("Message sent\n");
+    EXPECT_EQ(log().captured(), (std::vector<std::string> { "--http://h.example/p?token=***", "Message sent" }));
+    log().stopCapture();
+    log().write("after");
+    EXPECT_TRUE(log().captured().empty());
+}
+
+}
