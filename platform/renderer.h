@@ -1,0 +1,18 @@
+#pragma once
+
+// Draws a view tree into a PNG file with cairo and Pango: backgrounds, borders, rounded corners and
+// clipping, alpha, transforms, and what each view drew (texts, images, custom drawing). Layout and
+// drawing that are due are brought up to date first, as the display pass would.
+
+#include <string>
+
+namespace platform {
+
+class View;
+
+// Renders the view (its bounds, at the origin; even when it is hidden) and everything visible below it at
+// `scale` pixels per point.
+// Returns false when the file could not be written.
+bool renderToPng(const View& view, const std::string& path, double scale = 2);
+
+}

@@ -1,0 +1,160 @@
+#include "platform/image.h"
+#include "platform/image_view.h"
+#include "platform/screen.h"
+
+#include <gtest/gtest.h>
+
+#include <cairo.h>
+
+#include <filesystem>
+#include <fstream>
+#include <unistd.h>
+
+using namespace platform;
+
+namespace {
+
+// Resource pictures written into a private folder.
+class ImageFixture : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        dir = std::filesystem::temp_directory_path() / ("pb-ui-images-" + std::to_string(::getpid()));
+        std::filesystem::create_directories(dir);
+        Image::setResourceDirectory(dir.string());
+        resetScreenAndDevice();
+    }
+    void TearDown() override
+    {
+        Image::setResourceDirectory({});
+        Image::clearCache();
+        resetScreenAndDevice();
+        std::filesystem::remove_all(dir);
+    }
+
+    void writePng(const std::string& file, int w, int h, Color color = Color::red())
+    {
+        cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h);
+        cairo_t* cr = cairo_create(s);
+        cairo_set_source_rgba(cr, color.r, color.g, color.b, color.a);
+        cairo_paint(cr);
+        cairo_destroy(cr);
+        cairo_surface_write_to_png(s, (dir / file).c_str());
+        cairo_surface_destroy(s);
+    }
+
+    std::filesystem::path dir;
+};
+
+}
+
+TEST_F(ImageFixture, NamesWithAndWithoutExtension)
+{
+    writePng("ws_back@2x.png", 44, 44);
+    writePng("ic_share.png", 21, 21);
+    writePng("购物车 图标+new.png", 10, 12);
+    writePng("banner@3x.png", 30, 60);
+    struct Case {
+        const char* name;
+        Size size;
+        double scale;
+    };
+    for (Case c : { Case { "ws_back.png", { 22, 22 }, 2 }, Case { "ws_back", { 22, 22 }, 2 }, Case { "ws_back@2x.png", { 22, 22 }, 2 },
+             Case { "ic_share", { 21, 21 }, 1 }, Case { "购物车 图标+new.png", { 10, 12 }, 1 }, Case { "banner", { 10, 20 }, 3 } }) {
+        auto image = Image::named(c.name);
+        ASSERT_TRUE(image) << c.name;
+        EXPECT_EQ(image->name(), c.name);
+        EXPECT_EQ(image->size(), c.size) << c.name;
+        EXPECT_EQ(image->scale(), c.scale) << c.name;
+    }
+    EXPECT_EQ(Image::named("ws_back.png")->pixelWidth(), 44);
+    // The same name gives the same picture.
+    EXPECT_EQ(Image::named("ic_share"), Image::named("ic_share"));
+    // Missing names give nothing, quietly.
+    EXPECT_EQ(Image::named("no_such_picture.png"), nullptr);
+    EXPECT_EQ(Image::named(""), nullptr);
+    EXPECT_TRUE(Image::pathForResource("ic_share", "png"));
+    EXPECT_FALSE(Image::pathForResource("ic_share", "jpg"));
+}
+
+TEST_F(ImageFixture, TwoTimesPictureIsPreferredOnATwoTimesScreen)
+{
+    writePng("tab@2x.png", 40, 40, Color::blue());
+    writePng("tab.png", 20, 20, Color::red());
+    auto image = Image::named("tab.png");
+    ASSERT_TRUE(image);
+    EXPECT_EQ(image->scale(), 2);
+    EXPECT_TRUE(image->pixelColor(0, 0).nearlyEquals(Color::blue(), 0.01));
+    Image::clearCache();
+    Screen::main().setScale(1);
+    EXPECT_EQ(Image::named("tab.png")->scale(), 1);
+}
+
+TEST_F(ImageFixture, PictureNamesByScreenHeight)
+{
+    struct Case {
+        Size screen;
+        const char* expected;
+    };
+    for (Case c : { Case { { 320, 480 }, "guide_4.png" }, Case { { 320, 568 }, "guide_5.png" }, Case { { 375, 667 }, "guide_6.png" },
+             Case { { 414, 736 }, "guide_6p.png" }, Case { { 768, 1024 }, "guide_6p.png" } }) {
+        Screen::main().setSize(c.screen);
+        EXPECT_EQ(Image::nameForScreen("guide.png"), c.expected);
+    }
+    Screen::main().setSize({ 375, 667 });
+    EXPECT_EQ(Image::nameForScreen("guide"), "guide_6");
+    writePng("guide_6@2x.png", 750, 1334);
+    auto image = Image::namedForScreen("guide.png");
+    ASSERT_TRUE(image);
+    EXPECT_EQ(image->size(), (Size { 375, 667 }));
+}
+
+TEST_F(ImageFixture, ColourImagesPlaceholdersAndPngData)
+{
+    auto one = Image::withColor(Color::rgb255(240, 40, 150), { 1, 1 });
+    EXPECT_EQ(one->size(), (Size { 1, 1 }));
+    EXPECT_EQ(one->scale(), 1);
+    EXPECT_TRUE(one->pixelColor(0, 0).nearlyEquals(Color::rgb255(240, 40, 150), 0.003));
+
+    auto holder = Image::placeholder("missing_banner.png", { 320, 120 });
+    EXPECT_EQ(holder->name(), "missing_banner.png");
+    EXPECT_EQ(holder->size(), (Size { 320, 120 }));
+    EXPECT_TRUE(holder->isPlaceholder());
+
+    auto data = one->pngData();
+    ASSERT_GT(data.size(), 8u);
+    EXPECT_EQ(data[1], 'P');
+    auto decoded = Image::fromPngData(data, 1, "copy");
+    ASSERT_TRUE(decoded);
+    EXPECT_EQ(decoded->name(), "copy");
+    EXPECT_TRUE(decoded->pixelColor(0, 0).nearlyEquals(one->pixelColor(0, 0)));
+    EXPECT_EQ(Image::fromPngData({ 1, 2, 3 }), nullptr);
+
+    writePng("logo.png", 3, 3);
+    auto logo = Image::named("logo");
+    std::ifstream file(dir / "logo.png", std::ios::binary);
+    std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(logo->pngData(), bytes);
+}
+
+TEST_F(ImageFixture, ImageViewDrawsByContentMode)
+{
+    auto view = std::make_shared<ImageView>(Image::withColor(Color::red(), { 40, 20 }));
+    EXPECT_EQ(view->frame(), (Rect { 0, 0, 40, 20 }));
+    EXPECT_FALSE(view->isUserInteractionEnabled());
+    view->setFrame({ 0, 0, 100, 100 });
+    struct Case {
+        ContentMode mode;
+        Rect expected;
+    };
+    for (Case c : { Case { ContentMode::ScaleToFill, { 0, 0, 100, 100 } }, Case { ContentMode::ScaleAspectFit, { 0, 25, 100, 50 } },
+             Case { ContentMode::ScaleAspectFill, { -50, 0, 200, 100 } }, Case { ContentMode::Center, { 30, 40, 40, 20 } } }) {
+        view->setContentMode(c.mode);
+        view->displayIfNeeded();
+        ASSERT_EQ(view->drawing().count(DrawOp::Kind::Image), 1u);
+        EXPECT_EQ(view->drawing().ops()[0].rect, c.expected);
+    }
+    view->setImage(nullptr);
+    view->displayIfNeeded();
+    EXPECT_TRUE(view->drawing().ops().empty());
+}
