@@ -1,0 +1,475 @@
+#include "platform/value.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <ostream>
+#include <string>
+#include <utility>
+#include <vector>
+
+using namespace platform;
+using namespace std::string_literals;
+
+namespace platform {
+inline void PrintTo(const Value& value, std::ostream* out)
+{
+    *out << value.dump();
+}
+}
+
+namespace {
+
+Value parsedOrFail(std::string_view text, bool lenient)
+{
+    auto value = lenient ? parseLenient(text) : Value::parse(text);
+    EXPECT_TRUE(value.has_value()) << "did not parse: " << text;
+    return value ? *value : Value();
+}
+
+std::string nested(int depth)
+{
+    return std::string(static_cast<std::size_t>(depth), '[') + std::string(static_cast<std::size_t>(depth), ']');
+}
+
+}
+
+// ---- building and access ----
+
+TEST(Value, ReadingChainsNeverFailAndGiveNull)
+{
+    const Value reply = parsedOrFail(R"({"ResultCode":1000,"Data":{"list":[{"name":"围巾"}],"text":"x"}})", false);
+    EXPECT_EQ(reply["Data"]["list"][0]["name"].asString(), "围巾");
+    EXPECT_EQ(reply["ResultCode"].asInteger(), 1000);
+
+    EXPECT_TRUE(reply["Missing"]["list"][3]["name"].isNull());
+    EXPECT_TRUE(reply["Data"]["list"][1].isNull());
+    EXPECT_TRUE(reply["Data"]["text"]["x"].isNull());   // member of a text
+    EXPECT_TRUE(reply["Data"][0].isNull());              // index of an object
+    EXPECT_EQ(reply["Data"]["list"].size(), 1u);
+    EXPECT_EQ(reply["ResultCode"].size(), 0u);
+
+    // Exact-kind accessors fall back on another kind.
+    const Value& text = reply["Data"]["text"];
+    EXPECT_EQ(text.asInteger(), 0);
+    EXPECT_FALSE(text.asBool());
+    EXPECT_TRUE(text.asArray().empty());
+    EXPECT_TRUE(text.asObject().empty());
+    EXPECT_EQ(reply["ResultCode"].asString(), "");
+    EXPECT_EQ(reply["ResultCode"].asDouble(), 1000.0);
+}
+
+TEST(Value, MutableIndexingReadsWithoutDestroyingOtherKinds)
+{
+    Value reply = parsedOrFail(R"({"Data":"","Rows":[1,2]})", true);
+    // Reading through a non-const value must not turn a text payload into an object.
+    EXPECT_TRUE(reply["Data"]["list"][0]["name"].isNull());
+    EXPECT_EQ(reply["Data"], Value(""));
+    EXPECT_TRUE(reply["Rows"][5].isNull());
+    EXPECT_EQ(reply["Rows"].size(), 2u);
+
+    // Writes to the scratch result go nowhere and do not leak into later reads.
+    reply["Data"]["x"] = 5;
+    EXPECT_TRUE(reply["Data"]["y"].isNull());
+    EXPECT_EQ(reply["Data"], Value(""));
+    // Deeper chains through the scratch result stay null too, and one read does not disturb another.
+    const Value& first = reply["Data"]["a"]["b"];
+    const Value& second = reply["Rows"][7]["c"];
+    EXPECT_TRUE(first.isNull());
+    EXPECT_TRUE(second.isNull());
+
+    // A null value becomes an object; a missing member is appended.
+    Value params;
+    params["token"] = "abc";
+    params["page"] = 1;
+    params["token"] = "def";
+    EXPECT_EQ(params.dump(), R"({"token":"def","page":1})");
+    reply["Rows"][1] = "two";
+    EXPECT_EQ(reply["Rows"].dump(), R"([1,"two"])");
+}
+
+TEST(Value, ObjectsKeepInsertionOrder)
+{
+    Value v = Value::object({ { "token", "t" }, { "page", "1" }, { "size", 20 }, { "page", "2" } });
+    EXPECT_EQ(v.dump(), R"({"token":"t","page":"2","size":20})");
+
+    v.set("alpha", true);
+    v.set("token", "u");   // replaced in place
+    v.erase("page");
+    v.erase("nothing");
+    std::vector<std::string> keys;
+    for (auto& [key, value] : v.asObject())
+        keys.push_back(key);
+    EXPECT_EQ(keys, (std::vector<std::string> { "token", "size", "alpha" }));
+    EXPECT_EQ(v["token"].asString(), "u");
+    EXPECT_TRUE(v.contains("alpha"));
+    EXPECT_FALSE(v.contains("page"));
+    ASSERT_NE(v.find("size"), nullptr);
+    EXPECT_EQ(v.find("size")->asInteger(), 20);
+    EXPECT_EQ(v.find("page"), nullptr);
+}
+
+TEST(Value, SetAndPushBackConvertTheValue)
+{
+    Value v = 5;
+    v.push_back("a");
+    v.push_back(Value::array({ 1, 2 }));
+    EXPECT_EQ(v.dump(), R"(["a",[1,2]])");
+    v.set("k", 1);
+    EXPECT_EQ(v.dump(), R"({"k":1})");
+    v.makeObject()["m"] = nullptr;
+    EXPECT_EQ(v.dump(), R"({"k":1,"m":null})");
+    v.makeArray();
+    EXPECT_EQ(v.dump(), "[]");
+}
+
+TEST(Value, ConstructionKinds)
+{
+    EXPECT_EQ(Value().kind(), ValueKind::Null);
+    EXPECT_EQ(Value(nullptr).kind(), ValueKind::Null);
+    EXPECT_EQ(Value(static_cast<const char*>(nullptr)).kind(), ValueKind::Null);
+    EXPECT_EQ(Value(true).kind(), ValueKind::Bool);
+    EXPECT_EQ(Value(7).kind(), ValueKind::Integer);
+    EXPECT_EQ(Value(7u).kind(), ValueKind::Integer);
+    EXPECT_EQ(Value(7L).kind(), ValueKind::Integer);
+    EXPECT_EQ(Value(7ULL).kind(), ValueKind::Integer);
+    EXPECT_EQ(Value(1.5f).kind(), ValueKind::Double);
+    EXPECT_EQ(Value("x").kind(), ValueKind::String);
+    EXPECT_EQ(Value("x"s).kind(), ValueKind::String);
+    EXPECT_EQ(Value(std::string_view("x")).kind(), ValueKind::String);
+    EXPECT_EQ(Value(Array {}).kind(), ValueKind::Array);
+    EXPECT_EQ(Value(Object {}).kind(), ValueKind::Object);
+
+    Value huge(std::numeric_limits<unsigned long long>::max());
+    EXPECT_TRUE(huge.isDouble());
+    EXPECT_EQ(huge.asDouble(), 18446744073709551615.0);
+    EXPECT_EQ(Value(9223372036854775807ULL).asInteger(), std::numeric_limits<std::int64_t>::max());
+}
+
+TEST(Value, CopiesAreDeepAndMovesLeaveNull)
+{
+    Value original = Value::object({ { "list", Value::array({ "a", "b" }) } });
+    Value copy = original;
+    copy["list"].push_back("c");
+    EXPECT_EQ(original["list"].size(), 2u);
+    EXPECT_EQ(copy["list"].size(), 3u);
+
+    Value moved = std::move(copy);
+    EXPECT_TRUE(copy.isNull());   // NOLINT(bugprone-use-after-move): documented state
+    EXPECT_EQ(moved["list"].size(), 3u);
+}
+
+TEST(Value, AssigningAPartOfItselfKeepsThePart)
+{
+    Value v = Value::object({ { "Data", Value::object({ { "list", Value::array({ "long enough text to live on the heap" }) } }) } });
+    v = v["Data"];
+    EXPECT_EQ(v.dump(), R"({"list":["long enough text to live on the heap"]})");
+    v = std::move(v["list"]);
+    EXPECT_EQ(v.dump(), R"(["long enough text to live on the heap"])");
+}
+
+TEST(Value, Equality)
+{
+    struct Case {
+        Value a;
+        Value b;
+        bool equal;
+    };
+    const Case cases[] = {
+        { 1, 1.0, true },
+        { 1.0, 1, true },
+        { 1, 1.5, false },
+        { std::numeric_limits<std::int64_t>::max(), 9223372036854775807.0, false },   // the double is 2^63
+        { -3, -3.0, true },
+        { "1", 1, false },
+        { true, 1, false },
+        { Value(), Value(""), false },
+        { Value(), Value(), true },
+        { Value::array({ 1, 2 }), Value::array({ 2, 1 }), false },
+        { Value::object({ { "a", 1 }, { "b", "x" } }), Value::object({ { "b", "x" }, { "a", 1.0 } }), true },
+        { Value::object({ { "a", 1 } }), Value::object({ { "a", 1 }, { "b", 1 } }), false },
+        { Value::object({ { "a", 1 }, { "b", 2 } }), Value::object({ { "a", 1 }, { "c", 2 } }), false },
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(c.a == c.b, c.equal) << c.a.dump() << " vs " << c.b.dump();
+}
+
+// ---- writing ----
+
+TEST(ValueDump, EscapesStringsAndKeys)
+{
+    const std::pair<std::string, std::string> cases[] = {
+        { "plain", R"("plain")" },
+        { "quote \" backslash \\ slash /", R"("quote \" backslash \\ slash /")" },
+        { "\n\t\r\b\f", R"("\n\t\r\b\f")" },
+        { "\x01\x1f"s + '\0' + "\x7f", "\"\\u0001\\u001f\\u0000\x7f\"" },
+        { "中文 😀", "\"中文 😀\"" },
+    };
+    for (const auto& [text, json] : cases) {
+        EXPECT_EQ(Value(text).dump(), json);
+        EXPECT_EQ(Value::object({ { text, 1 } }).dump(), "{" + json + ":1}");
+        EXPECT_EQ(Value::parse(json)->asString(), text);
+    }
+}
+
+TEST(ValueDump, Numbers)
+{
+    const std::pair<Value, std::string> cases[] = {
+        { 0, "0" },
+        { -42, "-42" },
+        { std::numeric_limits<std::int64_t>::min(), "-9223372036854775808" },
+        { 12.5, "12.5" },
+        { 20.0, "20.0" },
+        { 0.1, "0.1" },
+        { 0.1 + 0.2, "0.30000000000000004" },
+        { -0.0, "-0.0" },
+        { 1e21, "1e+21" },
+        { 1.5e-7, "1.5e-07" },
+        { std::numeric_limits<double>::infinity(), "null" },
+        { std::nan(""), "null" },
+        { true, "true" },
+        { Value(), "null" },
+    };
+    for (const auto& [value, text] : cases)
+        EXPECT_EQ(value.dump(), text);
+    // Whole doubles read back as doubles.
+    EXPECT_TRUE(Value::parse(Value(20.0).dump())->isDouble());
+}
+
+TEST(ValueDump, PrettyPrintIsDeterministic)
+{
+    Value v = Value::object({
+        { "b", Value::array({ 1, Value::object({ { "x", "y" } }), Value::array() }) },
+        { "a", Value::object() },
+        { "c", nullptr },
+    });
+    EXPECT_EQ(v.dump(2),
+        "{\n"
+        "  \"b\": [\n"
+        "    1,\n"
+        "    {\n"
+        "      \"x\": \"y\"\n"
+        "    },\n"
+        "    []\n"
+        "  ],\n"
+        "  \"a\": {},\n"
+        "  \"c\": null\n"
+        "}");
+    EXPECT_EQ(v.dump(0), "{\n\"b\": [\n1,\n{\n\"x\": \"y\"\n},\n[]\n],\n\"a\": {},\n\"c\": null\n}");
+    EXPECT_EQ(v.dump(), R"({"b":[1,{"x":"y"},[]],"a":{},"c":null})");
+}
+
+TEST(ValueDump, RoundTrips)
+{
+    Value v = Value::object({
+        { "name", "粉色\t连衣裙\n" },
+        { "price", 59.9 },
+        { "count", std::numeric_limits<std::int64_t>::max() },
+        { "tags", Value::array({ "热卖", true, false, nullptr, -0.5, Value::array({ Value::object() }) }) },
+        { "", "empty key" },
+    });
+    for (int indent : { -1, 0, 4 }) {
+        auto back = Value::parse(v.dump(indent));
+        ASSERT_TRUE(back.has_value()) << indent;
+        EXPECT_EQ(*back, v);
+        EXPECT_EQ(back->dump(indent), v.dump(indent));
+    }
+}
+
+// ---- strict reading ----
+
+TEST(ValueParse, AcceptsJson)
+{
+    const std::pair<const char*, Value> cases[] = {
+        { R"({"a":[1,-2,3.5,"x",true,false,null]})",
+            Value::object({ { "a", Value::array({ 1, -2, 3.5, "x", true, false, nullptr }) } }) },
+        { " \t\r\n{ \"a\" : 1 , \"b\" : [ ] , \"c\" : { } } \n", Value::object({ { "a", 1 }, { "b", Value::array() }, { "c", Value::object() } }) },
+        { "42", 42 },
+        { R"("top")", "top" },
+        { "null", nullptr },
+        { "-0", 0 },
+        { "9223372036854775807", std::numeric_limits<std::int64_t>::max() },
+        { "-9223372036854775808", std::numeric_limits<std::int64_t>::min() },
+        { "1.5e3", 1500.0 },
+        { "2E-2", 0.02 },
+        { "1e400", std::numeric_limits<double>::infinity() },
+        { "-1e400", -std::numeric_limits<double>::infinity() },
+        { "1e-400", 0.0 },
+        { R"("\u00e9\u4E2D\ud83d\ude00\/\"")", "é中😀/\"" },
+        { R"("a\u0000b")", "a\0b"s },
+        { R"({"k":1,"j":2,"k":3})", Value::object({ { "k", 3 }, { "j", 2 } }) },
+    };
+    for (const auto& [text, expected] : cases) {
+        auto value = Value::parse(text);
+        ASSERT_TRUE(value.has_value()) << text;
+        EXPECT_EQ(*value, expected) << text;
+    }
+    EXPECT_TRUE(Value::parse("9223372036854775807")->isInteger());
+    auto large = Value::parse("9223372036854775808");
+    ASSERT_TRUE(large.has_value());
+    EXPECT_TRUE(large->isDouble());
+    EXPECT_EQ(large->asDouble(), 9223372036854775808.0);
+    EXPECT_TRUE(Value::parse("-123456789012345678901234")->isDouble());
+    EXPECT_TRUE(Value::parse("1.0")->isDouble());
+    // Repeated keys keep the first place.
+    EXPECT_EQ(Value::parse(R"({"k":1,"j":2,"k":3})")->dump(), R"({"k":3,"j":2})");
+}
+
+TEST(ValueParse, RejectsInvalidText)
+{
+    const char* const cases[] = {
+        "",
+        "   ",
+        "{",
+        "[1,2",
+        "[1,]",
+        "[1 2]",
+        R"({"a" 1})",
+        R"({"a":1,})",
+        R"({a:1})",
+        "{'a':1}",
+        R"("unterminated)",
+        "\"raw\ttab\"",
+        "\"raw\nline\"",
+        "\"raw\x01\"",
+        R"("\x")",
+        R"("\u12")",
+        R"("\ud800")",
+        R"("\ud800\u0041")",
+        R"("\udc00")",
+        "NULL",
+        "Null",
+        "nul",
+        "True",
+        "01",
+        "1.",
+        ".5",
+        "-",
+        "+1",
+        "1e",
+        "0x10",
+        "NaN",
+        R"({"a":1} x)",
+        "[] []",
+        "\"a\"\x01",
+    };
+    for (const char* text : cases)
+        EXPECT_FALSE(Value::parse(text).has_value()) << text;
+}
+
+TEST(ValueParse, NestingIsBounded)
+{
+    EXPECT_TRUE(Value::parse(nested(Value::kMaxDepth)).has_value());
+    EXPECT_FALSE(Value::parse(nested(Value::kMaxDepth + 1)).has_value());
+    EXPECT_FALSE(Value::parse(std::string(100000, '[')).has_value());
+    EXPECT_FALSE(parseLenient(std::string(100000, '[')).has_value());
+    EXPECT_FALSE(parseLenient(nested(100000)).has_value());
+    std::string objects;
+    for (int i = 0; i < 100000; ++i)
+        objects += R"({"a":)";
+    EXPECT_FALSE(parseLenient(objects).has_value());
+}
+
+// ---- lenient reading of replies ----
+
+TEST(ParseLenient, KeepsRawControlCharactersInsideStrings)
+{
+    auto value = parseLenient("{\"Description\":\"面料：纯棉\t产地：广州\n洗涤：手洗\r\n\",\"b\":\"\b\f\x01\x1f\"}");
+    ASSERT_TRUE(value.has_value());
+    EXPECT_EQ((*value)["Description"].asString(), "面料：纯棉\t产地：广州\n洗涤：手洗\r\n");
+    EXPECT_EQ((*value)["b"].asString(), "\b\f\x01\x1f");
+
+    std::string withZero = "{\"z\":\"a"s + '\0' + "b\"}";
+    EXPECT_EQ((*parseLenient(withZero))["z"].asString(), "a\0b"s);
+    // Escapes still work next to raw characters.
+    EXPECT_EQ(parseLenient("\"\\t\t\\u4e2d\"")->asString(), "\t\t中");
+}
+
+TEST(ParseLenient, TurnsNullLiteralsIntoEmptyTexts)
+{
+    auto value = parseLenient(R"({"a":null,"b":NULL,"c":Null,"d":[null,nUlL,{"e":null}],null:1})");
+    ASSERT_TRUE(value.has_value());
+    EXPECT_EQ(value->dump(), R"({"a":"","b":"","c":"","d":["","",{"e":""}],"":1})");
+    EXPECT_EQ(*parseLenient("null"), Value(""));
+}
+
+TEST(ParseLenient, NeverAltersStringContents)
+{
+    const char* const texts[] = { "Knull", "NULL value", "null", "Null", "(null)", ":null", "nUlL!" };
+    for (const char* text : texts) {
+        std::string reply = R"({"k":")" + std::string(text) + R"(","v":[")" + text + R"("]})";
+        auto value = parseLenient(reply);
+        ASSERT_TRUE(value.has_value()) << reply;
+        EXPECT_EQ((*value)["k"].asString(), text);
+        EXPECT_EQ((*value)["v"][0].asString(), text);
+    }
+    auto keyed = parseLenient(R"({"null":1,"NULL":2})");
+    ASSERT_TRUE(keyed.has_value());
+    EXPECT_EQ(keyed->dump(), R"({"null":1,"NULL":2})");
+}
+
+TEST(ParseLenient, ReadsAMultiLineReply)
+{
+    const char* reply = "{\r\n"
+                        "  \"ResultCode\": 1000,\r\n"
+                        "  \"Message\": \"操作成功\",\n"
+                        "\t\"TotalCount\": \"2\",\n"
+                        "  \"Data\": {\n"
+                        "    \"list\": [\n"
+                        "      {\"ProductID\": 100001, \"Price\": 59.9, \"BrandName\": null, \"Remark\": \"第一行\n第二行\"},\n"
+                        "      {\"ProductID\": 100002, \"Price\": 0.01, \"BrandName\": \"森林小铺\", \"Remark\": \"\"}\n"
+                        "    ]\n"
+                        "  }\n"
+                        "}\n";
+    auto value = parseLenient(reply);
+    ASSERT_TRUE(value.has_value());
+    const Value& list = (*value)["Data"]["list"];
+    ASSERT_EQ(list.size(), 2u);
+    EXPECT_EQ((*value)["ResultCode"].asInteger(), 1000);
+    EXPECT_EQ(list[0]["ProductID"].asInteger(), 100001);
+    EXPECT_EQ(list[0]["Price"].asDouble(), 59.9);
+    EXPECT_EQ(list[0]["BrandName"], Value(""));
+    EXPECT_EQ(list[0]["Remark"].asString(), "第一行\n第二行");
+    EXPECT_EQ(list[1]["BrandName"].asString(), "森林小铺");
+}
+
+TEST(ParseLenient, AgreesWithTheStrictReaderOnPlainJson)
+{
+    const char* text = R"({"a":[1,2.5,"x\ty",true,false,{"b":[]}],"c":"\ud83d\ude00"})";
+    EXPECT_EQ(*parseLenient(text), *Value::parse(text));
+    EXPECT_EQ(parseLenient(text)->dump(), Value::parse(text)->dump());
+}
+
+TEST(ParseLenient, RejectsInvalidText)
+{
+    const char* const cases[] = {
+        "",
+        "{\"a\":1",
+        "{\"a\":1}}",
+        "{\"a\":1} trailing",
+        "[1 2]",
+        "nul",
+        "nulll",
+        "nullnull",
+        "[null null]",
+        "{\"a\":\"unterminated}",
+        "{\"a\":\x01 1}",   // control characters outside strings are not whitespace
+        "{\"a\":\f1}",
+        "{\"a\":\"x\\q\"}",
+        "{\"a\":01}",
+        "{\"a\":TRUE}",
+        "{\"a\":tru}",
+        "\"\\u12\"",
+    };
+    for (const char* text : cases)
+        EXPECT_FALSE(parseLenient(text).has_value()) << text;
+}
+
+TEST(ParseLenient, LoneSurrogatesBecomeReplacementCharacters)
+{
+    EXPECT_EQ(parseLenient(R"("a\ud800b")")->asString(), "a\xEF\xBF\xBD" "b");
+    EXPECT_EQ(parseLenient(R"("\udc00")")->asString(), "\xEF\xBF\xBD");
+    EXPECT_EQ(parseLenient(R"("\ud800\u0041")")->asString(), "\xEF\xBF\xBD" "A");
+    EXPECT_EQ(parseLenient(R"("\ud83d\ude00")")->asString(), "😀");
+}
