@@ -698,6 +698,25 @@ std::size_t utf16Length(std::string_view utf8)
     return units;
 }
 
+bool isValidUtf8(std::string_view bytes)
+{
+    const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
+    const auto* end = p + bytes.size();
+    while (p < end) {
+        if (*p < 0x80) {
+            ++p;
+            continue;
+        }
+        std::size_t length;
+        char32_t cp = decodeUtf8(p, end, length);
+        // U+FFFD itself is three bytes long; a malformed sequence gives it with a length of 1.
+        if (cp == 0xFFFD && length == 1)
+            return false;
+        p += length;
+    }
+    return true;
+}
+
 std::string utf16Substring(std::string_view utf8, std::size_t location, std::size_t length)
 {
     auto [start, end] = byteRange(utf8, location, length);

@@ -149,6 +149,10 @@ std::string utf16Substring(std::string_view utf8, std::size_t location, std::siz
 // range inside a pair inserts after the character).
 std::string utf16ReplaceRange(std::string_view utf8, std::size_t location, std::size_t length, std::string_view replacement);
 
+// True when the bytes are well-formed UTF-8 (no overlong forms, encoded surrogates or code points
+// above U+10FFFF, no cut sequences).
+bool isValidUtf8(std::string_view bytes);
+
 // Conversions; malformed input becomes U+FFFD (per bad byte, per lone surrogate).
 std::u16string utf8ToUtf16(std::string_view utf8);
 std::string utf16ToUtf8(std::u16string_view utf16);

@@ -379,6 +379,26 @@ TEST(Readings, Utf16Length)
         EXPECT_EQ(utf16Length(text), units) << text;
 }
 
+TEST(Readings, Utf8Validity)
+{
+    const std::pair<std::string, bool> cases[] = {
+        { "", true },
+        { "plain ASCII", true },
+        { "中文😀é", true },
+        { "\xEF\xBF\xBD", true },        // U+FFFD written out
+        { "a\0b"s, true },
+        { "\xff", false },
+        { "\x80", false },                 // a lone continuation byte
+        { "\xe4\xb8", false },            // cut
+        { "\xe4\xb8" "a", false },
+        { "\xc0\xaf", false },            // overlong
+        { "\xed\xa0\x80", false },        // encoded surrogate
+        { "\xf4\x90\x80\x80", false },    // above U+10FFFF
+    };
+    for (const auto& [bytes, valid] : cases)
+        EXPECT_EQ(isValidUtf8(bytes), valid) << bytes;
+}
+
 TEST(Readings, Utf16Substring)
 {
     struct Case {
