@@ -127,12 +127,12 @@ TEST_F(NetWebServiceRequestTest, EmptyParametersStillCarryTheSignedCommonFieldsI
     EXPECT_EQ(received[0].header("Content-Type").rfind("application/x-www-form-urlencoded", 0), 0u);
 }
 
-TEST_F(NetWebServiceRequestTest, CallerFieldsFollowInOrderAndARepeatedNameMovesToTheEnd)
+TEST_F(NetWebServiceRequestTest, CallerFieldsFollowInOrderAndACommonNameLeavesItsPlace)
 {
     auto request = NetWebServiceRequest::requestActionURL("StoreServer/Store/VerifyAccount",
         Value::object({
-            { "timestamp", "caller-time" },
             { "username", "店主 A&B=1+2" },
+            { "timestamp", "caller-time" },
             { "pageindex", 3 },
             { "price", 12.5 },
         }));
@@ -142,7 +142,7 @@ TEST_F(NetWebServiceRequestTest, CallerFieldsFollowInOrderAndARepeatedNameMovesT
     auto received = server.requests();
     ASSERT_EQ(received.size(), 1u);
     EXPECT_EQ(names(received[0].fields),
-        (std::vector<std::string> { "v", "origin", "appkey", "digest", "username", "pageindex", "price", "timestamp" }));
+        (std::vector<std::string> { "v", "origin", "appkey", "digest", "username", "timestamp", "pageindex", "price" }));
     EXPECT_EQ(received[0].field("timestamp"), "caller-time");
     EXPECT_EQ(received[0].field("username"), "店主 A&B=1+2");
     EXPECT_EQ(received[0].field("pageindex"), "3");
@@ -257,7 +257,7 @@ TEST_F(NetWebServiceRequestTest, CancelledOrDroppedRequestCallsNothingBack)
     cancelled->setDelegate(delegate);
     auto dropped = NetWebServiceRequest::requestActionURL(kAction, Value::object());
     dropped->setDelegate(delegate);
-    ASSERT_TRUE(server.waitForRequests(2, kBound) || loop().runUntil([&] { return server.requestCount() == 2; }, kBound));
+    ASSERT_TRUE(loop().runUntil([&] { return server.requestCount() == 2; }, kBound));
 
     cancelled->cancel();
     dropped.reset();
@@ -311,7 +311,7 @@ TEST_F(NetWebServiceRequestTest, DelegateWithoutTheFailureMessageHearsNothingOnF
     auto quiet = std::make_shared<FinishOnlyDelegate>();
     auto request = NetWebServiceRequest::requestActionURL(kAction, Value::object());
     request->setDelegate(quiet);
-    ASSERT_TRUE(server.waitForRequests(1, kBound));
+    ASSERT_TRUE(loop().runUntil([&] { return server.requestCount() == 1; }, kBound));
     loop().runUntil([] { return false; }, 0.3);
     EXPECT_EQ(quiet->finished, 0);
 }
