@@ -5,7 +5,7 @@ set -euo pipefail
 
 packages=(
   g++ cmake ninja-build pkg-config
-  libcurl4-openssl-dev libssl-dev openssl libsqlite3-dev nlohmann-json3-dev
+  libcurl4-openssl-dev libssl-dev openssl libsqlite3-dev
   libcpp-httplib-dev libcairo2-dev libpango1.0-dev fonts-noto-cjk
   libgtest-dev libgmock-dev libbenchmark-dev
 )
