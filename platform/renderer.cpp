@@ -193,4 +193,34 @@ bool renderToPng(const View& constView, const std::string& path, double scale)
     return ok;
 }
 
+bool renderLayersToPng(const std::vector<const View*>& layers, const std::string& path, double scale)
+{
+    if (layers.empty() || !layers.front())
+        return false;
+    Rect frame = layers.front()->frame();
+    int width = std::max(1, static_cast<int>(std::ceil(frame.width * scale - 1e-9)));
+    int height = std::max(1, static_cast<int>(std::ceil(frame.height * scale - 1e-9)));
+    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height);
+    cairo_t* cr = cairo_create(surface);
+    cairo_scale(cr, scale, scale);
+    for (const View* layer : layers) {
+        if (!layer || layer->isHidden())
+            continue;
+        View& view = const_cast<View&>(*layer);
+        view.layoutIfNeeded();
+        view.displayIfNeeded();
+        Rect f = view.frame();
+        Rect b = view.bounds();
+        cairo_save(cr);
+        cairo_translate(cr, f.x - frame.x - b.x, f.y - frame.y - b.y);
+        drawView(cr, view, true);
+        cairo_restore(cr);
+    }
+    cairo_destroy(cr);
+    cairo_surface_flush(surface);
+    bool ok = cairo_surface_write_to_png(surface, path.c_str()) == CAIRO_STATUS_SUCCESS;
+    cairo_surface_destroy(surface);
+    return ok;
+}
+
 }

@@ -1,6 +1,7 @@
 #include "platform/window.h"
 
 #include "platform/screen.h"
+#include "platform/view_controller.h"
 
 namespace platform {
 
@@ -27,8 +28,24 @@ Window::Window(const Rect& frame)
 
 void Window::makeKeyAndVisible()
 {
+    bool wasHidden = isHidden();
     setHidden(false);
     keyWindowSlot() = std::static_pointer_cast<Window>(shared_from_this());
+    if (wasHidden && m_rootViewController) {
+        auto root = m_rootViewController;
+        root->beginAppearanceTransition(true, false);
+        root->endAppearanceTransition();
+    }
+}
+
+void Window::setRootViewController(std::shared_ptr<ViewController> page)
+{
+    if (page == m_rootViewController)
+        return;
+    auto old = std::move(m_rootViewController);
+    m_rootViewController = page;
+    ViewController::windowRootChanged(*this, old, page);
+    // `old` is released here: destroyed unless something else still holds it.
 }
 
 bool Window::isKeyWindow() const

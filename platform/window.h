@@ -9,6 +9,8 @@
 
 namespace platform {
 
+class ViewController;
+
 class Window : public View {
 public:
     Window();
@@ -19,6 +21,16 @@ public:
     bool isKeyWindow() const;
     // The last window made key, while it lives.
     static std::shared_ptr<Window> keyWindow();
+
+    // The page that fills the window. A new root's view goes to the back of the window, sized to it (views
+    // put on the window itself stay in front); the old root's view and the views of pages it presented
+    // leave the window, and the window lets go of the old root. While the window is visible the old page
+    // gets its disappear calls and the new one its appear calls, at once.
+    const std::shared_ptr<ViewController>& rootViewController() const { return m_rootViewController; }
+    void setRootViewController(std::shared_ptr<ViewController> page);
+
+private:
+    std::shared_ptr<ViewController> m_rootViewController;
 };
 
 }

@@ -1,0 +1,68 @@
+#pragma once
+
+// A phone screen for page tests: the app clock on manual time, a key window of the chosen size, and every
+// app-wide piece of the screen (alerts, sheets, indicators, animations, the application object) reset
+// before and after the test.
+
+#include "platform/action_sheet.h"
+#include "platform/alert_view.h"
+#include "platform/animation.h"
+#include "platform/application.h"
+#include "platform/image_cache.h"
+#include "platform/notification_center.h"
+#include "platform/overlay_window.h"
+#include "platform/run_loop.h"
+#include "platform/screen.h"
+#include "platform/status_indicator.h"
+#include "platform/test_driver.h"
+#include "platform/window.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace test_support {
+
+inline void resetScreenState()
+{
+    platform::Animation::resetForTests();
+    platform::AlertView::resetForTests();
+    platform::ActionSheet::resetForTests();
+    platform::StatusIndicator::shared().resetForTests();
+    platform::OverlayWindow::resetForTests();
+    platform::Application::shared().resetForTests();
+    platform::ImageCache::shared().resetForTests();
+    platform::NotificationCenter::defaultCenter().resetForTests();
+    platform::RunLoop::main().resetForTests();
+    platform::resetScreenAndDevice();
+}
+
+class ScreenTest : public ::testing::Test {
+protected:
+    void SetUp() override { startScreen({ 320, 568 }); }
+
+    // Replaces the window by one on a screen of the size.
+    void startScreen(platform::Size size)
+    {
+        stopScreen();
+        platform::Screen::main().setSize(size);
+        platform::RunLoop::main().useManualClock(1000);
+        window = std::make_shared<platform::Window>();
+        window->makeKeyAndVisible();
+    }
+
+    void stopScreen()
+    {
+        if (window)
+            window->setRootViewController(nullptr);
+        window.reset();
+        resetScreenState();
+    }
+
+    void TearDown() override { stopScreen(); }
+
+    std::shared_ptr<platform::Window> window;
+    platform::TestDriver driver;
+};
+
+}
