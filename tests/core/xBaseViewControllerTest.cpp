@@ -1,0 +1,382 @@
+#include "core/UIHelpers.h"
+#include "core/xBaseViewController.h"
+#include "platform/button.h"
+#include "platform/files.h"
+#include "platform/image.h"
+#include "platform/image_view.h"
+#include "platform/label.h"
+#include "platform/run_loop.h"
+#include "platform/settings.h"
+#include "platform/ui_screen_fixture.h"
+#include "tools/loopback_server.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+using namespace platform;
+using test_support::ScreenTest;
+
+namespace {
+
+// A page as the app's pages use the base: its own title and, when asked, its own back action; the
+// protected helpers are opened up for the tests.
+class SamplePage : public xBaseViewController {
+public:
+    std::string className() const override { return "SamplePage"; }
+
+    void viewDidLoad() override
+    {
+        xBaseViewController::viewDidLoad();
+        setTitleName("我的页面");
+    }
+
+    void clickBackBtnDown() override
+    {
+        ++backActions;
+        if (!replacesBack)
+            xBaseViewController::clickBackBtnDown();
+    }
+
+    void netRequestFinished(NetWebServiceRequest& request, const std::string& text, const std::string&) override
+    {
+        requestEnded(request);
+        replies.push_back({ request.tag, text });
+    }
+
+    using xBaseViewController::acceptReply;
+    using xBaseViewController::callAfter;
+    using xBaseViewController::observe;
+    using xBaseViewController::scheduleTimer;
+    using xBaseViewController::startRequest;
+
+    int backActions { 0 };
+    bool replacesBack { false };
+    std::vector<std::pair<std::int64_t, std::string>> replies;
+};
+
+// Where the renders go: the build folder (the tests run from <build>/tests).
+std::string renderPath(const std::string& name)
+{
+    auto exe = std::filesystem::read_symlink("/proc/self/exe");
+    return (exe.parent_path().parent_path() / name).string();
+}
+
+class BasePageTest : public ScreenTest {
+protected:
+    // A navigation stack with its bar hidden, as the app builds them, showing `pages` bottom first.
+    std::shared_ptr<NavigationController> showStack(std::vector<std::shared_ptr<ViewController>> pages)
+    {
+        auto nav = NavigationController::create(pages.front());
+        nav->setNavigationBarHidden(true, false);
+        window->setRootViewController(nav);
+        for (size_t i = 1; i < pages.size(); ++i)
+            nav->pushViewController(pages[i], false);
+        return nav;
+    }
+
+    static Rect frame(const std::shared_ptr<View>& view) { return TestDriver::frameInWindow(*view); }
+};
+
+// The views of the title bar that carry no tag, found by what they are.
+struct TitleBarParts {
+    std::shared_ptr<View> accentLine;
+    std::shared_ptr<ImageView> arrow;
+    std::shared_ptr<Button> backButton;
+};
+
+TitleBarParts partsOf(xBaseViewController& page)
+{
+    TitleBarParts parts;
+    for (auto& view : page.titleBar()->subviews()) {
+        if (auto button = std::dynamic_pointer_cast<Button>(view))
+            parts.backButton = button;
+        else if (auto image = std::dynamic_pointer_cast<ImageView>(view))
+            parts.arrow = image;
+        else if (!std::dynamic_pointer_cast<Label>(view))
+            parts.accentLine = view;
+    }
+    return parts;
+}
+
+}
+
+TEST_F(BasePageTest, TitleBarFramesFollowTheScreenAndTheSystemVersion)
+{
+    struct Case {
+        Size screen;
+        const char* version;
+        double barY;
+        double stripHeight; // 0: no status strip
+    };
+    for (auto& c : std::initializer_list<Case> {
+             { { 320, 480 }, "7.0", 20, 20 },
+             { { 320, 568 }, "8.1", 20, 20 },
+             { { 375, 667 }, "7.1", 20, 23.4375 },
+             { { 414, 736 }, "9.0", 20, 25.875 },
+             { { 320, 480 }, "6.1", 0, 0 },
+         }) {
+        SCOPED_TRACE(testing::Message() << c.screen.width << "x" << c.screen.height << " on " << c.version);
+        startScreen(c.screen);
+        Device::current().setSystemVersion(c.version);
+        auto page = std::make_shared<SamplePage>();
+        showStack({ page });
+        double w = c.screen.width;
+
+        EXPECT_EQ(page->view()->backgroundColor(), colorFromHexString("f4f4f4"));
+
+        auto bar = driver.viewWithTag(300);
+        ASSERT_TRUE(bar);
+        EXPECT_EQ(bar, page->titleBar());
+        EXPECT_EQ(frame(bar), (Rect { 0, c.barY, w, 44 }));
+        EXPECT_EQ(bar->backgroundColor(), Color::white());
+        EXPECT_TRUE(bar->isUserInteractionEnabled());
+        EXPECT_EQ(bar->superview(), page->view());
+
+        auto strip = driver.viewWithTag(299);
+        if (c.stripHeight == 0) {
+            EXPECT_FALSE(strip);
+        } else {
+            ASSERT_TRUE(strip);
+            EXPECT_EQ(frame(strip), (Rect { 0, 0, w, c.stripHeight }));
+            EXPECT_EQ(strip->backgroundColor(), Color::white());
+        }
+
+        auto title = std::dynamic_pointer_cast<Label>(driver.viewWithTag(298));
+        ASSERT_TRUE(title);
+        EXPECT_EQ(title->superview(), bar);
+        EXPECT_EQ(title->frame(), (Rect { 0, 12, w, 16 }));
+        EXPECT_EQ(title->font(), Font::systemFont(15));
+        EXPECT_EQ(title->textColor(), Color::black());
+        EXPECT_EQ(title->textAlignment(), TextAlignment::Center);
+        EXPECT_EQ(title->text(), "我的页面");
+
+        auto parts = partsOf(*page);
+        ASSERT_TRUE(parts.accentLine && parts.arrow && parts.backButton);
+        EXPECT_EQ(parts.accentLine->frame(), (Rect { 0, 43.5, w, 0.5 }));
+        EXPECT_EQ(parts.accentLine->backgroundColor(), colorFromHexString("f02896"));
+        EXPECT_EQ(parts.arrow->frame(), (Rect { 15, 11, 22, 22 }));
+        ASSERT_TRUE(parts.arrow->image());
+        EXPECT_FALSE(parts.arrow->image()->isPlaceholder());
+        EXPECT_EQ(parts.arrow->image()->size(), (Size { 22, 22 }));
+        EXPECT_EQ(parts.backButton->frame(), (Rect { 0, 0, 100, 44 }));
+        // The button lies over the arrow, so a tap on the arrow reaches it.
+        EXPECT_EQ(window->hitTest(TestDriver::frameInWindow(*parts.arrow).center()), parts.backButton);
+    }
+}
+
+TEST_F(BasePageTest, TitleIsSetOnTheLabelOnlyAndLoadsTheView)
+{
+    auto page = std::make_shared<xBaseViewController>();
+    EXPECT_FALSE(page->isViewLoaded());
+    EXPECT_FALSE(page->titleBar());
+    page->setTitleName("修改密码");
+    EXPECT_TRUE(page->isViewLoaded());
+    EXPECT_EQ(page->titleLabel()->text(), "修改密码");
+    // The page's own title (the one a navigation bar would show) is not touched.
+    EXPECT_EQ(page->title(), "");
+    page->setTitleName("");
+    EXPECT_EQ(page->titleLabel()->text(), "");
+}
+
+TEST_F(BasePageTest, BackArrowPopsThePageAndAReplacedActionRunsInstead)
+{
+    auto root = std::make_shared<SamplePage>();
+    auto page = std::make_shared<SamplePage>();
+    auto nav = showStack({ root, page });
+    ASSERT_EQ(driver.topPage(), page);
+
+    // The back button reaches 100 points into the bar; a tap at its right end still goes back.
+    Rect bar = frame(page->titleBar());
+    EXPECT_EQ(driver.tapPoint({ 95, bar.y + 40 }).hitView, partsOf(*page).backButton);
+    EXPECT_EQ(page->backActions, 1);
+    driver.advance(ViewController::transitionDuration);
+    EXPECT_EQ(nav->viewControllers(), (std::vector<std::shared_ptr<ViewController>> { root }));
+
+    // On the root there is nothing to pop.
+    driver.tap(*partsOf(*root).arrow);
+    EXPECT_EQ(root->backActions, 1);
+    EXPECT_EQ(nav->viewControllers().size(), 1u);
+
+    auto replacing = std::make_shared<SamplePage>();
+    replacing->replacesBack = true;
+    nav->pushViewController(replacing, false);
+    driver.tap(*partsOf(*replacing).arrow);
+    EXPECT_EQ(replacing->backActions, 1);
+    EXPECT_EQ(driver.topPage(), replacing);
+}
+
+TEST_F(BasePageTest, BackActionOfAPageThatIsNotOnTopPopsNothing)
+{
+    auto root = std::make_shared<SamplePage>();
+    auto below = std::make_shared<SamplePage>();
+    auto top = std::make_shared<SamplePage>();
+    auto nav = showStack({ root, below, top });
+
+    // A late call (a delayed step of a covered page) must not take another page off the stack.
+    below->clickBackBtnDown();
+    EXPECT_EQ(nav->viewControllers().size(), 3u);
+
+    // Nor does a page already popped, while its transition still runs.
+    nav->popViewControllerAnimated(true);
+    top->clickBackBtnDown();
+    driver.advance(ViewController::transitionDuration);
+    EXPECT_EQ(nav->viewControllers(), (std::vector<std::shared_ptr<ViewController>> { root, below }));
+}
+
+TEST_F(BasePageTest, ReplyConventions)
+{
+    auto page = std::make_shared<SamplePage>();
+    showStack({ page });
+    NotificationCenter::defaultCenter().startRecording();
+
+    struct Case {
+        const char* reply;
+        bool accepted;
+        std::vector<std::string> posted;
+        const char* alert; // nullptr: no alert
+    };
+    for (auto& c : std::initializer_list<Case> {
+             { R"({"ResultCode":1000,"Data":{}})", true, {}, nullptr },
+             { R"({"ResultCode":"1000","Data":"ok"})", true, {}, nullptr },
+             { R"({"ResultCode":1009,"Message":"请重新登录"})", false, { "GETSESSION", "HUD_HIDDEN_NOTIFICATION" }, nullptr },
+             { R"({"ResultCode":1002,"Message":"参数错误"})", false, {}, "参数错误" },
+             { R"({"ResultCode":7001,"Message":null})", false, {}, "" },
+             { "not json", false, {}, "" },
+         }) {
+        SCOPED_TRACE(c.reply);
+        NotificationCenter::defaultCenter().startRecording();
+        AlertView::resetForTests();
+        EXPECT_EQ(page->acceptReply(ServerReply::fromText(c.reply)), c.accepted);
+        std::vector<std::string> posted;
+        for (auto& n : NotificationCenter::defaultCenter().recorded())
+            posted.push_back(n.name);
+        EXPECT_EQ(posted, c.posted);
+        if (c.alert) {
+            ASSERT_EQ(driver.alerts().size(), 1u);
+            EXPECT_EQ(driver.topAlert()->message(), c.alert);
+            EXPECT_EQ(driver.topAlert()->buttonTitleAtIndex(0), "确定");
+        } else {
+            EXPECT_TRUE(driver.alerts().empty());
+        }
+    }
+    NotificationCenter::defaultCenter().stopRecording();
+}
+
+TEST_F(BasePageTest, ObserversAndTimersEndWithThePage)
+{
+    auto page = std::make_shared<SamplePage>();
+    int heard = 0;
+    int ticks = 0;
+    int delayed = 0;
+    page->observe("pay_result", [&](const Notification&) { ++heard; });
+    auto timer = page->scheduleTimer(1, true, [&](Timer&) { ++ticks; });
+    auto call = page->callAfter(5, [&] { ++delayed; });
+
+    NotificationCenter::defaultCenter().post("pay_result");
+    driver.advance(2);
+    EXPECT_EQ(heard, 1);
+    EXPECT_EQ(ticks, 2);
+
+    page.reset();
+    EXPECT_FALSE(timer->isValid());
+    EXPECT_FALSE(call->isValid());
+    NotificationCenter::defaultCenter().post("pay_result");
+    driver.advance(10);
+    EXPECT_EQ(heard, 1);
+    EXPECT_EQ(ticks, 2);
+    EXPECT_EQ(delayed, 0);
+}
+
+class BasePageRequestTest : public BasePageTest {
+protected:
+    void SetUp() override
+    {
+        BasePageTest::SetUp();
+        ASSERT_TRUE(server.start());
+        Settings::overrideForTests("api_base_url", server.baseUrl());
+        Settings::overrideForTests("app_key", "123456789");
+        Settings::overrideForTests("app_secret", "00112233445566FF");
+    }
+
+    void TearDown() override
+    {
+        server.stop();
+        Settings::resetForTests();
+        BasePageTest::TearDown();
+    }
+
+    tools::LoopbackServer server;
+};
+
+TEST_F(BasePageRequestTest, ThePageHearsItsRequestAndDestroyingItCancelsTheRequestSilently)
+{
+    server.setReply(tools::LoopbackServer::path("/api/1.0/", "StoreServer/Store/GetA"),
+        tools::LoopbackReply::text(R"({"ResultCode":1000,"Data":"a"})"));
+    server.setReply(tools::LoopbackServer::path("/api/1.0/", "StoreServer/Store/GetB"), tools::LoopbackReply::stall());
+
+    auto page = std::make_shared<SamplePage>();
+    page->startRequest(NetWebServiceRequest::requestActionURL("StoreServer/Store/GetA", Value::object()), 11);
+    ASSERT_TRUE(RunLoop::main().runUntil([&] { return !page->replies.empty(); }, 10));
+    EXPECT_EQ(page->replies.front().first, 11);
+    EXPECT_FALSE(page->runningRequest());
+
+    page->startRequest(NetWebServiceRequest::requestActionURL("StoreServer/Store/GetB", Value::object()), 12);
+    auto kept = page->runningRequest();
+    ASSERT_TRUE(kept);
+    ASSERT_TRUE(RunLoop::main().runUntil([&] { return server.requestCount() == 2; }, 10));
+    EXPECT_TRUE(Application::shared().isNetworkActivityIndicatorVisible());
+    // Cancelling stops the transfer and switches the indicator off.
+    page.reset();
+    EXPECT_FALSE(Application::shared().isNetworkActivityIndicatorVisible());
+    EXPECT_TRUE(kept->delegate().expired());
+}
+
+TEST_F(BasePageTest, RendersShowTheTitleBarAccentLineAndBackArrow)
+{
+    for (Size screen : { Size { 320, 480 }, Size { 414, 736 } }) {
+        SCOPED_TRACE(testing::Message() << screen.width << "x" << screen.height);
+        startScreen(screen);
+        auto page = std::make_shared<SamplePage>();
+        showStack({ page });
+
+        std::string path = renderPath("xBaseViewController-" + std::to_string(static_cast<int>(screen.width)) + "x"
+            + std::to_string(static_cast<int>(screen.height)) + ".png");
+        ASSERT_TRUE(driver.writePng(path)) << path;
+        auto bytes = files::readFile(path);
+        ASSERT_TRUE(bytes);
+        auto shot = Image::fromPngData(std::vector<uint8_t>(bytes->begin(), bytes->end()), 2);
+        ASSERT_TRUE(shot);
+        ASSERT_EQ(shot->pixelWidth(), static_cast<int>(screen.width * 2));
+        ASSERT_EQ(shot->pixelHeight(), static_cast<int>(screen.height * 2));
+
+        auto at = [&](double x, double y) { return shot->pixelColor(static_cast<int>(x * 2), static_cast<int>(y * 2)); };
+        Color grey = colorFromHexString("f4f4f4");
+        Color accent = colorFromHexString("f02896");
+        double right = screen.width - 1;
+        // White from the top of the screen (status strip) down through the bar.
+        EXPECT_TRUE(at(right, 1).nearlyEquals(Color::white(), 0.01));
+        EXPECT_TRUE(at(right, 40).nearlyEquals(Color::white(), 0.01));
+        // The accent line is the bar's last half point, y 63.5 to 64, across the whole width.
+        EXPECT_TRUE(shot->pixelColor(0, 127).nearlyEquals(accent, 0.01));
+        EXPECT_TRUE(shot->pixelColor(shot->pixelWidth() - 1, 127).nearlyEquals(accent, 0.01));
+        EXPECT_TRUE(shot->pixelColor(10, 126).nearlyEquals(Color::white(), 0.01));
+        EXPECT_TRUE(shot->pixelColor(10, 128).nearlyEquals(grey, 0.01));
+        EXPECT_TRUE(at(screen.width / 2, screen.height - 2).nearlyEquals(grey, 0.01));
+        // The arrow's box starts at x 15, y 31 (11 into the bar): its tip and strokes are dark, the rest
+        // of the box is the bar's white.
+        EXPECT_LT(at(15 + 6.5, 31 + 11).r, 0.4);
+        EXPECT_LT(at(15 + 14, 31 + 4.5).r, 0.6);
+        EXPECT_LT(at(15 + 14, 31 + 17.5).r, 0.6);
+        EXPECT_TRUE(at(15 + 18, 31 + 11).nearlyEquals(Color::white(), 0.01));
+        EXPECT_TRUE(at(15 + 3, 31 + 11).nearlyEquals(Color::white(), 0.01));
+        // The title is drawn around the middle of the bar, and nothing of it at the bar's left.
+        bool titleInk = false;
+        for (double x = screen.width / 2 - 30; x < screen.width / 2 + 30; x += 0.5) {
+            for (double y = 33; y < 47; y += 0.5)
+                titleInk = titleInk || at(x, y).r < 0.5;
+        }
+        EXPECT_TRUE(titleInk);
+        EXPECT_TRUE(at(60, 40).nearlyEquals(Color::white(), 0.01));
+    }
+}
