@@ -9,8 +9,6 @@
 #include "platform/run_loop.h"
 #include "platform/screen.h"
 
-#include <algorithm>
-
 using namespace platform;
 
 namespace {
@@ -102,8 +100,7 @@ void xBaseViewController::setTitleName(const std::string& title)
 
 void xBaseViewController::clickBackBtnDown()
 {
-    auto nav = owningNavigationController();
-    if (nav && nav->topViewController().get() == this)
+    if (auto nav = navigationControllerIfOnTop())
         nav->popViewControllerAnimated(true);
 }
 
@@ -121,14 +118,12 @@ std::shared_ptr<Label> xBaseViewController::titleLabel()
     return std::dynamic_pointer_cast<Label>(view()->viewWithTag(kTitleLabelTag));
 }
 
-std::shared_ptr<NavigationController> xBaseViewController::owningNavigationController() const
+std::shared_ptr<NavigationController> xBaseViewController::navigationControllerIfOnTop() const
 {
     auto nav = navigationController();
-    if (!nav)
+    if (!nav || nav->topViewController().get() != this)
         return nullptr;
-    auto& stack = nav->viewControllers();
-    bool onStack = std::any_of(stack.begin(), stack.end(), [this](auto& page) { return page.get() == this; });
-    return onStack ? nav : nullptr;
+    return nav;
 }
 
 const NetWebServiceRequest::Pointer& xBaseViewController::startRequest(NetWebServiceRequest::Pointer request,

@@ -86,8 +86,10 @@ public:
     void netRequestFinished(NetWebServiceRequest&, const std::string&, const std::string&) override { }
 
 protected:
-    // The navigation stack this page is on, or none when the page is not (or no longer) on one.
-    std::shared_ptr<platform::NavigationController> owningNavigationController() const;
+    // The navigation controller whose top page this page is; none when the page is not on a navigation
+    // stack (or no longer: popped pages keep their link until the transition ends) or is covered by
+    // another page. Back actions go through it so that a late call never takes other pages away.
+    std::shared_ptr<platform::NavigationController> navigationControllerIfOnTop() const;
 
     // Cancels the kept request, then keeps `request` with the tag and this page as its delegate.
     const NetWebServiceRequest::Pointer& startRequest(NetWebServiceRequest::Pointer request, std::int64_t tag);

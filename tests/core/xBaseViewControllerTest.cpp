@@ -324,8 +324,9 @@ TEST_F(BasePageRequestTest, ThePageHearsItsRequestAndDestroyingItCancelsTheReque
     page->startRequest(NetWebServiceRequest::requestActionURL("StoreServer/Store/GetB", Value::object()), 12);
     auto kept = page->runningRequest();
     ASSERT_TRUE(kept);
-    ASSERT_TRUE(RunLoop::main().runUntil([&] { return server.requestCount() == 2; }, 10));
-    EXPECT_TRUE(Application::shared().isNetworkActivityIndicatorVisible());
+    // Under way: the server has it and the indicator is on.
+    ASSERT_TRUE(RunLoop::main().runUntil(
+        [&] { return server.requestCount() == 2 && Application::shared().isNetworkActivityIndicatorVisible(); }, 10));
     // Cancelling stops the transfer and switches the indicator off.
     page.reset();
     EXPECT_FALSE(Application::shared().isNetworkActivityIndicatorVisible());
