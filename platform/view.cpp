@@ -63,6 +63,10 @@ View::View(const Rect& frame)
 
 View::~View()
 {
+    for (auto& sub : m_subviews) {
+        if (sub->m_superview == this)
+            sub->m_superview = nullptr;
+    }
     for (auto& recognizer : m_gestureRecognizers)
         recognizer->setView({});
 }
@@ -192,16 +196,21 @@ std::shared_ptr<View> View::viewWithTag(int tag)
     return nullptr;
 }
 
+std::shared_ptr<View> View::superview() const
+{
+    return m_superview ? m_superview->weak_from_this().lock() : nullptr;
+}
+
 void View::detachFromSuperview()
 {
-    auto parent = m_superview.lock();
+    View* parent = m_superview;
     if (!parent)
         return;
     auto& list = parent->m_subviews;
     auto it = std::find_if(list.begin(), list.end(), [&](auto& v) { return v.get() == this; });
     if (it != list.end())
         list.erase(it);
-    m_superview.reset();
+    m_superview = nullptr;
 }
 
 void View::attach(std::shared_ptr<View> view, size_t index)
@@ -220,7 +229,7 @@ void View::attach(std::shared_ptr<View> view, size_t index)
     view->detachFromSuperview();
     index = std::min(index, m_subviews.size());
     m_subviews.insert(m_subviews.begin() + static_cast<std::ptrdiff_t>(index), view);
-    view->m_superview = weak_from_this();
+    view->m_superview = this;
     m_needsLayout = true;
     if (!sameParent) {
         didAddSubview(*view);
@@ -317,8 +326,7 @@ bool View::isDescendantOf(const View* view) const
     for (const View* v = this; v;) {
         if (v == view)
             return true;
-        auto parent = v->m_superview.lock();
-        v = parent.get();
+        v = v->m_superview;
     }
     return false;
 }
@@ -440,7 +448,7 @@ Responder* View::nextResponder() const
 {
     if (auto next = m_nextResponder.lock())
         return next.get();
-    return m_superview.lock().get();
+    return m_superview;
 }
 
 bool View::endEditing(bool force)

@@ -100,7 +100,7 @@ public:
     std::shared_ptr<View> viewWithTag(int tag);
 
     // The tree.
-    std::shared_ptr<View> superview() const { return m_superview.lock(); }
+    std::shared_ptr<View> superview() const;
     const std::vector<std::shared_ptr<View>>& subviews() const { return m_subviews; }
     // Adds at the top; a view of another superview is moved, one of this view is brought to the front.
     void addSubview(std::shared_ptr<View> view);
@@ -215,7 +215,9 @@ private:
     bool m_needsDisplay { true };
     Graphics m_drawing;
 
-    std::weak_ptr<View> m_superview;
+    // The superview, which owns this view. A raw pointer (cleared when the superview goes) rather than a
+    // weak one, so that subviews added inside a constructor know their superview too.
+    View* m_superview { nullptr };
     std::vector<std::shared_ptr<View>> m_subviews;
     std::vector<std::shared_ptr<GestureRecognizer>> m_gestureRecognizers;
     std::weak_ptr<Responder> m_nextResponder;

@@ -327,3 +327,31 @@ TEST(UiView, WindowChangesAreReportedDownTheTree)
     EXPECT_EQ(watcher->moves, 2);
     EXPECT_EQ(watcher->window(), nullptr);
 }
+
+namespace {
+
+// A view that builds its subviews in its constructor, as many widgets do.
+class SelfBuildingView final : public platform::View {
+public:
+    SelfBuildingView()
+    {
+        m_child = std::make_shared<platform::View>(platform::Rect { 10, 20, 30, 40 });
+        addSubview(m_child);
+    }
+    std::shared_ptr<platform::View> m_child;
+};
+
+}
+
+TEST(UiView, SubviewsAddedInAConstructorKnowTheirSuperview)
+{
+    auto parent = std::make_shared<SelfBuildingView>();
+    parent->setFrame({ 100, 100, 200, 200 });
+    auto child = parent->m_child;
+    EXPECT_EQ(child->superview(), parent);
+    EXPECT_EQ(child->convertPointTo({ 0, 0 }, nullptr).x, 10);
+
+    // A child that outlives its superview forgets it.
+    parent.reset();
+    EXPECT_EQ(child->superview(), nullptr);
+}
