@@ -1,59 +1,62 @@
-// Pockabell: until the start-up and the screens arrive, the app performs one signed exchange with
-// the configured server and leaves the request log on the terminal.
+// Pockabell: runs the platform's application loop with the application delegate.
+//
+// There is no display here, so the program reports what a display would show: it logs every first screen
+// the start-up reaches, and once the start-up has settled (a screen other than the launch cover stands and
+// the delegate waits for no reply, or an alert asks the user something) it logs a text dump of the screen
+// and ends. Without settling it ends after kStartupBound seconds.
 
-#include "core/NetWebServiceRequest.h"
-#include "core/SecurityUtil.h"
-#include "core/ServerReply.h"
-#include "platform/crypto.h"
-#include "platform/readings.h"
+#include "core/AppDelegate.h"
+#include "platform/application.h"
 #include "platform/run_loop.h"
 #include "platform/system_log.h"
+#include "platform/test_driver.h"
 
-#include <cstdio>
 #include <memory>
+#include <string>
 
 namespace {
 
-class ExchangeReporter final : public NetWebServiceRequestDelegate {
-public:
-    bool done { false };
-    int exitCode { 0 };
+constexpr double kStartupBound = 60;
+constexpr double kCheckInterval = 0.1;
 
-    void netRequestFinished(NetWebServiceRequest&, const std::string& text, const std::string&) override
-    {
-        auto reply = ServerReply::fromText(text);
-        if (reply.succeeded() && reply.data().isString()) {
-            auto cipher = platform::base64Decode(reply.data().asString());
-            auto time = cipher ? SecurityUtil::decryptAESData(*cipher, SecurityUtil::appAESKey()) : std::nullopt;
-            std::printf("server time: %s\n", time ? time->c_str() : "(unreadable)");
-        } else {
-            std::printf("server answered with result code %lld\n", static_cast<long long>(reply.code));
-            exitCode = 1;
-        }
-        done = true;
-    }
-
-    void netRequestFailed(NetWebServiceRequest&, const NetWebServiceError& error) override
-    {
-        std::printf("request failed: %s %lld %s\n", error.domain.c_str(), static_cast<long long>(error.code),
-            error.localizedDescription.c_str());
-        exitCode = 1;
-        done = true;
-    }
-};
+// The first screen as a name: the bottom page of a navigation stack, else the page's own class.
+std::string firstScreenName(const platform::TestDriver& driver)
+{
+    auto names = driver.navigationClassNames();
+    if (!names.empty())
+        return names.front();
+    auto root = driver.rootPage();
+    return root ? root->className() : std::string("(none)");
+}
 
 }
 
 int main()
 {
-    auto reporter = std::make_shared<ExchangeReporter>();
-    auto request = NetWebServiceRequest::requestActionURL("SoapApiServer/AppStart/ServerTime", platform::Value::object());
-    request->setTag(1);
-    request->setDelegate(reporter);
-    platform::RunLoop::main().runUntil([&] { return reporter->done; }, 60);
-    if (!reporter->done) {
-        std::printf("no answer from the server\n");
-        return 1;
-    }
-    return reporter->exitCode;
+    auto delegate = std::make_shared<AppDelegate>();
+    auto& loop = platform::RunLoop::main();
+    auto& log = platform::SystemLog::shared();
+    platform::TestDriver driver;
+
+    std::string lastScreen;
+    bool settled = false;
+    double deadline = loop.now() + kStartupBound;
+    auto watch = loop.scheduleTimer({}, kCheckInterval, true, [&](platform::Timer& timer) {
+        auto screen = firstScreenName(driver);
+        if (screen != lastScreen) {
+            log.write("first screen: " + (delegate->cover() ? screen + " (launch cover)" : screen));
+            lastScreen = screen;
+        }
+        bool waiting = delegate->runningRequest() || delegate->cover();
+        settled = !driver.alerts().empty() || (!waiting && driver.rootPage());
+        if (settled || loop.now() >= deadline) {
+            log.write(settled ? "start-up settled; the screen:" : "start-up did not settle in time; the screen:");
+            log.write(driver.dump());
+            timer.invalidate();
+            loop.quit();
+        }
+    });
+
+    int result = platform::Application::shared().run(delegate);
+    return settled ? result : 1;
 }
