@@ -17,16 +17,6 @@ namespace {
 
 constexpr double statusBarTop = 20;
 
-void runTransition(bool animated, std::weak_ptr<void> owner, std::function<void()> finish)
-{
-    if (!animated) {
-        finish();
-        return;
-    }
-    Animation::animate(
-        ViewController::transitionDuration, {}, [finish = std::move(finish)](bool) { finish(); }, std::move(owner));
-}
-
 }
 
 NavigationBar::NavigationBar()

@@ -1,10 +1,10 @@
 #include "platform/view.h"
 
 #include "platform/gesture_recognizer.h"
+#include "platform/type_name.h"
 #include "platform/window.h"
 
 #include <algorithm>
-#include <cxxabi.h>
 #include <cstdint>
 #include <cstdlib>
 #include <typeinfo>
@@ -73,14 +73,7 @@ View::~View()
 
 std::string View::className() const
 {
-    const char* mangled = typeid(*this).name();
-    int status = 0;
-    char* demangled = abi::__cxa_demangle(mangled, nullptr, nullptr, &status);
-    std::string name = status == 0 && demangled ? demangled : mangled;
-    std::free(demangled);
-    if (name.rfind("platform::", 0) == 0)
-        name.erase(0, 10);
-    return name;
+    return typeName(typeid(*this));
 }
 
 Rect View::frame() const

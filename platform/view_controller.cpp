@@ -3,28 +3,17 @@
 #include "platform/animation.h"
 #include "platform/navigation_controller.h"
 #include "platform/screen.h"
+#include "platform/type_name.h"
 #include "platform/view.h"
 #include "platform/window.h"
 
 #include <algorithm>
 #include <cstdlib>
-#include <cxxabi.h>
 #include <typeinfo>
 
 namespace platform {
 
 namespace {
-
-// Runs `finish` when a transition ends: at once, or after the transition's duration on the app clock.
-void runTransition(bool animated, std::weak_ptr<void> owner, std::function<void()> finish)
-{
-    if (!animated) {
-        finish();
-        return;
-    }
-    Animation::animate(
-        ViewController::transitionDuration, {}, [finish = std::move(finish)](bool) { finish(); }, std::move(owner));
-}
 
 // The pages of a presentation chain, from `first` to the page at its top.
 std::vector<std::shared_ptr<ViewController>> presentationChain(std::shared_ptr<ViewController> first)
@@ -44,16 +33,19 @@ ViewController::ViewController() = default;
 
 ViewController::~ViewController() = default;
 
+void ViewController::runTransition(bool animated, std::weak_ptr<void> owner, std::function<void()> finish)
+{
+    if (!animated) {
+        finish();
+        return;
+    }
+    Animation::animate(
+        ViewController::transitionDuration, {}, [finish = std::move(finish)](bool) { finish(); }, std::move(owner));
+}
+
 std::string ViewController::className() const
 {
-    const char* mangled = typeid(*this).name();
-    int status = 0;
-    char* demangled = abi::__cxa_demangle(mangled, nullptr, nullptr, &status);
-    std::string name = status == 0 && demangled ? demangled : mangled;
-    std::free(demangled);
-    if (name.rfind("platform::", 0) == 0)
-        name.erase(0, 10);
-    return name;
+    return typeName(typeid(*this));
 }
 
 std::shared_ptr<View> ViewController::view()

@@ -110,6 +110,10 @@ public:
     std::shared_ptr<Window> viewWindow() const;
 
 protected:
+    // Runs `finish` when a transition ends: at once, or after transitionDuration on the app clock
+    // (never for an `owner` that has gone).
+    static void runTransition(bool animated, std::weak_ptr<void> owner, std::function<void()> finish);
+
     // The children that get this page's appear and disappear calls: by default those whose views are
     // loaded and inside this page's view.
     virtual std::vector<std::shared_ptr<ViewController>> childrenForAppearance() const;
