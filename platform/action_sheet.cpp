@@ -1,20 +1,13 @@
 #include "platform/action_sheet.h"
 
-#include "platform/animation.h"
 #include "platform/label.h"
-#include "platform/overlay_window.h"
-
-#include <algorithm>
+#include "platform/open_panel_list.h"
 
 namespace platform {
 
 namespace {
 
-std::vector<std::shared_ptr<ActionSheet>>& openList()
-{
-    static std::vector<std::shared_ptr<ActionSheet>> list;
-    return list;
-}
+using OpenSheets = OpenPanelList<ActionSheet>;
 
 constexpr Color tint = Color::rgb255(0, 122, 255);
 constexpr Color destructive = Color::rgb255(255, 59, 48);
@@ -67,8 +60,7 @@ int ActionSheet::firstOtherButtonIndex() const
 
 bool ActionSheet::isVisible() const
 {
-    auto& list = openList();
-    return std::any_of(list.begin(), list.end(), [this](auto& s) { return s.get() == this; });
+    return OpenSheets::contains(*this);
 }
 
 std::shared_ptr<Button> ActionSheet::buttonViewAtIndex(int index) const
@@ -144,57 +136,27 @@ void ActionSheet::showInView(const std::shared_ptr<View>& view)
     if (isVisible())
         return;
     m_shownIn = view;
-    auto overlay = OverlayWindow::shared();
-    setFrame(overlay->bounds());
-    build();
-    overlay->addSubview(shared_from_this());
-    openList().push_back(std::static_pointer_cast<ActionSheet>(shared_from_this()));
+    OpenSheets::open(*this, [this] { build(); });
 }
 
 void ActionSheet::tapped(int index)
 {
-    auto self = shared_from_this();
-    if (!isVisible())
-        return;
-    if (auto delegate = m_delegate.lock())
-        delegate->clickedButtonAtIndex(*this, index);
-    if (onClickedButtonAtIndex) {
-        auto callback = onClickedButtonAtIndex;
-        callback(*this, index);
-    }
-    dismissWithClickedButtonIndex(index, true);
+    OpenSheets::tapped(*this, index, onClickedButtonAtIndex);
 }
 
 void ActionSheet::dismissWithClickedButtonIndex(int index, bool animated)
 {
-    auto self = std::static_pointer_cast<ActionSheet>(shared_from_this());
-    auto& list = openList();
-    auto it = std::find(list.begin(), list.end(), self);
-    if (it == list.end())
-        return;
-    list.erase(it);
-    removeFromSuperview();
-    auto finished = [self, index](bool) {
-        if (auto delegate = self->m_delegate.lock())
-            delegate->didDismissWithButtonIndex(*self, index);
-    };
-    if (animated)
-        Animation::animate(dismissDuration, {}, finished);
-    else
-        finished(true);
+    OpenSheets::dismiss(*this, index, animated, dismissDuration);
 }
 
 std::vector<std::shared_ptr<ActionSheet>> ActionSheet::openSheets()
 {
-    return openList();
+    return OpenSheets::panels();
 }
 
 void ActionSheet::resetForTests()
 {
-    auto list = std::move(openList());
-    openList().clear();
-    for (auto& sheet : list)
-        sheet->removeFromSuperview();
+    OpenSheets::reset();
 }
 
 }

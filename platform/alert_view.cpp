@@ -1,19 +1,12 @@
 #include "platform/alert_view.h"
 
-#include "platform/animation.h"
-#include "platform/overlay_window.h"
-
-#include <algorithm>
+#include "platform/open_panel_list.h"
 
 namespace platform {
 
 namespace {
 
-std::vector<std::shared_ptr<AlertView>>& openList()
-{
-    static std::vector<std::shared_ptr<AlertView>> list;
-    return list;
-}
+using OpenAlerts = OpenPanelList<AlertView>;
 
 constexpr Color tint = Color::rgb255(0, 122, 255);
 constexpr Color separator = Color::rgb255(200, 199, 204);
@@ -68,8 +61,7 @@ int AlertView::firstOtherButtonIndex() const
 
 bool AlertView::isVisible() const
 {
-    auto& list = openList();
-    return std::any_of(list.begin(), list.end(), [this](auto& a) { return a.get() == this; });
+    return OpenAlerts::contains(*this);
 }
 
 std::shared_ptr<Button> AlertView::buttonViewAtIndex(int index) const
@@ -156,54 +148,28 @@ void AlertView::show()
 {
     if (isVisible())
         return;
-    auto overlay = OverlayWindow::shared();
-    setFrame(overlay->bounds());
     setAlpha(1);
-    build();
-    overlay->addSubview(shared_from_this());
-    openList().push_back(std::static_pointer_cast<AlertView>(shared_from_this()));
+    OpenAlerts::open(*this, [this] { build(); });
 }
 
 void AlertView::tapped(int index)
 {
-    auto self = shared_from_this();
-    if (!isVisible())
-        return;
-    if (auto delegate = m_delegate.lock())
-        delegate->clickedButtonAtIndex(*this, index);
-    dismissWithClickedButtonIndex(index, true);
+    OpenAlerts::tapped(*this, index);
 }
 
 void AlertView::dismissWithClickedButtonIndex(int index, bool animated)
 {
-    auto self = std::static_pointer_cast<AlertView>(shared_from_this());
-    auto& list = openList();
-    auto it = std::find(list.begin(), list.end(), self);
-    if (it == list.end())
-        return;
-    list.erase(it);
-    removeFromSuperview();
-    auto finished = [self, index](bool) {
-        if (auto delegate = self->m_delegate.lock())
-            delegate->didDismissWithButtonIndex(*self, index);
-    };
-    if (animated)
-        Animation::animate(dismissDuration, {}, finished);
-    else
-        finished(true);
+    OpenAlerts::dismiss(*this, index, animated, dismissDuration);
 }
 
 std::vector<std::shared_ptr<AlertView>> AlertView::openAlerts()
 {
-    return openList();
+    return OpenAlerts::panels();
 }
 
 void AlertView::resetForTests()
 {
-    auto list = std::move(openList());
-    openList().clear();
-    for (auto& alert : list)
-        alert->removeFromSuperview();
+    OpenAlerts::reset();
 }
 
 }
