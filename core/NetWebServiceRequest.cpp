@@ -247,7 +247,7 @@ void NetWebServiceRequest::logRequest() const
     SystemLog::shared().write(dashes(47) + "url end" + dashes(44));
     SystemLog::shared().write(dashes(40) + "请求参数 Start" + dashes(45));
     for (const auto& [name, value] : m_fields)
-        SystemLog::shared().write(name + ":" + value);
+        SystemLog::shared().write(name + ":" + (isSecretField(name) ? std::string("***") : value));
     SystemLog::shared().write(dashes(42) + "请求参数 End" + dashes(48));
 }
 

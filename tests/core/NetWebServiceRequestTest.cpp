@@ -1,6 +1,7 @@
 #include "core/MyMD5.h"
 #include "core/NetWebServiceRequest.h"
 #include "core/RequestSlot.h"
+#include "core/SecurityUtil.h"
 #include "platform/date_format.h"
 #include "platform/network_activity.h"
 #include "platform/run_loop.h"
@@ -341,6 +342,32 @@ TEST_F(NetWebServiceRequestTest, LogShowsBannersAndMasksSecrets)
     EXPECT_EQ(all.find("tok-9"), std::string::npos);
     EXPECT_EQ(all.find("new-token"), std::string::npos);
     EXPECT_EQ(all.find("00112233445566FF"), std::string::npos);
+}
+
+TEST_F(NetWebServiceRequestTest, LogMasksSecretValuesThatSpanSeveralLines)
+{
+    // A login key of a long user name is base64 broken into 64-character lines.
+    auto key = SecurityUtil::encryptAESData("a.rather.long.owner.name@example.com" "20261213143005", "1029384756102938");
+    ASSERT_NE(key.find("\r\n"), std::string::npos);
+    auto tail = key.substr(key.find("\r\n") + 2);
+
+    auto& log = platform::SystemLog::shared();
+    log.startCapture();
+    auto request = NetWebServiceRequest::requestActionURL("StoreServer/Store/VerifyAccount",
+        Value::object({ { "key", key }, { "username", "shop" } }));
+    request->setDelegate(delegate);
+    ASSERT_TRUE(waitUntilEnded());
+    auto lines = log.captured();
+    log.stopCapture();
+
+    std::string all;
+    for (const auto& line : lines)
+        all += line + "\n";
+    EXPECT_NE(all.find("key:***\n"), std::string::npos);
+    EXPECT_EQ(all.find(tail), std::string::npos);
+    EXPECT_NE(all.find("username:shop\n"), std::string::npos);
+    // What goes on the wire is the key itself.
+    EXPECT_EQ(server.requests().at(0).field("key"), key);
 }
 
 TEST_F(NetWebServiceRequestTest, RequestSlotCancelsTheKeptRequestBeforeTheNext)
