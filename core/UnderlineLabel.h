@@ -1,27 +1,19 @@
 #pragma once
 
-#include "platform/label.h"
+#include "core/StrikeLineLabel.h"
 
-#include <optional>
-
-// A label with a thin line along the bottom of its text (link-like texts). The line is 0.5 points high and
-// as long as the text on one line; it starts at the text's left end for right and centred alignment, and
-// at the left edge otherwise. Without a line colour of its own the line takes the text colour.
-class UnderlineLabel : public platform::Label {
+// A label with a thin line along the bottom of its text (link-like texts). The line starts at the text's
+// left end for right and centred alignment, and at the left edge otherwise.
+class UnderlineLabel : public StrikeLineLabel {
 public:
-    UnderlineLabel();
-    explicit UnderlineLabel(const platform::Rect& frame);
+    UnderlineLabel()
+        : UnderlineLabel(platform::Rect {})
+    {
+    }
+    explicit UnderlineLabel(const platform::Rect& frame)
+        : StrikeLineLabel(frame, 0, LinePlacement::UnderText)
+    {
+    }
 
     std::string className() const override { return "UnderlineLabel"; }
-
-    bool strikeThroughEnabled() const { return m_strikeThroughEnabled; }
-    void setStrikeThroughEnabled(bool enabled);
-    const std::optional<platform::Color>& strikeThroughColor() const { return m_strikeThroughColor; }
-    void setStrikeThroughColor(std::optional<platform::Color> color);
-
-    void drawTextInRect(platform::Graphics& graphics, const platform::Rect& rect) override;
-
-private:
-    bool m_strikeThroughEnabled { true };
-    std::optional<platform::Color> m_strikeThroughColor;
 };
