@@ -6,12 +6,19 @@
 
 #include <algorithm>
 #include <cmath>
+#include <csetjmp>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <initializer_list>
 #include <iterator>
 #include <map>
+
+// libjpeg's headers need <cstdio> first.
+#include <jpeglib.h>
+#include <jerror.h>
 
 namespace platform {
 
@@ -80,6 +87,109 @@ cairo_status_t writeChunk(void* closure, const unsigned char* data, unsigned int
     auto* out = static_cast<std::vector<uint8_t>*>(closure);
     out->insert(out->end(), data, data + length);
     return CAIRO_STATUS_SUCCESS;
+}
+
+bool hasPrefix(const std::vector<uint8_t>& data, std::initializer_list<uint8_t> prefix)
+{
+    return data.size() >= prefix.size() && std::equal(prefix.begin(), prefix.end(), data.begin());
+}
+
+bool isPngData(const std::vector<uint8_t>& data)
+{
+    return hasPrefix(data, { 0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n' });
+}
+
+bool isJpegData(const std::vector<uint8_t>& data)
+{
+    return hasPrefix(data, { 0xFF, 0xD8, 0xFF });
+}
+
+// libjpeg's default error handling prints and calls exit(); this one jumps back to the decoder instead and
+// prints nothing.
+struct JpegErrors {
+    jpeg_error_mgr manager;
+    std::jmp_buf jump;
+};
+
+[[noreturn]] void jpegFail(j_common_ptr info)
+{
+    std::longjmp(reinterpret_cast<JpegErrors*>(info->err)->jump, 1);
+}
+
+void jpegMessage(j_common_ptr info, int level)
+{
+    // Data that ends early would be padded with grey; a picture cut short is no picture. Other warnings
+    // (stray bytes between markers and the like) are recovered from by the library.
+    if (level < 0 && info->err->msg_code == JWRN_JPEG_EOF)
+        jpegFail(info);
+}
+
+uint32_t opaquePixel(unsigned r, unsigned g, unsigned b)
+{
+    return 0xFF000000u | (r << 16) | (g << 8) | b;
+}
+
+// Decodes baseline and progressive JPEG (RGB, grey, CMYK and YCCK) into an opaque RGB24 surface; null when
+// the data is not a whole JPEG picture. Only plain C objects live across the setjmp, so the jump skips no
+// destructors.
+cairo_surface_t* decodeJpeg(const std::vector<uint8_t>& data)
+{
+    jpeg_decompress_struct info;
+    JpegErrors errors;
+    info.err = jpeg_std_error(&errors.manager);
+    errors.manager.error_exit = jpegFail;
+    errors.manager.emit_message = jpegMessage;
+    cairo_surface_t* volatile surface = nullptr;
+
+    if (setjmp(errors.jump)) {
+        jpeg_destroy_decompress(&info);
+        if (surface)
+            cairo_surface_destroy(surface);
+        return nullptr;
+    }
+
+    jpeg_create_decompress(&info);
+    jpeg_mem_src(&info, data.data(), static_cast<unsigned long>(data.size()));
+    jpeg_read_header(&info, TRUE);
+    bool cmyk = info.jpeg_color_space == JCS_CMYK || info.jpeg_color_space == JCS_YCCK;
+    // Adobe's writers store CMYK inverted (0 is full ink) and mark the file; others store plain ink amounts.
+    bool inverted = cmyk && info.saw_Adobe_marker;
+    info.out_color_space = cmyk ? JCS_CMYK : JCS_RGB;
+    jpeg_start_decompress(&info);
+
+    int width = static_cast<int>(info.output_width);
+    int height = static_cast<int>(info.output_height);
+    surface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, width, height);
+    if (cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS)
+        jpegFail(reinterpret_cast<j_common_ptr>(&info));
+
+    unsigned char* pixels = cairo_image_surface_get_data(surface);
+    int stride = cairo_image_surface_get_stride(surface);
+    JSAMPARRAY row = (*info.mem->alloc_sarray)(reinterpret_cast<j_common_ptr>(&info), JPOOL_IMAGE,
+        info.output_width * info.output_components, 1);
+    while (info.output_scanline < info.output_height) {
+        int y = static_cast<int>(info.output_scanline);
+        jpeg_read_scanlines(&info, row, 1);
+        auto* out = reinterpret_cast<uint32_t*>(pixels + y * stride);
+        const JSAMPLE* in = row[0];
+        for (int x = 0; x < width; ++x) {
+            if (cmyk) {
+                const JSAMPLE* p = in + x * 4;
+                unsigned c = inverted ? p[0] : 255u - p[0];
+                unsigned m = inverted ? p[1] : 255u - p[1];
+                unsigned yel = inverted ? p[2] : 255u - p[2];
+                unsigned k = inverted ? p[3] : 255u - p[3];
+                out[x] = opaquePixel((c * k + 127) / 255, (m * k + 127) / 255, (yel * k + 127) / 255);
+            } else {
+                const JSAMPLE* p = in + x * 3;
+                out[x] = opaquePixel(p[0], p[1], p[2]);
+            }
+        }
+    }
+    jpeg_finish_decompress(&info);
+    jpeg_destroy_decompress(&info);
+    cairo_surface_mark_dirty(surface);
+    return surface;
 }
 
 }
@@ -227,6 +337,18 @@ std::shared_ptr<Image> Image::fromPngData(const std::vector<uint8_t>& data, doub
         cairo_surface_destroy(surface);
         return nullptr;
     }
+    return std::shared_ptr<Image>(new Image(surface, scale > 0 ? scale : 1, std::move(name), {}));
+}
+
+std::shared_ptr<Image> Image::fromData(const std::vector<uint8_t>& data, double scale, std::string name)
+{
+    if (isPngData(data))
+        return fromPngData(data, scale, std::move(name));
+    if (!isJpegData(data))
+        return nullptr;
+    cairo_surface_t* surface = decodeJpeg(data);
+    if (!surface)
+        return nullptr;
     return std::shared_ptr<Image>(new Image(surface, scale > 0 ? scale : 1, std::move(name), {}));
 }
 

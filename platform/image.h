@@ -1,7 +1,7 @@
 #pragma once
 
 // A picture: loaded by name from the app's resources (PNG files in <repo>/resources, or the folder named
-// by PB_RESOURCES), filled with one colour, decoded from PNG data, or a drawn placeholder.
+// by PB_RESOURCES), filled with one colour, decoded from PNG or JPEG data, or a drawn placeholder.
 //
 // Names are looked up as the platform does: with or without ".png"; on a 2x screen "<name>@2x.png" first,
 // then "<name>.png", then "<name>@3x.png"; a file's "@2x"/"@3x" gives its scale. A missing name gives no
@@ -38,6 +38,10 @@ public:
     static std::shared_ptr<Image> placeholder(const std::string& name, Size size);
     // Decodes PNG data; no image when it is not PNG.
     static std::shared_ptr<Image> fromPngData(const std::vector<uint8_t>& data, double scale = 1, std::string name = {});
+    // Decodes PNG or JPEG data, told apart by their first bytes. JPEG may be colour, grey or CMYK (also
+    // Adobe's inverted CMYK); its orientation tag is not applied. No image for other data, or for damaged
+    // or cut-short data.
+    static std::shared_ptr<Image> fromData(const std::vector<uint8_t>& data, double scale = 1, std::string name = {});
 
     // The full path of a resource file ("name" plus "." plus type when a type is given), if it exists.
     static std::optional<std::string> pathForResource(const std::string& name, const std::string& type = {});
@@ -62,7 +66,7 @@ public:
     // The colour of a pixel, for tests.
     Color pixelColor(int x, int y) const;
 
-    // The pixels as a cairo image surface (ARGB32), owned by the image.
+    // The pixels as a cairo image surface (ARGB32, or RGB24 for opaque decoded pictures), owned by the image.
     _cairo_surface* surface() const { return m_surface; }
 
 private:

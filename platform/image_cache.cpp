@@ -103,7 +103,7 @@ std::shared_ptr<Image> ImageCache::fromDisk(const std::string& url)
     auto bytes = files::readFile(diskPath(url));
     if (!bytes)
         return nullptr;
-    return Image::fromPngData(std::vector<uint8_t>(bytes->begin(), bytes->end()));
+    return Image::fromData(std::vector<uint8_t>(bytes->begin(), bytes->end()));
 }
 
 std::shared_ptr<Image> ImageCache::cachedImage(const std::string& url)
@@ -233,7 +233,7 @@ void ImageCache::fetched(const std::string& url, const std::optional<std::string
 {
     std::shared_ptr<Image> image;
     if (bytes)
-        image = Image::fromPngData(std::vector<uint8_t>(bytes->begin(), bytes->end()));
+        image = Image::fromData(std::vector<uint8_t>(bytes->begin(), bytes->end()));
     if (image) {
         m_memory[url] = image;
         files::atomicWrite(diskPath(url), *bytes);

@@ -9,7 +9,8 @@
 // inside the call; otherwise it is fetched through the loader and shown when it arrives, unless the view has
 // been destroyed meanwhile or a later load into the same view (same slot: the image view's image, or the
 // button's image or background image for a state) has replaced it. Fetches of the same address at the same
-// time share one transfer. Pictures are decoded as PNG.
+// time share one transfer. Pictures are PNG or JPEG, told apart by their first bytes; the disk keeps the
+// fetched bytes as they came.
 //
 // The loader is a seam: by default an HTTP GET through the platform's HTTP client (any 2xx status is
 // data; other statuses and transport failures are failures). Tests set a ManualImageLoader and complete or
