@@ -1,5 +1,7 @@
 #include "platform/value.h"
 
+#include "platform/char_codes.h"
+
 #include <algorithm>
 #include <array>
 #include <charconv>
@@ -519,36 +521,6 @@ bool isDigit(char c)
     return static_cast<unsigned char>(c - '0') < 10;
 }
 
-int hexDigit(char c)
-{
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
-}
-
-void appendUtf8(std::string& out, std::uint32_t cp)
-{
-    if (cp < 0x80) {
-        out.push_back(static_cast<char>(cp));
-    } else if (cp < 0x800) {
-        out.push_back(static_cast<char>(0xC0 | (cp >> 6)));
-        out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-    } else if (cp < 0x10000) {
-        out.push_back(static_cast<char>(0xE0 | (cp >> 12)));
-        out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
-        out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-    } else {
-        out.push_back(static_cast<char>(0xF0 | (cp >> 18)));
-        out.push_back(static_cast<char>(0x80 | ((cp >> 12) & 0x3F)));
-        out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
-        out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-    }
-}
-
 // A decimal number text that std::from_chars found out of range: true when it is too large (not too
 // close to zero). The text has the JSON number form.
 bool overflows(const char* p, const char* end)
@@ -841,7 +813,7 @@ private:
             return false;
         value = 0;
         for (int i = 0; i < 4; ++i) {
-            int digit = hexDigit(m_p[i]);
+            int digit = hexDigitValue(m_p[i]);
             if (digit < 0)
                 return false;
             value = value << 4 | static_cast<std::uint32_t>(digit);
