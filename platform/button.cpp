@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace platform {
 
@@ -24,6 +25,23 @@ void store(std::map<unsigned, T>& values, unsigned state, std::optional<T> value
         values[state] = std::move(*value);
     else
         values.erase(state);
+}
+
+// The top and height of content of the given height placed in region by the alignment (Fill takes the
+// region's whole height).
+std::pair<double, double> verticalPlacement(ContentVerticalAlignment alignment, const Rect& region, double height)
+{
+    switch (alignment) {
+    case ContentVerticalAlignment::Center:
+        return { region.midY() - height / 2, height };
+    case ContentVerticalAlignment::Top:
+        return { region.minY(), height };
+    case ContentVerticalAlignment::Bottom:
+        return { region.maxY() - height, height };
+    case ContentVerticalAlignment::Fill:
+        return { region.minY(), region.height };
+    }
+    return { 0, height };
 }
 
 }
@@ -264,23 +282,8 @@ Rect Button::titleRectForContentRect(const Rect& content) const
         width = std::max(0.0, region.width - image.width);
         break;
     }
-    double y = 0;
-    double height = std::min(title.height, std::max(0.0, region.height));
-    switch (contentVerticalAlignment()) {
-    case ContentVerticalAlignment::Center:
-        y = region.midY() - height / 2;
-        break;
-    case ContentVerticalAlignment::Top:
-        y = region.minY();
-        break;
-    case ContentVerticalAlignment::Bottom:
-        y = region.maxY() - height;
-        break;
-    case ContentVerticalAlignment::Fill:
-        y = region.minY();
-        height = region.height;
-        break;
-    }
+    double fitted = std::min(title.height, std::max(0.0, region.height));
+    auto [y, height] = verticalPlacement(contentVerticalAlignment(), region, fitted);
     return { x, y, width, height };
 }
 
@@ -303,23 +306,7 @@ Rect Button::imageRectForContentRect(const Rect& content) const
         x = region.maxX() - title.width - image.width;
         break;
     }
-    double y = 0;
-    double height = image.height;
-    switch (contentVerticalAlignment()) {
-    case ContentVerticalAlignment::Center:
-        y = region.midY() - height / 2;
-        break;
-    case ContentVerticalAlignment::Top:
-        y = region.minY();
-        break;
-    case ContentVerticalAlignment::Bottom:
-        y = region.maxY() - height;
-        break;
-    case ContentVerticalAlignment::Fill:
-        y = region.minY();
-        height = region.height;
-        break;
-    }
+    auto [y, height] = verticalPlacement(contentVerticalAlignment(), region, image.height);
     return { x, y, image.width, height };
 }
 
