@@ -108,7 +108,7 @@ void AttributedString::coalesce()
     m_runs = std::move(merged);
 }
 
-void AttributedString::addAttributes(const TextAttributes& attributes, TextRange range)
+void AttributedString::updateAttributes(TextRange range, const std::function<void(TextAttributes&)>& update)
 {
     size_t start = std::min(range.location, m_length);
     size_t end = std::min(range.end(), m_length);
@@ -118,24 +118,19 @@ void AttributedString::addAttributes(const TextAttributes& attributes, TextRange
     splitAt(end);
     for (auto& run : m_runs) {
         if (run.range.location >= start && run.range.end() <= end)
-            run.attributes = run.attributes.mergedWith(attributes);
+            update(run.attributes);
     }
     coalesce();
 }
 
+void AttributedString::addAttributes(const TextAttributes& attributes, TextRange range)
+{
+    updateAttributes(range, [&](TextAttributes& run) { run = run.mergedWith(attributes); });
+}
+
 void AttributedString::setAttributes(const TextAttributes& attributes, TextRange range)
 {
-    size_t start = std::min(range.location, m_length);
-    size_t end = std::min(range.end(), m_length);
-    if (start >= end)
-        return;
-    splitAt(start);
-    splitAt(end);
-    for (auto& run : m_runs) {
-        if (run.range.location >= start && run.range.end() <= end)
-            run.attributes = attributes;
-    }
-    coalesce();
+    updateAttributes(range, [&](TextAttributes& run) { run = attributes; });
 }
 
 void AttributedString::append(const AttributedString& other)

@@ -8,6 +8,7 @@
 #include "platform/text_style.h"
 
 #include <cstddef>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -99,6 +100,8 @@ private:
     bool runsEqual(const AttributedString& other) const;
     void splitAt(size_t index);
     void coalesce();
+    // Applies update to the attributes of the range (clamped to the text), then merges equal neighbours.
+    void updateAttributes(TextRange range, const std::function<void(TextAttributes&)>& update);
 
     std::string m_text;
     size_t m_length { 0 };
