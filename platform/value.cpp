@@ -196,29 +196,7 @@ Value& Value::operator=(Value&& other) noexcept
 // Expects this value to be destroyed (or fresh).
 void Value::copyFrom(const Value& other)
 {
-    switch (other.m_kind) {
-    case ValueKind::Null:
-        break;
-    case ValueKind::Bool:
-        m_bool = other.m_bool;
-        break;
-    case ValueKind::Integer:
-        m_integer = other.m_integer;
-        break;
-    case ValueKind::Double:
-        m_double = other.m_double;
-        break;
-    case ValueKind::String:
-        new (&m_string) std::string(other.m_string);
-        break;
-    case ValueKind::Array:
-        new (&m_array) Array(other.m_array);
-        break;
-    case ValueKind::Object:
-        new (&m_object) Object(other.m_object);
-        break;
-    }
-    m_kind = other.m_kind;
+    constructFrom(other);
 }
 
 Value Value::object(std::initializer_list<std::pair<std::string, Value>> members)

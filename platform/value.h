@@ -19,6 +19,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -177,6 +178,9 @@ private:
     void destroy() noexcept;
     void moveFrom(Value&& other) noexcept;
     void copyFrom(const Value& other);
+    // Expects this value to be destroyed (or fresh); copies or moves other's contents as it is passed.
+    template<typename Source>
+    void constructFrom(Source&& other) noexcept(std::is_rvalue_reference_v<Source&&>);
 
     ValueKind m_kind { ValueKind::Null };
     union {
@@ -265,8 +269,8 @@ inline void Value::destroy() noexcept
     m_kind = ValueKind::Null;
 }
 
-// Expects this value to be destroyed (or fresh); leaves other null.
-inline void Value::moveFrom(Value&& other) noexcept
+template<typename Source>
+inline void Value::constructFrom(Source&& other) noexcept(std::is_rvalue_reference_v<Source&&>)
 {
     switch (other.m_kind) {
     case ValueKind::Null:
@@ -281,16 +285,22 @@ inline void Value::moveFrom(Value&& other) noexcept
         m_double = other.m_double;
         break;
     case ValueKind::String:
-        new (&m_string) std::string(std::move(other.m_string));
+        new (&m_string) std::string(std::forward<Source>(other).m_string);
         break;
     case ValueKind::Array:
-        new (&m_array) Array(std::move(other.m_array));
+        new (&m_array) Array(std::forward<Source>(other).m_array);
         break;
     case ValueKind::Object:
-        new (&m_object) Object(std::move(other.m_object));
+        new (&m_object) Object(std::forward<Source>(other).m_object);
         break;
     }
     m_kind = other.m_kind;
+}
+
+// Expects this value to be destroyed (or fresh); leaves other null.
+inline void Value::moveFrom(Value&& other) noexcept
+{
+    constructFrom(std::move(other));
     other.destroy();
 }
 
