@@ -92,30 +92,27 @@ void TableView::setSeparatorInset(const EdgeInsets& inset)
     tile();
 }
 
-void TableView::setTableHeaderView(std::shared_ptr<View> view)
+void TableView::replaceTableEdgeView(std::shared_ptr<View>& slot, std::shared_ptr<View> view)
 {
-    if (m_tableHeaderView == view)
+    if (slot == view)
         return;
-    if (m_tableHeaderView)
-        m_tableHeaderView->removeFromSuperview();
-    m_tableHeaderView = std::move(view);
-    if (m_tableHeaderView)
-        addSubview(m_tableHeaderView);
+    if (slot)
+        slot->removeFromSuperview();
+    slot = std::move(view);
+    if (slot)
+        addSubview(slot);
     place();
     tile();
 }
 
+void TableView::setTableHeaderView(std::shared_ptr<View> view)
+{
+    replaceTableEdgeView(m_tableHeaderView, std::move(view));
+}
+
 void TableView::setTableFooterView(std::shared_ptr<View> view)
 {
-    if (m_tableFooterView == view)
-        return;
-    if (m_tableFooterView)
-        m_tableFooterView->removeFromSuperview();
-    m_tableFooterView = std::move(view);
-    if (m_tableFooterView)
-        addSubview(m_tableFooterView);
-    place();
-    tile();
+    replaceTableEdgeView(m_tableFooterView, std::move(view));
 }
 
 void TableView::setAllowsSelection(bool on)

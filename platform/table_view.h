@@ -197,6 +197,8 @@ private:
     void place();
     void tile();
     void tileOnce();
+    // Puts view in the table header or footer slot in place of the one there.
+    void replaceTableEdgeView(std::shared_ptr<View>& slot, std::shared_ptr<View> view);
     void recycle(const std::shared_ptr<TableViewCell>& cell);
     void dropVisible();
     TableViewCell::Separators separatorsFor(const IndexPath& indexPath) const;
