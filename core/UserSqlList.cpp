@@ -274,8 +274,9 @@ void UserSqlList::updateStoreInfoByLogin(const Value& data)
 {
     using platform::stringOrEmpty;
 
-    m_commitActivityid = "0";
-    m_commitOrderStyleid = "0";
+    // Assigned from strings rather than literals: g++ 12 misreads the literal form at -O2 (-Wrestrict).
+    m_commitActivityid = std::string("0");
+    m_commitOrderStyleid = std::string("0");
 
     auto& defaults = platform::UserDefaults::standard();
     defaults.setBool("ISLOGIN", true);
