@@ -1,47 +1,18 @@
 #include "commodity/S_CommodityDetailVC.h"
 #include "core/InfoWebViewController.h"
-#include "platform/ui_screen_fixture.h"
 #include "platform/user_defaults.h"
 #include "platform/web_view.h"
-#include "support/temp_home.h"
+#include "web_page_fixture.h"
 
 #include <gtest/gtest.h>
 
 using namespace platform;
-using test_support::ScreenTest;
+using test_support::stackOf;
 
 namespace {
 
-std::vector<std::shared_ptr<ViewController>> stackOf(std::initializer_list<std::shared_ptr<ViewController>> pages)
-{
-    return pages;
-}
-
-class InfoPageTest : public ScreenTest {
+class InfoPageTest : public test_support::WebPageTest {
 protected:
-    void SetUp() override
-    {
-        ScreenTest::SetUp();
-        WebView::setAutoFinish(true);
-        root = std::make_shared<xBaseViewController>();
-        nav = NavigationController::create(root);
-        nav->setNavigationBarHidden(true, false);
-        window->setRootViewController(nav);
-    }
-
-    void TearDown() override
-    {
-        WebView::setAutoFinish(false);
-        ScreenTest::TearDown();
-    }
-
-    void open(const std::shared_ptr<ViewController>& page)
-    {
-        nav->pushViewController(page, true);
-        driver.drain();
-        driver.advance(ViewController::transitionDuration);
-    }
-
     void back()
     {
         // The back button covers the arrow at the bar's left.
@@ -51,10 +22,6 @@ protected:
     }
 
     static std::optional<std::string> isAdd() { return UserDefaults::standard().stringForKey("is_add"); }
-
-    test_support::TempHome home;
-    std::shared_ptr<xBaseViewController> root;
-    std::shared_ptr<NavigationController> nav;
 };
 
 }

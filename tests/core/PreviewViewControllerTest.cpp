@@ -6,45 +6,33 @@
 #include "platform/image_view.h"
 #include "platform/scroll_view.h"
 #include "platform/system_log.h"
-#include "platform/ui_screen_fixture.h"
 #include "platform/user_defaults.h"
 #include "platform/web_view.h"
-#include "support/temp_home.h"
+#include "web_page_fixture.h"
 #include "wallet/ZorbViewController.h"
 
 #include <gtest/gtest.h>
 
 using namespace platform;
-using test_support::ScreenTest;
+using test_support::stackOf;
 
 namespace {
 
 const char* const kActivity = "https://m.example.com/activity/index.html?id=3";
 
-std::vector<std::shared_ptr<ViewController>> stackOf(std::initializer_list<std::shared_ptr<ViewController>> pages)
-{
-    return pages;
-}
-
-class PreviewPageTest : public ScreenTest {
+class PreviewPageTest : public test_support::WebPageTest {
 protected:
     void SetUp() override
     {
-        ScreenTest::SetUp();
+        WebPageTest::SetUp();
         UserSqlList::resetSharedForTests();
-        WebView::setAutoFinish(true);
-        root = std::make_shared<xBaseViewController>();
-        nav = NavigationController::create(root);
-        nav->setNavigationBarHidden(true, false);
-        window->setRootViewController(nav);
     }
 
     void TearDown() override
     {
-        WebView::setAutoFinish(false);
         NotificationCenter::defaultCenter().stopRecording();
         UserSqlList::resetSharedForTests();
-        ScreenTest::TearDown();
+        WebPageTest::TearDown();
     }
 
     std::shared_ptr<PreviewViewController> makePage(std::string address, bool recharge = false)
@@ -55,14 +43,6 @@ protected:
         return page;
     }
 
-    // Pushes the page, animated as the app does, and lets the push and the first load end.
-    void open(const std::shared_ptr<ViewController>& page)
-    {
-        nav->pushViewController(page, true);
-        driver.drain();
-        driver.advance(ViewController::transitionDuration);
-    }
-
     std::vector<std::string> posted()
     {
         std::vector<std::string> names;
@@ -70,10 +50,6 @@ protected:
             names.push_back(n.name);
         return names;
     }
-
-    test_support::TempHome home;
-    std::shared_ptr<xBaseViewController> root;
-    std::shared_ptr<NavigationController> nav;
 };
 
 }
