@@ -4,7 +4,7 @@
 // make it, inside a navigation controller whose bar is hidden, the window's first screen. It takes no
 // input.
 
-#include "platform/view_controller.h"
+#include "platform/ui/view_controller.h"
 
 class RootViewController : public platform::ViewController {
 };

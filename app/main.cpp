@@ -6,10 +6,10 @@
 // and ends. Without settling it ends after kStartupBound seconds.
 
 #include "core/AppDelegate.h"
-#include "platform/application.h"
-#include "platform/run_loop.h"
-#include "platform/system_log.h"
-#include "platform/test_driver.h"
+#include "platform/ui/application.h"
+#include "platform/foundation/run_loop.h"
+#include "platform/foundation/system_log.h"
+#include "platform/testing/test_driver.h"
 
 #include <memory>
 #include <string>

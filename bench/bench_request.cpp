@@ -4,7 +4,7 @@
 #include "bench/reply_fixture.h"
 #include "core/NetWebServiceRequest.h"
 #include "core/ServerReply.h"
-#include "platform/settings.h"
+#include "platform/foundation/settings.h"
 
 #include <benchmark/benchmark.h>
 

@@ -1,7 +1,7 @@
 // Reading and writing of server replies with platform::Value.
 
 #include "bench/reply_fixture.h"
-#include "platform/value.h"
+#include "platform/foundation/value.h"
 
 #include <benchmark/benchmark.h>
 

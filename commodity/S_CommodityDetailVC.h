@@ -2,7 +2,7 @@
 
 // The commodity detail page. For now it only holds its inputs, set before it is shown.
 
-#include "platform/view_controller.h"
+#include "platform/ui/view_controller.h"
 
 #include <string>
 

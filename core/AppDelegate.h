@@ -22,14 +22,14 @@
 // that announces a server time posts it that way, and the delegate restarts its clock from it.
 
 #include "core/RequestSlot.h"
-#include "platform/alert_view.h"
-#include "platform/application.h"
-#include "platform/image_view.h"
-#include "platform/notification_center.h"
-#include "platform/progress_hud.h"
-#include "platform/run_loop.h"
-#include "platform/wechat_client.h"
-#include "platform/window.h"
+#include "platform/ui/alert_view.h"
+#include "platform/ui/application.h"
+#include "platform/ui/image_view.h"
+#include "platform/foundation/notification_center.h"
+#include "platform/ui/progress_hud.h"
+#include "platform/foundation/run_loop.h"
+#include "platform/vendors/wechat_client.h"
+#include "platform/ui/window.h"
 
 #include <cstdint>
 #include <functional>

@@ -1,6 +1,6 @@
 #include "core/Brands.h"
 
-#include "platform/readings.h"
+#include "platform/foundation/readings.h"
 
 using platform::Value;
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/KeyedCoder.h"
-#include "platform/value.h"
+#include "platform/foundation/value.h"
 
 #include <memory>
 #include <string>

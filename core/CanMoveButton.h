@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/button.h"
+#include "platform/ui/button.h"
 
 // A button that follows the finger: it keeps the offset between its centre and the finger where the touch
 // began, in its superview's coordinates. It sends no tap actions.

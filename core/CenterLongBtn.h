@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/button.h"
+#include "platform/ui/button.h"
 
 // A wide button with its image on the left and its title on the right (the Mine page header): white
 // system-14 title on a clear background. In a content rectangle W by H the image takes a square of half

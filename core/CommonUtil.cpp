@@ -1,7 +1,7 @@
 #include "core/CommonUtil.h"
 
-#include "platform/crypto.h"
-#include "platform/network_interfaces.h"
+#include "platform/foundation/crypto.h"
+#include "platform/foundation/network_interfaces.h"
 
 #include <array>
 

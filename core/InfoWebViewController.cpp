@@ -2,10 +2,10 @@
 
 #include "commodity/S_CommodityDetailVC.h"
 #include "core/WebAddress.h"
-#include "platform/navigation_controller.h"
-#include "platform/screen.h"
-#include "platform/user_defaults.h"
-#include "platform/web_view.h"
+#include "platform/ui/navigation_controller.h"
+#include "platform/ui/screen.h"
+#include "platform/foundation/user_defaults.h"
+#include "platform/ui/web_view.h"
 
 using namespace platform;
 

@@ -1,6 +1,6 @@
 #include "core/MyMD5.h"
 
-#include "platform/crypto.h"
+#include "platform/foundation/crypto.h"
 
 std::string MyMD5::md5(std::string_view text)
 {

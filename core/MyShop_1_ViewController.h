@@ -4,7 +4,7 @@
 // navigation controller whose bar is hidden, the window's first screen after the silent login. It takes no
 // input.
 
-#include "platform/view_controller.h"
+#include "platform/ui/view_controller.h"
 
 class MyShop_1_ViewController : public platform::ViewController {
 };

@@ -1,8 +1,8 @@
 #include "core/NSStringToString.h"
 
-#include "platform/readings.h"
-#include "platform/screen.h"
-#include "platform/text_measure.h"
+#include "platform/foundation/readings.h"
+#include "platform/ui/screen.h"
+#include "platform/ui/text_measure.h"
 
 #include <cmath>
 #include <limits>

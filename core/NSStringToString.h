@@ -3,9 +3,9 @@
 // Text helpers of the app core: JSON text built from values, and the height or width a text takes in a
 // font. None of the app's requests is built with these; the wire goes through the request layer.
 
-#include "platform/font.h"
-#include "platform/text_style.h"
-#include "platform/value.h"
+#include "platform/ui/font.h"
+#include "platform/ui/text_style.h"
+#include "platform/foundation/value.h"
 
 #include <optional>
 #include <string>

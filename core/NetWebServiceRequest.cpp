@@ -2,12 +2,12 @@
 
 #include "core/MyMD5.h"
 #include "core/SecretFields.h"
-#include "platform/date_format.h"
-#include "platform/network_activity.h"
-#include "platform/readings.h"
-#include "platform/run_loop.h"
-#include "platform/settings.h"
-#include "platform/system_log.h"
+#include "platform/foundation/date_format.h"
+#include "platform/foundation/network_activity.h"
+#include "platform/foundation/readings.h"
+#include "platform/foundation/run_loop.h"
+#include "platform/foundation/settings.h"
+#include "platform/foundation/system_log.h"
 
 #include <algorithm>
 

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "core/NetWebServiceRequestDelegate.h"
-#include "platform/http_client.h"
-#include "platform/value.h"
+#include "platform/foundation/http_client.h"
+#include "platform/foundation/value.h"
 
 #include <cstdint>
 #include <memory>

@@ -1,6 +1,6 @@
 #include "core/OrderBaseModel.h"
 
-#include "platform/readings.h"
+#include "platform/foundation/readings.h"
 
 std::shared_ptr<OrderBaseModel> OrderBaseModel::orderModelWithDic(const platform::Value& dic)
 {

@@ -1,6 +1,6 @@
 #include "core/SecretFields.h"
 
-#include "platform/system_log.h"
+#include "platform/foundation/system_log.h"
 
 #include <array>
 #include <set>

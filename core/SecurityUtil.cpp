@@ -1,8 +1,8 @@
 #include "core/SecurityUtil.h"
 
-#include "platform/crypto.h"
-#include "platform/readings.h"
-#include "platform/settings.h"
+#include "platform/foundation/crypto.h"
+#include "platform/foundation/readings.h"
+#include "platform/foundation/settings.h"
 
 std::optional<std::string> AES128EncryptWithKey(std::string_view bytes, std::string_view keyText)
 {

@@ -1,7 +1,7 @@
 #include "core/SelectionCell.h"
 
 #include "core/UIHelpers.h"
-#include "platform/screen.h"
+#include "platform/ui/screen.h"
 
 SelectionCell::SelectionCell(platform::TableViewCellStyle style, std::string reuseIdentifier)
     : TableViewCell(style, std::move(reuseIdentifier))

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "platform/label.h"
-#include "platform/table_view_cell.h"
-#include "platform/view.h"
+#include "platform/ui/label.h"
+#include "platform/ui/table_view_cell.h"
+#include "platform/ui/view.h"
 
 #include <memory>
 #include <string>

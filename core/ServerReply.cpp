@@ -1,6 +1,6 @@
 #include "core/ServerReply.h"
 
-#include "platform/readings.h"
+#include "platform/foundation/readings.h"
 
 #include <cstring>
 

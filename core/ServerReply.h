@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/value.h"
+#include "platform/foundation/value.h"
 
 #include <cstdint>
 #include <string>

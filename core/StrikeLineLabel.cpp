@@ -1,6 +1,6 @@
 #include "core/StrikeLineLabel.h"
 
-#include "platform/text_measure.h"
+#include "platform/ui/text_measure.h"
 
 StrikeLineLabel::StrikeLineLabel(const platform::Rect& frame, double leftInset, LinePlacement placement)
     : Label(frame)

@@ -1,7 +1,7 @@
 #include "core/UIHelpers.h"
 
-#include "platform/alert_view.h"
-#include "platform/screen.h"
+#include "platform/ui/alert_view.h"
+#include "platform/ui/screen.h"
 
 #include <cstdint>
 

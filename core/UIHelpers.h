@@ -3,8 +3,8 @@
 // Small helpers shared by the app's pages: colours from hexadecimal texts, the screen factors of layouts
 // drawn for a 320-point-wide screen, the screening of typed free text and the one-button message alert.
 
-#include "platform/color.h"
-#include "platform/view.h"
+#include "platform/ui/color.h"
+#include "platform/ui/view.h"
 
 #include <string>
 #include <string_view>

@@ -2,9 +2,9 @@
 
 // The picture helper of the app.
 
-#include "platform/color.h"
-#include "platform/geometry.h"
-#include "platform/image.h"
+#include "platform/ui/color.h"
+#include "platform/ui/geometry.h"
+#include "platform/ui/image.h"
 
 #include <memory>
 

@@ -1,6 +1,6 @@
 #include "core/UILabelKRB.h"
 
-#include "platform/text_measure.h"
+#include "platform/ui/text_measure.h"
 
 std::shared_ptr<platform::Label> creatALabelWithFrame(const platform::Rect& frame, std::string text,
     const platform::Font& font, const platform::Color& textColor, std::optional<platform::Color> backgroundColor)

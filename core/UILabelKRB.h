@@ -2,10 +2,10 @@
 
 // The label helpers of the app: a label factory and two text measurements on the shared measuring service.
 
-#include "platform/color.h"
-#include "platform/font.h"
-#include "platform/geometry.h"
-#include "platform/label.h"
+#include "platform/ui/color.h"
+#include "platform/ui/font.h"
+#include "platform/ui/geometry.h"
+#include "platform/ui/label.h"
 
 #include <memory>
 #include <optional>

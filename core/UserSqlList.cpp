@@ -1,12 +1,12 @@
 #include "core/UserSqlList.h"
 
-#include "platform/files.h"
-#include "platform/push_client.h"
-#include "platform/readings.h"
-#include "platform/run_loop.h"
-#include "platform/settings.h"
-#include "platform/system_log.h"
-#include "platform/user_defaults.h"
+#include "platform/foundation/files.h"
+#include "platform/vendors/push_client.h"
+#include "platform/foundation/readings.h"
+#include "platform/foundation/run_loop.h"
+#include "platform/foundation/settings.h"
+#include "platform/foundation/system_log.h"
+#include "platform/foundation/user_defaults.h"
 
 #include <sqlite3.h>
 

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "platform/label.h"
-#include "platform/notification_center.h"
-#include "platform/text_view.h"
+#include "platform/ui/label.h"
+#include "platform/foundation/notification_center.h"
+#include "platform/ui/text_view.h"
 
 #include <memory>
 #include <string>

@@ -1,13 +1,13 @@
 #include "core/xBaseViewController.h"
 
 #include "core/UIHelpers.h"
-#include "platform/button.h"
-#include "platform/image.h"
-#include "platform/image_view.h"
-#include "platform/label.h"
-#include "platform/navigation_controller.h"
-#include "platform/run_loop.h"
-#include "platform/screen.h"
+#include "platform/ui/button.h"
+#include "platform/ui/image.h"
+#include "platform/ui/image_view.h"
+#include "platform/ui/label.h"
+#include "platform/ui/navigation_controller.h"
+#include "platform/foundation/run_loop.h"
+#include "platform/ui/screen.h"
 
 using namespace platform;
 

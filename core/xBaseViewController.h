@@ -3,8 +3,8 @@
 #include "core/NetWebServiceRequestDelegate.h"
 #include "core/RequestSlot.h"
 #include "core/ServerReply.h"
-#include "platform/notification_center.h"
-#include "platform/view_controller.h"
+#include "platform/foundation/notification_center.h"
+#include "platform/ui/view_controller.h"
 
 #include <cstdint>
 #include <functional>

@@ -1,6 +1,6 @@
 #include "tools/loopback_server.h"
 
-#include "platform/char_codes.h"
+#include "platform/foundation/char_codes.h"
 
 #include <httplib.h>
 

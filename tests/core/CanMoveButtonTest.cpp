@@ -1,6 +1,6 @@
 #include "core/CanMoveButton.h"
 
-#include "platform/touch.h"
+#include "platform/ui/touch.h"
 
 #include <gtest/gtest.h>
 

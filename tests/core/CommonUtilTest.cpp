@@ -1,6 +1,6 @@
 #include "core/CommonUtil.h"
 
-#include "platform/network_interfaces.h"
+#include "platform/foundation/network_interfaces.h"
 
 #include <gtest/gtest.h>
 

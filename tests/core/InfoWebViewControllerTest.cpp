@@ -1,7 +1,7 @@
 #include "commodity/S_CommodityDetailVC.h"
 #include "core/InfoWebViewController.h"
-#include "platform/user_defaults.h"
-#include "platform/web_view.h"
+#include "platform/foundation/user_defaults.h"
+#include "platform/ui/web_view.h"
 #include "web_page_fixture.h"
 
 #include <gtest/gtest.h>

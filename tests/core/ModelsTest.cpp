@@ -6,7 +6,7 @@
 #include "core/WaitBrandsSendGoodsModel.h"
 #include "core/WaitBuyerGetGoodsModel.h"
 #include "core/WaitBuyersPayMentModle.h"
-#include "platform/readings.h"
+#include "platform/foundation/readings.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 #include "core/NSStringToString.h"
 
-#include "platform/screen.h"
-#include "platform/text_measure.h"
+#include "platform/ui/screen.h"
+#include "platform/ui/text_measure.h"
 
 #include <gtest/gtest.h>
 

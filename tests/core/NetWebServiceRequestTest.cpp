@@ -2,11 +2,11 @@
 #include "core/NetWebServiceRequest.h"
 #include "core/RequestSlot.h"
 #include "core/SecurityUtil.h"
-#include "platform/date_format.h"
-#include "platform/network_activity.h"
-#include "platform/run_loop.h"
-#include "platform/settings.h"
-#include "platform/system_log.h"
+#include "platform/foundation/date_format.h"
+#include "platform/foundation/network_activity.h"
+#include "platform/foundation/run_loop.h"
+#include "platform/foundation/settings.h"
+#include "platform/foundation/system_log.h"
 #include "tools/loopback_server.h"
 
 #include <gtest/gtest.h>

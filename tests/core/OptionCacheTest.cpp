@@ -1,6 +1,6 @@
 #include "core/UserSqlList.h"
-#include "platform/files.h"
-#include "platform/system_log.h"
+#include "platform/foundation/files.h"
+#include "platform/foundation/system_log.h"
 #include "support/temp_home.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
 #include "core/MyMD5.h"
 #include "core/SecurityUtil.h"
-#include "platform/crypto.h"
+#include "platform/foundation/crypto.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 #include "core/SelectionCell.h"
 
 #include "core/UIHelpers.h"
-#include "platform/screen.h"
+#include "platform/ui/screen.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
 #include "core/UIHelpers.h"
 
-#include "platform/alert_view.h"
-#include "platform/overlay_window.h"
-#include "platform/screen.h"
+#include "platform/ui/alert_view.h"
+#include "platform/ui/overlay_window.h"
+#include "platform/ui/screen.h"
 
 #include <gmock/gmock.h>
 

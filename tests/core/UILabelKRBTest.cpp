@@ -1,7 +1,7 @@
 #include "core/UILabelKRB.h"
 
 #include "core/LPLabel.h"
-#include "platform/text_measure.h"
+#include "platform/ui/text_measure.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 #include "core/UnderlineLabel.h"
 
-#include "platform/text_measure.h"
+#include "platform/ui/text_measure.h"
 
 #include <gtest/gtest.h>
 

@@ -1,9 +1,9 @@
 #include "core/UserSqlList.h"
-#include "platform/push_client.h"
-#include "platform/readings.h"
-#include "platform/run_loop.h"
-#include "platform/settings.h"
-#include "platform/user_defaults.h"
+#include "platform/vendors/push_client.h"
+#include "platform/foundation/readings.h"
+#include "platform/foundation/run_loop.h"
+#include "platform/foundation/settings.h"
+#include "platform/foundation/user_defaults.h"
 #include "support/temp_home.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
 #include "core/XLPlaceHoldTextView.h"
 
-#include "platform/text_input_driver.h"
+#include "platform/testing/text_input_driver.h"
 #include "platform/text_input_fixture.h"
 
 #include <gtest/gtest.h>

@@ -4,9 +4,9 @@
 // themselves, and a navigation stack with a base page at its root on the window.
 
 #include "core/xBaseViewController.h"
-#include "platform/navigation_controller.h"
+#include "platform/ui/navigation_controller.h"
 #include "platform/ui_screen_fixture.h"
-#include "platform/web_view.h"
+#include "platform/ui/web_view.h"
 #include "support/temp_home.h"
 
 #include <initializer_list>

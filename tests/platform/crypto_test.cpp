@@ -1,4 +1,4 @@
-#include "platform/crypto.h"
+#include "platform/foundation/crypto.h"
 
 #include <gtest/gtest.h>
 #include <openssl/evp.h>

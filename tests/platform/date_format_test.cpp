@@ -1,5 +1,5 @@
-#include "platform/date_format.h"
-#include "platform/settings.h"
+#include "platform/foundation/date_format.h"
+#include "platform/foundation/settings.h"
 
 #include <gtest/gtest.h>
 

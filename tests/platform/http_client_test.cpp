@@ -1,6 +1,6 @@
-#include "platform/http_client.h"
+#include "platform/foundation/http_client.h"
 
-#include "platform/run_loop.h"
+#include "platform/foundation/run_loop.h"
 #include "tools/loopback_server.h"
 
 #include <curl/curl.h>

@@ -1,6 +1,6 @@
-#include "platform/keyboard_manager.h"
-#include "platform/text_field.h"
-#include "platform/text_input_driver.h"
+#include "platform/ui/keyboard_manager.h"
+#include "platform/ui/text_field.h"
+#include "platform/testing/text_input_driver.h"
 #include "text_input_fixture.h"
 
 #include <gtest/gtest.h>

@@ -1,8 +1,8 @@
-#include "platform/date_picker.h"
-#include "platform/label.h"
-#include "platform/picker_view.h"
-#include "platform/run_loop.h"
-#include "platform/screen.h"
+#include "platform/ui/date_picker.h"
+#include "platform/ui/label.h"
+#include "platform/ui/picker_view.h"
+#include "platform/foundation/run_loop.h"
+#include "platform/ui/screen.h"
 
 #include <gtest/gtest.h>
 

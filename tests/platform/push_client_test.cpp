@@ -1,5 +1,5 @@
-#include "platform/push_client.h"
-#include "platform/run_loop.h"
+#include "platform/vendors/push_client.h"
+#include "platform/foundation/run_loop.h"
 
 #include <gtest/gtest.h>
 

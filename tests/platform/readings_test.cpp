@@ -1,4 +1,4 @@
-#include "platform/readings.h"
+#include "platform/foundation/readings.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 #include "table_test_support.h"
 
-#include "platform/scroll_driver.h"
+#include "platform/testing/scroll_driver.h"
 
 #include <gtest/gtest.h>
 

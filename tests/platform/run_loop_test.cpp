@@ -1,4 +1,4 @@
-#include "platform/run_loop.h"
+#include "platform/foundation/run_loop.h"
 
 #include <gtest/gtest.h>
 

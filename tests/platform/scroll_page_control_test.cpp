@@ -1,6 +1,6 @@
-#include "platform/page_control.h"
-#include "platform/touch.h"
-#include "platform/window.h"
+#include "platform/ui/page_control.h"
+#include "platform/ui/touch.h"
+#include "platform/ui/window.h"
 
 #include <gtest/gtest.h>
 

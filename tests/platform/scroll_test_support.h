@@ -3,12 +3,12 @@
 // Shared pieces of the scroll view, table and pull-to-refresh tests: a window on a manual app clock, and a
 // scroll delegate that writes down what it is told.
 
-#include "platform/animation.h"
-#include "platform/refresh_control.h"
-#include "platform/run_loop.h"
-#include "platform/screen.h"
-#include "platform/scroll_view.h"
-#include "platform/window.h"
+#include "platform/ui/animation.h"
+#include "platform/ui/refresh_control.h"
+#include "platform/foundation/run_loop.h"
+#include "platform/ui/screen.h"
+#include "platform/ui/scroll_view.h"
+#include "platform/ui/window.h"
 
 #include <gtest/gtest.h>
 

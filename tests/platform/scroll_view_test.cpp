@@ -1,8 +1,8 @@
 #include "scroll_test_support.h"
 
-#include "platform/button.h"
-#include "platform/gesture_recognizer.h"
-#include "platform/scroll_driver.h"
+#include "platform/ui/button.h"
+#include "platform/ui/gesture_recognizer.h"
+#include "platform/testing/scroll_driver.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
-#include "platform/files.h"
-#include "platform/settings.h"
+#include "platform/foundation/files.h"
+#include "platform/foundation/settings.h"
 #include "support/temp_home.h"
 
 #include <gtest/gtest.h>

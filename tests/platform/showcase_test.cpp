@@ -4,14 +4,14 @@
 
 #include "ui_screen_fixture.h"
 
-#include "platform/alert_view.h"
-#include "platform/button.h"
-#include "platform/files.h"
-#include "platform/image_cache.h"
-#include "platform/image_view.h"
-#include "platform/label.h"
-#include "platform/navigation_controller.h"
-#include "platform/text_measure.h"
+#include "platform/ui/alert_view.h"
+#include "platform/ui/button.h"
+#include "platform/foundation/files.h"
+#include "platform/ui/image_cache.h"
+#include "platform/ui/image_view.h"
+#include "platform/ui/label.h"
+#include "platform/ui/navigation_controller.h"
+#include "platform/ui/text_measure.h"
 #include "support/temp_home.h"
 
 #include <gmock/gmock.h>

@@ -1,4 +1,4 @@
-#include "platform/system_log.h"
+#include "platform/foundation/system_log.h"
 
 #include <gtest/gtest.h>
 

@@ -4,8 +4,8 @@
 
 #include "table_test_support.h"
 
-#include "platform/renderer.h"
-#include "platform/scroll_driver.h"
+#include "platform/ui/renderer.h"
+#include "platform/testing/scroll_driver.h"
 
 #include <gtest/gtest.h>
 

@@ -5,8 +5,8 @@
 
 #include "scroll_test_support.h"
 
-#include "platform/label.h"
-#include "platform/table_view.h"
+#include "platform/ui/label.h"
+#include "platform/ui/table_view.h"
 
 #include <memory>
 #include <string>

@@ -1,7 +1,7 @@
 #include "table_test_support.h"
 
-#include "platform/image.h"
-#include "platform/scroll_driver.h"
+#include "platform/ui/image.h"
+#include "platform/testing/scroll_driver.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
-#include "platform/readings.h"
-#include "platform/text_field.h"
-#include "platform/text_input_driver.h"
-#include "platform/text_measure.h"
-#include "platform/touch.h"
+#include "platform/foundation/readings.h"
+#include "platform/ui/text_field.h"
+#include "platform/testing/text_input_driver.h"
+#include "platform/ui/text_measure.h"
+#include "platform/ui/touch.h"
 #include "text_input_fixture.h"
 
 #include <gmock/gmock.h>

@@ -3,10 +3,10 @@
 // A phone screen for the text-entry tests: ScreenTest plus no editing input, a hidden keyboard, a fresh
 // keyboard manager and notifications recorded from the start.
 
-#include "platform/keyboard.h"
-#include "platform/keyboard_manager.h"
-#include "platform/notification_center.h"
-#include "platform/text_input.h"
+#include "platform/ui/keyboard.h"
+#include "platform/ui/keyboard_manager.h"
+#include "platform/foundation/notification_center.h"
+#include "platform/ui/text_input.h"
 #include "ui_screen_fixture.h"
 
 #include <string>

@@ -1,11 +1,11 @@
-#include "platform/date_picker.h"
-#include "platform/image.h"
-#include "platform/picker_view.h"
-#include "platform/renderer.h"
-#include "platform/text_measure.h"
-#include "platform/toolbar.h"
-#include "platform/touch.h"
-#include "platform/web_view.h"
+#include "platform/ui/date_picker.h"
+#include "platform/ui/image.h"
+#include "platform/ui/picker_view.h"
+#include "platform/ui/renderer.h"
+#include "platform/ui/text_measure.h"
+#include "platform/ui/toolbar.h"
+#include "platform/ui/touch.h"
+#include "platform/ui/web_view.h"
 
 #include <gtest/gtest.h>
 

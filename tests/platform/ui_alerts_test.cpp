@@ -1,12 +1,12 @@
 #include "ui_screen_fixture.h"
 
-#include "platform/action_sheet.h"
-#include "platform/activity_indicator_view.h"
-#include "platform/alert_view.h"
-#include "platform/button.h"
-#include "platform/progress_hud.h"
-#include "platform/status_indicator.h"
-#include "platform/toast.h"
+#include "platform/ui/action_sheet.h"
+#include "platform/ui/activity_indicator_view.h"
+#include "platform/ui/alert_view.h"
+#include "platform/ui/button.h"
+#include "platform/ui/progress_hud.h"
+#include "platform/ui/status_indicator.h"
+#include "platform/ui/toast.h"
 
 #include <gmock/gmock.h>
 

@@ -1,6 +1,6 @@
 #include "ui_screen_fixture.h"
 
-#include "platform/animation.h"
+#include "platform/ui/animation.h"
 
 #include <gmock/gmock.h>
 

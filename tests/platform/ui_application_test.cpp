@@ -1,7 +1,7 @@
 #include "ui_screen_fixture.h"
 
-#include "platform/application.h"
-#include "platform/network_activity.h"
+#include "platform/ui/application.h"
+#include "platform/foundation/network_activity.h"
 
 #include <gmock/gmock.h>
 

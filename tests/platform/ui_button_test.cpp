@@ -1,6 +1,6 @@
-#include "platform/button.h"
-#include "platform/image.h"
-#include "platform/text_measure.h"
+#include "platform/ui/button.h"
+#include "platform/ui/image.h"
+#include "platform/ui/text_measure.h"
 
 #include <gtest/gtest.h>
 

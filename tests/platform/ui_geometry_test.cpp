@@ -1,5 +1,5 @@
-#include "platform/color.h"
-#include "platform/geometry.h"
+#include "platform/ui/color.h"
+#include "platform/ui/geometry.h"
 
 #include <gtest/gtest.h>
 

@@ -1,9 +1,9 @@
 #include "ui_screen_fixture.h"
 
-#include "platform/files.h"
-#include "platform/image.h"
-#include "platform/image_cache.h"
-#include "platform/image_view.h"
+#include "platform/foundation/files.h"
+#include "platform/ui/image.h"
+#include "platform/ui/image_cache.h"
+#include "platform/ui/image_view.h"
 #include "support/temp_home.h"
 #include "tools/loopback_server.h"
 

@@ -1,6 +1,6 @@
-#include "platform/image.h"
-#include "platform/image_view.h"
-#include "platform/screen.h"
+#include "platform/ui/image.h"
+#include "platform/ui/image_view.h"
+#include "platform/ui/screen.h"
 
 #include <gtest/gtest.h>
 

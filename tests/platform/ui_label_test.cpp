@@ -1,6 +1,6 @@
-#include "platform/label.h"
-#include "platform/screen.h"
-#include "platform/text_measure.h"
+#include "platform/ui/label.h"
+#include "platform/ui/screen.h"
+#include "platform/ui/text_measure.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 #include "ui_screen_fixture.h"
 
-#include "platform/navigation_controller.h"
-#include "platform/view_controller.h"
+#include "platform/ui/navigation_controller.h"
+#include "platform/ui/view_controller.h"
 
 #include <gmock/gmock.h>
 

@@ -1,9 +1,9 @@
-#include "platform/button.h"
-#include "platform/image.h"
-#include "platform/image_view.h"
-#include "platform/label.h"
-#include "platform/renderer.h"
-#include "platform/window.h"
+#include "platform/ui/button.h"
+#include "platform/ui/image.h"
+#include "platform/ui/image_view.h"
+#include "platform/ui/label.h"
+#include "platform/ui/renderer.h"
+#include "platform/ui/window.h"
 
 #include <gtest/gtest.h>
 

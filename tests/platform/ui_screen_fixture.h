@@ -4,18 +4,18 @@
 // app-wide piece of the screen (alerts, sheets, indicators, animations, the application object) reset
 // before and after the test.
 
-#include "platform/action_sheet.h"
-#include "platform/alert_view.h"
-#include "platform/animation.h"
-#include "platform/application.h"
-#include "platform/image_cache.h"
-#include "platform/notification_center.h"
-#include "platform/overlay_window.h"
-#include "platform/run_loop.h"
-#include "platform/screen.h"
-#include "platform/status_indicator.h"
-#include "platform/test_driver.h"
-#include "platform/window.h"
+#include "platform/ui/action_sheet.h"
+#include "platform/ui/alert_view.h"
+#include "platform/ui/animation.h"
+#include "platform/ui/application.h"
+#include "platform/ui/image_cache.h"
+#include "platform/foundation/notification_center.h"
+#include "platform/ui/overlay_window.h"
+#include "platform/foundation/run_loop.h"
+#include "platform/ui/screen.h"
+#include "platform/ui/status_indicator.h"
+#include "platform/testing/test_driver.h"
+#include "platform/ui/window.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
-#include "platform/notification_center.h"
-#include "platform/screen.h"
-#include "platform/settings.h"
+#include "platform/foundation/notification_center.h"
+#include "platform/ui/screen.h"
+#include "platform/foundation/settings.h"
 
 #include <gtest/gtest.h>
 

@@ -1,10 +1,10 @@
 #include "ui_screen_fixture.h"
 
-#include "platform/button.h"
-#include "platform/gesture_recognizer.h"
-#include "platform/image_view.h"
-#include "platform/label.h"
-#include "platform/navigation_controller.h"
+#include "platform/ui/button.h"
+#include "platform/ui/gesture_recognizer.h"
+#include "platform/ui/image_view.h"
+#include "platform/ui/label.h"
+#include "platform/ui/navigation_controller.h"
 
 #include <gmock/gmock.h>
 

@@ -1,5 +1,5 @@
-#include "platform/attributed_string.h"
-#include "platform/text_measure.h"
+#include "platform/ui/attributed_string.h"
+#include "platform/ui/text_measure.h"
 
 #include <gtest/gtest.h>
 

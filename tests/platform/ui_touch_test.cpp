@@ -1,10 +1,10 @@
-#include "platform/button.h"
-#include "platform/control.h"
-#include "platform/gesture_recognizer.h"
-#include "platform/image_view.h"
-#include "platform/label.h"
-#include "platform/touch.h"
-#include "platform/window.h"
+#include "platform/ui/button.h"
+#include "platform/ui/control.h"
+#include "platform/ui/gesture_recognizer.h"
+#include "platform/ui/image_view.h"
+#include "platform/ui/label.h"
+#include "platform/ui/touch.h"
+#include "platform/ui/window.h"
 
 #include <gtest/gtest.h>
 

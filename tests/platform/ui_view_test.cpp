@@ -1,7 +1,7 @@
-#include "platform/image_view.h"
-#include "platform/label.h"
-#include "platform/view.h"
-#include "platform/window.h"
+#include "platform/ui/image_view.h"
+#include "platform/ui/label.h"
+#include "platform/ui/view.h"
+#include "platform/ui/window.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
-#include "platform/files.h"
-#include "platform/secure_store.h"
-#include "platform/system_log.h"
-#include "platform/user_defaults.h"
+#include "platform/foundation/files.h"
+#include "platform/foundation/secure_store.h"
+#include "platform/foundation/system_log.h"
+#include "platform/foundation/user_defaults.h"
 #include "support/temp_home.h"
 
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "platform/value.h"
+#include "platform/foundation/value.h"
 
 #include <gtest/gtest.h>
 

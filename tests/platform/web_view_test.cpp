@@ -1,5 +1,5 @@
-#include "platform/run_loop.h"
-#include "platform/web_view.h"
+#include "platform/foundation/run_loop.h"
+#include "platform/ui/web_view.h"
 
 #include <gtest/gtest.h>
 

@@ -13,9 +13,9 @@
 
 #include <stdlib.h>
 
-#include "platform/secure_store.h"
-#include "platform/settings.h"
-#include "platform/user_defaults.h"
+#include "platform/foundation/secure_store.h"
+#include "platform/foundation/settings.h"
+#include "platform/foundation/user_defaults.h"
 
 namespace test_support {
 

@@ -1,0 +1,167 @@
+#include "platform/foundation/settings.h"
+
+#include "platform/foundation/files.h"
+#include "platform/foundation/system_log.h"
+
+#include <cctype>
+#include <charconv>
+#include <cmath>
+#include <cstdlib>
+#include <pwd.h>
+#include <unistd.h>
+
+#ifndef PB_SOURCE_DIR
+#    define PB_SOURCE_DIR "."
+#endif
+
+namespace platform {
+
+namespace {
+
+std::string environmentName(std::string_view key)
+{
+    std::string name = "PB_";
+    for (char c : key)
+        name += static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    return name;
+}
+
+std::string numberText(double number)
+{
+    char buffer[64];
+    auto result = std::to_chars(buffer, buffer + sizeof buffer, number);
+    return std::string(buffer, result.ptr);
+}
+
+std::string userHome()
+{
+    if (const char* home = std::getenv("HOME"); home && *home)
+        return home;
+    if (const passwd* entry = getpwuid(getuid()); entry && entry->pw_dir)
+        return entry->pw_dir;
+    return "/";
+}
+
+}
+
+Settings::Settings()
+{
+    load();
+}
+
+Settings& Settings::current()
+{
+    static Settings* settings = new Settings;
+    return *settings;
+}
+
+void Settings::load()
+{
+    const char* fromEnvironment = std::getenv("PB_SETTINGS");
+    m_path = fromEnvironment && *fromEnvironment ? fromEnvironment : PB_SOURCE_DIR "/config/settings.json";
+    m_file = Object();
+    auto text = files::readFile(m_path);
+    if (!text) {
+        SystemLog::shared().write("Settings: cannot read " + m_path);
+        return;
+    }
+    auto parsed = Value::parse(*text);
+    if (!parsed || !parsed->isObject()) {
+        SystemLog::shared().write("Settings: " + m_path + " is not a JSON object");
+        return;
+    }
+    m_file = parsed->asObject();
+}
+
+std::optional<Value> Settings::lookup(std::string_view key) const
+{
+    std::lock_guard lock(m_lock);
+    if (auto it = m_overrides.find(key); it != m_overrides.end())
+        return it->second;
+    if (const char* fromEnvironment = std::getenv(environmentName(key).c_str()))
+        return Value(std::string(fromEnvironment));
+    if (const Value* value = m_file.find(key); value && !value->isNull())
+        return *value;
+    return std::nullopt;
+}
+
+bool Settings::has(std::string_view key) const
+{
+    return lookup(key).has_value();
+}
+
+std::string Settings::text(std::string_view key) const
+{
+    auto value = lookup(key);
+    if (!value)
+        return {};
+    if (value->isString())
+        return value->asString();
+    if (value->isInteger())
+        return std::to_string(value->asInteger());
+    if (value->isDouble())
+        return numberText(value->asDouble());
+    if (value->isBool())
+        return value->asBool() ? "true" : "false";
+    return value->dump();
+}
+
+std::optional<double> Settings::number(std::string_view key) const
+{
+    auto value = lookup(key);
+    if (!value)
+        return std::nullopt;
+    if (value->isNumber())
+        return value->asDouble();
+    if (!value->isString())
+        return std::nullopt;
+    const std::string& text = value->asString();
+    double number = 0;
+    auto result = std::from_chars(text.data(), text.data() + text.size(), number);
+    if (result.ec != std::errc() || result.ptr != text.data() + text.size() || !std::isfinite(number))
+        return std::nullopt;
+    return number;
+}
+
+std::string Settings::home() const
+{
+    auto folder = text("home");
+    if (folder.empty())
+        return userHome() + "/.local/share/pockabell";
+    if (folder == "~")
+        return userHome();
+    if (folder.starts_with("~/"))
+        return files::join(userHome(), folder.substr(2));
+    return folder;
+}
+
+std::string Settings::filePath() const
+{
+    std::lock_guard lock(m_lock);
+    return m_path;
+}
+
+void Settings::overrideForTests(std::string key, Value value)
+{
+    auto& settings = current();
+    std::lock_guard lock(settings.m_lock);
+    settings.m_overrides[std::move(key)] = std::move(value);
+}
+
+void Settings::clearOverrideForTests(std::string_view key)
+{
+    auto& settings = current();
+    std::lock_guard lock(settings.m_lock);
+    if (auto it = settings.m_overrides.find(key); it != settings.m_overrides.end())
+        settings.m_overrides.erase(it);
+}
+
+void Settings::resetForTests()
+{
+    auto& settings = current();
+    std::lock_guard lock(settings.m_lock);
+    settings.m_overrides.clear();
+    settings.load();
+}
+
+}

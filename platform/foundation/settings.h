@@ -1,0 +1,68 @@
+#pragma once
+
+// Settings read at start-up from one JSON settings file (an object of key -> text or number).
+//
+// File: the environment variable PB_SETTINGS when set, else <source folder>/config/settings.json.
+// Every key can be overridden by the environment variable PB_<KEY in upper case> (api_base_url ->
+// PB_API_BASE_URL), read when the key is looked up. Tests override keys with overrideForTests(), which wins
+// over both.
+//
+// Keys the app uses: api_base_url, web_base_url, activity_base_url (scheme + host[:port]), app_key,
+// app_secret, aes_key, app_version, request_timeout (seconds), home (the app's home folder),
+// push_tag_retry_pause (seconds), push_tag_retry_limit, time_zone_offset (optional, seconds east of UTC).
+
+#include <map>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "platform/foundation/value.h"
+
+namespace platform {
+
+class Settings {
+public:
+    // The settings of this run; the file is read on first use.
+    static Settings& current();
+
+    // Text of a key; a number gives its shortest text ("30", "0.5"); "" when absent.
+    std::string text(std::string_view key) const;
+    // A number, or a text that is a decimal number; nullopt when absent or not a number.
+    std::optional<double> number(std::string_view key) const;
+    bool has(std::string_view key) const;
+
+    std::string apiBaseUrl() const { return text("api_base_url"); }
+    std::string webBaseUrl() const { return text("web_base_url"); }
+    std::string activityBaseUrl() const { return text("activity_base_url"); }
+    std::string appKey() const { return text("app_key"); }
+    std::string appSecret() const { return text("app_secret"); }
+    std::string aesKey() const { return text("aes_key"); }
+    std::string appVersion() const { return text("app_version"); }
+    double requestTimeout() const { return number("request_timeout").value_or(30); }
+    double pushTagRetryPause() const { return number("push_tag_retry_pause").value_or(0); }
+    int pushTagRetryLimit() const { return static_cast<int>(number("push_tag_retry_limit").value_or(0)); }
+    // The home folder: the setting "home" with a leading "~/" expanded; when empty, ~/.local/share/pockabell.
+    std::string home() const;
+
+    // The path of the settings file that was read.
+    std::string filePath() const;
+
+    // Tests: override one key (wins over the environment and the file) / drop one override.
+    static void overrideForTests(std::string key, Value value);
+    static void clearOverrideForTests(std::string_view key);
+    // Tests: drop every override and read the settings file again.
+    static void resetForTests();
+
+private:
+    Settings();
+    void load();
+    std::optional<Value> lookup(std::string_view key) const;
+
+    mutable std::mutex m_lock;
+    std::string m_path;
+    Object m_file;
+    std::map<std::string, Value, std::less<>> m_overrides;
+};
+
+}

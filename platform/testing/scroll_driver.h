@@ -1,0 +1,47 @@
+#pragma once
+
+// Test driving of scroll views, tables and pull-to-refresh controls. Drags and taps go through the touch
+// dispatcher from the view's root, so hit testing, the scroll views' pan recognisers and the touches in
+// the views beneath all take part, as with a finger. Due layout is brought up to date first.
+//
+// Points are in the root view's (the window's) coordinates. Finger translations are how far the finger
+// moves: dragging the finger up (negative y) scrolls the content down (the offset grows).
+
+#include "platform/ui/index_path.h"
+#include "platform/ui/refresh_control.h"
+#include "platform/ui/scroll_view.h"
+#include "platform/ui/table_view.h"
+#include "platform/ui/touch.h"
+
+#include <memory>
+
+namespace platform {
+
+// A finger going down at `from`, moving in `steps` even steps to `to` and lifting there.
+TouchResult dragFinger(View& root, Point from, Point to, int steps = 5);
+// A drag of the finger by `translation`, starting at the centre of the scroll view's part inside its root.
+TouchResult dragScrollView(ScrollView& scrollView, Point translation, int steps = 5);
+// A flick: the finger moves a twentieth of the velocity's second and lets go at that velocity (in offset
+// terms: positive y scrolls the content down), so the content decelerates or snaps to a page.
+void flingScrollView(ScrollView& scrollView, Point velocity);
+
+// Scrolls a table, without animation, to show the row at the position.
+void scrollTableToRow(TableView& tableView, const IndexPath& indexPath,
+    TableViewScrollPosition position = TableViewScrollPosition::Top);
+// Taps the middle of the row's part on screen, scrolling it into view first when it is not wholly shown.
+// An empty result when the row does not exist.
+TouchResult tapTableRow(TableView& tableView, int section, int row);
+
+// The pull-to-refresh controls riding on a scroll view, if any.
+std::shared_ptr<RefreshHeaderView> refreshHeaderOf(const ScrollView& scrollView);
+std::shared_ptr<RefreshFooterView> refreshFooterOf(const ScrollView& scrollView);
+// Pulls the content `distance` points past its top (scrolling up to it first, in the same drag) and lets go.
+TouchResult pullDownToRefresh(ScrollView& scrollView, double distance = 80);
+// Pulls the content `distance` points past its bottom and lets go.
+TouchResult pullUpToLoad(ScrollView& scrollView, double distance = 80);
+bool isHeaderRefreshing(const ScrollView& scrollView);
+bool isFooterRefreshing(const ScrollView& scrollView);
+// True also when there is no footer.
+bool isFooterHidden(const ScrollView& scrollView);
+
+}

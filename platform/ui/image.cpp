@@ -1,0 +1,386 @@
+#include "platform/ui/image.h"
+
+#include "platform/ui/screen.h"
+
+#include <cairo.h>
+
+#include <algorithm>
+#include <cmath>
+#include <csetjmp>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <initializer_list>
+#include <iterator>
+#include <map>
+
+// libjpeg's headers need <cstdio> first.
+#include <jpeglib.h>
+#include <jerror.h>
+
+namespace platform {
+
+namespace {
+
+std::optional<std::string>& resourceOverride()
+{
+    static std::optional<std::string> dir;
+    return dir;
+}
+
+std::map<std::string, std::shared_ptr<Image>>& namedCache()
+{
+    static std::map<std::string, std::shared_ptr<Image>> cache;
+    return cache;
+}
+
+bool endsWith(const std::string& s, const std::string& suffix)
+{
+    return s.size() >= suffix.size() && s.compare(s.size() - suffix.size(), suffix.size(), suffix) == 0;
+}
+
+double scaleOfFile(const std::string& path)
+{
+    std::string stem = std::filesystem::path(path).stem().string();
+    if (endsWith(stem, "@3x"))
+        return 3;
+    if (endsWith(stem, "@2x"))
+        return 2;
+    return 1;
+}
+
+bool isRegularFile(const std::string& path)
+{
+    std::error_code ec;
+    return std::filesystem::is_regular_file(path, ec);
+}
+
+cairo_surface_t* loadPng(const std::string& path)
+{
+    cairo_surface_t* surface = cairo_image_surface_create_from_png(path.c_str());
+    if (cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS) {
+        cairo_surface_destroy(surface);
+        return nullptr;
+    }
+    return surface;
+}
+
+struct PngReader {
+    const std::vector<uint8_t>* data;
+    size_t offset;
+};
+
+cairo_status_t readChunk(void* closure, unsigned char* out, unsigned int length)
+{
+    auto* reader = static_cast<PngReader*>(closure);
+    if (reader->offset + length > reader->data->size())
+        return CAIRO_STATUS_READ_ERROR;
+    std::memcpy(out, reader->data->data() + reader->offset, length);
+    reader->offset += length;
+    return CAIRO_STATUS_SUCCESS;
+}
+
+cairo_status_t writeChunk(void* closure, const unsigned char* data, unsigned int length)
+{
+    auto* out = static_cast<std::vector<uint8_t>*>(closure);
+    out->insert(out->end(), data, data + length);
+    return CAIRO_STATUS_SUCCESS;
+}
+
+bool hasPrefix(const std::vector<uint8_t>& data, std::initializer_list<uint8_t> prefix)
+{
+    return data.size() >= prefix.size() && std::equal(prefix.begin(), prefix.end(), data.begin());
+}
+
+bool isPngData(const std::vector<uint8_t>& data)
+{
+    return hasPrefix(data, { 0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n' });
+}
+
+bool isJpegData(const std::vector<uint8_t>& data)
+{
+    return hasPrefix(data, { 0xFF, 0xD8, 0xFF });
+}
+
+// libjpeg's default error handling prints and calls exit(); this one jumps back to the decoder instead and
+// prints nothing.
+struct JpegErrors {
+    jpeg_error_mgr manager;
+    std::jmp_buf jump;
+};
+
+[[noreturn]] void jpegFail(j_common_ptr info)
+{
+    std::longjmp(reinterpret_cast<JpegErrors*>(info->err)->jump, 1);
+}
+
+void jpegMessage(j_common_ptr info, int level)
+{
+    // Data that ends early would be padded with grey; a picture cut short is no picture. Other warnings
+    // (stray bytes between markers and the like) are recovered from by the library.
+    if (level < 0 && info->err->msg_code == JWRN_JPEG_EOF)
+        jpegFail(info);
+}
+
+uint32_t opaquePixel(unsigned r, unsigned g, unsigned b)
+{
+    return 0xFF000000u | (r << 16) | (g << 8) | b;
+}
+
+// Decodes baseline and progressive JPEG (RGB, grey, CMYK and YCCK) into an opaque RGB24 surface; null when
+// the data is not a whole JPEG picture. Only plain C objects live across the setjmp, so the jump skips no
+// destructors.
+cairo_surface_t* decodeJpeg(const std::vector<uint8_t>& data)
+{
+    jpeg_decompress_struct info;
+    JpegErrors errors;
+    info.err = jpeg_std_error(&errors.manager);
+    errors.manager.error_exit = jpegFail;
+    errors.manager.emit_message = jpegMessage;
+    cairo_surface_t* volatile surface = nullptr;
+
+    if (setjmp(errors.jump)) {
+        jpeg_destroy_decompress(&info);
+        if (surface)
+            cairo_surface_destroy(surface);
+        return nullptr;
+    }
+
+    jpeg_create_decompress(&info);
+    jpeg_mem_src(&info, data.data(), static_cast<unsigned long>(data.size()));
+    jpeg_read_header(&info, TRUE);
+    bool cmyk = info.jpeg_color_space == JCS_CMYK || info.jpeg_color_space == JCS_YCCK;
+    // Adobe's writers store CMYK inverted (0 is full ink) and mark the file; others store plain ink amounts.
+    bool inverted = cmyk && info.saw_Adobe_marker;
+    info.out_color_space = cmyk ? JCS_CMYK : JCS_RGB;
+    jpeg_start_decompress(&info);
+
+    int width = static_cast<int>(info.output_width);
+    int height = static_cast<int>(info.output_height);
+    surface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, width, height);
+    if (cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS)
+        jpegFail(reinterpret_cast<j_common_ptr>(&info));
+
+    unsigned char* pixels = cairo_image_surface_get_data(surface);
+    int stride = cairo_image_surface_get_stride(surface);
+    JSAMPARRAY row = (*info.mem->alloc_sarray)(reinterpret_cast<j_common_ptr>(&info), JPOOL_IMAGE,
+        info.output_width * info.output_components, 1);
+    while (info.output_scanline < info.output_height) {
+        int y = static_cast<int>(info.output_scanline);
+        jpeg_read_scanlines(&info, row, 1);
+        auto* out = reinterpret_cast<uint32_t*>(pixels + y * stride);
+        const JSAMPLE* in = row[0];
+        for (int x = 0; x < width; ++x) {
+            if (cmyk) {
+                const JSAMPLE* p = in + x * 4;
+                unsigned c = inverted ? p[0] : 255u - p[0];
+                unsigned m = inverted ? p[1] : 255u - p[1];
+                unsigned yel = inverted ? p[2] : 255u - p[2];
+                unsigned k = inverted ? p[3] : 255u - p[3];
+                out[x] = opaquePixel((c * k + 127) / 255, (m * k + 127) / 255, (yel * k + 127) / 255);
+            } else {
+                const JSAMPLE* p = in + x * 3;
+                out[x] = opaquePixel(p[0], p[1], p[2]);
+            }
+        }
+    }
+    jpeg_finish_decompress(&info);
+    jpeg_destroy_decompress(&info);
+    cairo_surface_mark_dirty(surface);
+    return surface;
+}
+
+}
+
+Image::Image(_cairo_surface* surface, double scale, std::string name, std::string path)
+    : m_surface(surface)
+    , m_pixelWidth(cairo_image_surface_get_width(surface))
+    , m_pixelHeight(cairo_image_surface_get_height(surface))
+    , m_scale(scale)
+    , m_name(std::move(name))
+    , m_path(std::move(path))
+{
+}
+
+Image::~Image()
+{
+    cairo_surface_destroy(m_surface);
+}
+
+std::string Image::resourceDirectory()
+{
+    if (resourceOverride())
+        return *resourceOverride();
+    if (const char* env = std::getenv("PB_RESOURCES"); env && *env)
+        return env;
+#ifdef PB_SOURCE_DIR
+    return std::string(PB_SOURCE_DIR) + "/resources";
+#else
+    return "resources";
+#endif
+}
+
+void Image::setResourceDirectory(std::string directory)
+{
+    resourceOverride() = std::move(directory);
+    clearCache();
+}
+
+void Image::clearCache()
+{
+    namedCache().clear();
+}
+
+std::optional<std::string> Image::pathForResource(const std::string& name, const std::string& type)
+{
+    if (name.empty())
+        return std::nullopt;
+    std::string file = type.empty() ? name : name + "." + type;
+    std::string path = resourceDirectory() + "/" + file;
+    if (isRegularFile(path))
+        return path;
+    return std::nullopt;
+}
+
+std::shared_ptr<Image> Image::named(const std::string& name)
+{
+    if (name.empty())
+        return nullptr;
+    auto& cache = namedCache();
+    if (auto it = cache.find(name); it != cache.end())
+        return it->second;
+
+    std::string base = endsWith(name, ".png") ? name.substr(0, name.size() - 4) : name;
+    int screenScale = static_cast<int>(std::lround(Screen::main().scale()));
+    std::vector<std::string> candidates;
+    if (screenScale > 1)
+        candidates.push_back(base + "@" + std::to_string(screenScale) + "x.png");
+    candidates.push_back(base + ".png");
+    candidates.push_back(base + "@2x.png");
+    candidates.push_back(base + "@3x.png");
+    if (!endsWith(name, ".png"))
+        candidates.push_back(name);
+
+    std::string dir = resourceDirectory();
+    for (auto& file : candidates) {
+        std::string path = dir + "/" + file;
+        if (!isRegularFile(path))
+            continue;
+        if (cairo_surface_t* surface = loadPng(path)) {
+            std::shared_ptr<Image> image(new Image(surface, scaleOfFile(path), name, path));
+            cache.emplace(name, image);
+            return image;
+        }
+    }
+    return nullptr;
+}
+
+std::string Image::nameForScreen(const std::string& base)
+{
+    double height = Screen::main().bounds().height;
+    std::string suffix = height == 480 ? "_4" : height == 568 ? "_5" : height == 667 ? "_6" : "_6p";
+    if (endsWith(base, ".png"))
+        return base.substr(0, base.size() - 4) + suffix + ".png";
+    return base + suffix;
+}
+
+std::shared_ptr<Image> Image::namedForScreen(const std::string& base)
+{
+    return named(nameForScreen(base));
+}
+
+std::shared_ptr<Image> Image::withColor(const Color& color, Size size)
+{
+    int w = std::max(0, static_cast<int>(std::ceil(size.width)));
+    int h = std::max(0, static_cast<int>(std::ceil(size.height)));
+    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h);
+    cairo_t* cr = cairo_create(surface);
+    cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
+    cairo_set_source_rgba(cr, color.r, color.g, color.b, color.a);
+    cairo_paint(cr);
+    cairo_destroy(cr);
+    cairo_surface_flush(surface);
+    return std::shared_ptr<Image>(new Image(surface, 1, {}, {}));
+}
+
+std::shared_ptr<Image> Image::placeholder(const std::string& name, Size size)
+{
+    double scale = std::max(1.0, Screen::main().scale());
+    int w = std::max(1, static_cast<int>(std::ceil(size.width * scale)));
+    int h = std::max(1, static_cast<int>(std::ceil(size.height * scale)));
+    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h);
+    cairo_t* cr = cairo_create(surface);
+    cairo_set_source_rgb(cr, 0.86, 0.86, 0.86);
+    cairo_paint(cr);
+    cairo_set_source_rgb(cr, 0.6, 0.6, 0.6);
+    cairo_set_line_width(cr, scale);
+    cairo_rectangle(cr, scale / 2, scale / 2, w - scale, h - scale);
+    cairo_move_to(cr, 0, 0);
+    cairo_line_to(cr, w, h);
+    cairo_move_to(cr, w, 0);
+    cairo_line_to(cr, 0, h);
+    cairo_stroke(cr);
+    cairo_destroy(cr);
+    cairo_surface_flush(surface);
+    std::shared_ptr<Image> image(new Image(surface, scale, name, {}));
+    image->m_placeholder = true;
+    return image;
+}
+
+std::shared_ptr<Image> Image::fromPngData(const std::vector<uint8_t>& data, double scale, std::string name)
+{
+    PngReader reader { &data, 0 };
+    cairo_surface_t* surface = cairo_image_surface_create_from_png_stream(readChunk, &reader);
+    if (cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS) {
+        cairo_surface_destroy(surface);
+        return nullptr;
+    }
+    return std::shared_ptr<Image>(new Image(surface, scale > 0 ? scale : 1, std::move(name), {}));
+}
+
+std::shared_ptr<Image> Image::fromData(const std::vector<uint8_t>& data, double scale, std::string name)
+{
+    if (isPngData(data))
+        return fromPngData(data, scale, std::move(name));
+    if (!isJpegData(data))
+        return nullptr;
+    cairo_surface_t* surface = decodeJpeg(data);
+    if (!surface)
+        return nullptr;
+    return std::shared_ptr<Image>(new Image(surface, scale > 0 ? scale : 1, std::move(name), {}));
+}
+
+std::vector<uint8_t> Image::pngData() const
+{
+    std::vector<uint8_t> out;
+    if (!m_path.empty()) {
+        std::ifstream in(m_path, std::ios::binary);
+        out.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+        if (!out.empty())
+            return out;
+    }
+    cairo_surface_write_to_png_stream(m_surface, writeChunk, &out);
+    return out;
+}
+
+Color Image::pixelColor(int x, int y) const
+{
+    if (x < 0 || y < 0 || x >= m_pixelWidth || y >= m_pixelHeight)
+        return Color::clear();
+    cairo_surface_flush(m_surface);
+    const unsigned char* data = cairo_image_surface_get_data(m_surface);
+    int stride = cairo_image_surface_get_stride(m_surface);
+    uint32_t px;
+    std::memcpy(&px, data + y * stride + x * 4, 4);
+    bool hasAlpha = cairo_image_surface_get_format(m_surface) == CAIRO_FORMAT_ARGB32;
+    double a = hasAlpha ? ((px >> 24) & 0xFF) / 255.0 : 1.0;
+    auto channel = [&](int shift) {
+        double v = ((px >> shift) & 0xFF) / 255.0;
+        return a > 0 ? std::min(1.0, v / a) : 0.0;
+    };
+    return { channel(16), channel(8), channel(0), a };
+}
+
+}

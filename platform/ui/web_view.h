@@ -1,0 +1,155 @@
+#pragma once
+
+// A headless web view: it keeps the address it shows, the history of pages and the delegate calls of a
+// real one, but fetches and draws no web content (it draws a white page with its address).
+//
+// A navigation (a load, a link in the content, go back or forward, reload) first asks the delegate's
+// shouldStartLoadWithRequest; a refused navigation ends there and reports nothing else. An allowed one
+// reports webViewDidStartLoad at once and is then loading until the test driver finishes or fails it
+// (finishLoad, failLoad) or, with the auto-finish switch on, until the run loop's next turn finishes it.
+// A finished page becomes the current entry of the history: a new page drops the entries after the
+// current one, a back or forward navigation only moves the current position. A failed or stopped load
+// leaves the history as it was. A navigation that starts while another is loading replaces it; the
+// replaced one reports nothing more.
+//
+// Addresses are texts. One that is empty or that does not parse as an absolute address (a scheme, then
+// only address characters, non-ASCII and spaces percent-escaped) is not loaded at all: nothing is asked
+// or reported. Any scheme is accepted; pages decide themselves which addresses they hand over.
+
+#include "platform/ui/view.h"
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace platform {
+
+class WebView;
+
+enum class WebViewNavigationType {
+    LinkClicked,
+    FormSubmitted,
+    BackForward,
+    Reload,
+    FormResubmitted,
+    Other,
+};
+
+// Kinds of data in the content that become links.
+namespace DataDetectorTypes {
+constexpr unsigned None = 0;
+constexpr unsigned PhoneNumber = 1 << 0;
+constexpr unsigned Link = 1 << 1;
+constexpr unsigned Address = 1 << 2;
+constexpr unsigned CalendarEvent = 1 << 3;
+constexpr unsigned All = 0xFFFFFFFF;
+}
+
+struct WebLoadError {
+    int code { 0 };
+    std::string description;
+};
+
+// Every call has a default, so a delegate overrides only what it needs.
+class WebViewDelegate {
+public:
+    virtual ~WebViewDelegate() = default;
+
+    // Allows (true) or refuses a navigation to `url`.
+    virtual bool shouldStartLoadWithRequest(WebView&, const std::string& /*url*/, WebViewNavigationType)
+    {
+        return true;
+    }
+    virtual void webViewDidStartLoad(WebView&) { }
+    virtual void webViewDidFinishLoad(WebView&) { }
+    virtual void didFailLoadWithError(WebView&, const WebLoadError&) { }
+};
+
+class WebView : public View {
+public:
+    WebView();
+    explicit WebView(const Rect& frame);
+
+    // Held weakly.
+    std::shared_ptr<WebViewDelegate> delegate() const { return m_delegate.lock(); }
+    void setDelegate(std::weak_ptr<WebViewDelegate> delegate) { m_delegate = std::move(delegate); }
+
+    // Starts a navigation of type Other (see above).
+    void loadRequest(const std::string& url);
+    // The address of the load in progress, else of the page shown; empty before the first load.
+    std::string requestURL() const;
+    bool isLoading() const { return m_pending.has_value(); }
+    // Drops the load in progress without reporting anything.
+    void stopLoading();
+    // Loads the page shown again (navigation type Reload).
+    void reload();
+
+    bool canGoBack() const;
+    bool canGoForward() const;
+    // Loads the previous or next page of the history (navigation type BackForward); nothing when there is
+    // none.
+    void goBack();
+    void goForward();
+
+    // Runs a script in the page; the result is what the test driver set for that script, else "".
+    std::string stringByEvaluatingJavaScriptFromString(const std::string& script);
+
+    bool scalesPageToFit() const { return m_scalesPageToFit; }
+    void setScalesPageToFit(bool on) { m_scalesPageToFit = on; }
+    unsigned dataDetectorTypes() const { return m_dataDetectorTypes; }
+    void setDataDetectorTypes(unsigned types) { m_dataDetectorTypes = types; }
+    // Whether the content scrolls on its own.
+    bool isScrollEnabled() const { return m_scrollEnabled; }
+    void setScrollEnabled(bool on) { m_scrollEnabled = on; }
+
+    void drawRect(Graphics& graphics, const Rect& rect) override;
+
+    // Test driving.
+    // A navigation from inside the content (a link, a form); returns whether it started loading.
+    bool simulateNavigation(const std::string& url, WebViewNavigationType type = WebViewNavigationType::LinkClicked);
+    // Ends the load in progress: with success, or with an error. False when nothing is loading.
+    bool finishLoad();
+    bool failLoad(int code, std::string description);
+    void setScriptResult(const std::string& script, std::string result);
+    // Scripts run so far, in order.
+    const std::vector<std::string>& evaluatedScripts() const { return m_evaluatedScripts; }
+    // Every address that started loading, in order (refused ones are not in it).
+    const std::vector<std::string>& loadedAddresses() const { return m_loadedAddresses; }
+    // The history's addresses, oldest first, and the position of the page shown (-1 when empty).
+    const std::vector<std::string>& history() const { return m_history; }
+    int historyIndex() const { return m_historyIndex; }
+    // When on, every load that starts finishes on the run loop's next turn (for all web views).
+    static void setAutoFinish(bool on);
+    static bool autoFinish();
+
+private:
+    struct PendingLoad {
+        std::uint64_t id { 0 };
+        std::string url;
+        // The history position it moves to when it finishes; none for a new page.
+        std::optional<int> historyTarget;
+    };
+
+    // Asks, starts and reports a navigation; returns whether it started.
+    bool navigate(const std::string& url, WebViewNavigationType type, std::optional<int> historyTarget);
+    // Keeps the view alive while the delegate runs, when it is shared.
+    std::shared_ptr<View> keepAlive();
+
+    std::weak_ptr<WebViewDelegate> m_delegate;
+    bool m_scalesPageToFit { false };
+    unsigned m_dataDetectorTypes { DataDetectorTypes::PhoneNumber };
+    bool m_scrollEnabled { true };
+
+    std::optional<PendingLoad> m_pending;
+    std::uint64_t m_navigationCount { 0 };
+    std::vector<std::string> m_history;
+    int m_historyIndex { -1 };
+    std::vector<std::string> m_loadedAddresses;
+    std::map<std::string, std::string> m_scriptResults;
+    std::vector<std::string> m_evaluatedScripts;
+};
+
+}
