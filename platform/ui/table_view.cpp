@@ -139,7 +139,7 @@ void TableView::recycle(const std::shared_ptr<TableViewCell>& cell)
     cell->removeFromSuperview();
     cell->setHighlighted(false);
     if (!cell->reuseIdentifier().empty())
-        m_reusePool[cell->reuseIdentifier()].push_back(cell);
+        m_reusePool.put(cell, cell->reuseIdentifier());
 }
 
 void TableView::dropVisible()
@@ -168,6 +168,7 @@ void TableView::reloadData()
     m_loaded = true;
     m_selectedRow.reset();
     m_touchedRow.reset();
+    resetRowEditing();
     dropVisible();
     load();
     place();
@@ -258,12 +259,15 @@ void TableView::tile()
     }
     auto keep = weak_from_this().lock();
     m_busy = true;
-    // Data sources may scroll or reload while they are asked; both are done once this pass is over.
-    for (int pass = 0; pass < 8; ++pass) {
-        m_retilePending = false;
-        tileOnce();
-        if (!m_retilePending)
-            break;
+    {
+        AnimatedGeometry shown(*this);
+        // Data sources may scroll or reload while they are asked; both are done once this pass is over.
+        for (int pass = 0; pass < 8; ++pass) {
+            m_retilePending = false;
+            tileOnce();
+            if (!m_retilePending)
+                break;
+        }
     }
     m_busy = false;
     if (m_reloadPending) {
@@ -304,7 +308,7 @@ void TableView::tileOnce()
     auto source = dataSource();
     for (const IndexPath& ip : wanted) {
         const Section& section = m_sections[static_cast<size_t>(ip.section)];
-        Rect frame { 0, section.rowYs[static_cast<size_t>(ip.row)], width,
+        Rect frame { -swipeShift(ip), section.rowYs[static_cast<size_t>(ip.row)], width,
             section.rowHeights[static_cast<size_t>(ip.row)] };
         auto found = m_visibleCells.find(ip);
         if (found != m_visibleCells.end()) {
@@ -342,7 +346,7 @@ void TableView::tileOnce()
     auto tileSupplementary = [&](std::map<int, std::shared_ptr<View>>& shown, bool header) {
         for (int s = 0; s < numberOfSections(); ++s) {
             const Section& section = m_sections[static_cast<size_t>(s)];
-            double y = header ? section.headerY : section.footerY;
+            double y = header ? displayedHeaderY(s) : section.footerY;
             double h = header ? section.headerHeight : section.footerHeight;
             auto it = shown.find(s);
             bool show = h > 0 && overlaps(y, h, top, bottom);
@@ -370,6 +374,7 @@ void TableView::tileOnce()
     };
     tileSupplementary(m_headerViews, true);
     tileSupplementary(m_footerViews, false);
+    placeDeleteButton();
 }
 
 void TableView::layoutSubviews()
@@ -386,6 +391,8 @@ void TableView::layoutSubviews()
 
 void TableView::contentOffsetDidChange()
 {
+    if (isDragging())
+        hideDeleteConfirmation();
     tile();
 }
 
@@ -484,19 +491,12 @@ std::shared_ptr<View> TableView::footerViewForSection(int section) const
 
 std::shared_ptr<TableViewCell> TableView::dequeueReusableCellWithIdentifier(const std::string& identifier)
 {
-    auto it = m_reusePool.find(identifier);
-    if (it == m_reusePool.end() || it->second.empty())
-        return nullptr;
-    auto cell = std::move(it->second.back());
-    it->second.pop_back();
-    cell->prepareForReuse();
-    return cell;
+    return dequeueReusableCell<TableViewCell>(identifier);
 }
 
 size_t TableView::reusableCellCount(const std::string& identifier) const
 {
-    auto it = m_reusePool.find(identifier);
-    return it == m_reusePool.end() ? 0 : it->second.size();
+    return m_reusePool.count(identifier);
 }
 
 void TableView::selectRowAtIndexPath(const std::optional<IndexPath>& ip, bool animated, TableViewScrollPosition position)
@@ -565,6 +565,8 @@ void TableView::unhighlightTouchedRow()
 void TableView::touchesBegan(const Touch& touch)
 {
     unhighlightTouchedRow();
+    if (closeSwipeForTouch() || isOnSectionHeader(touch))
+        return;
     if (!m_allowsSelection || isDragging() || isDecelerating())
         return;
     auto ip = indexPathForRowAtPoint(touch.locationIn(this));
