@@ -106,7 +106,7 @@ void CollectionView::reloadData()
     auto keep = weak_from_this().lock();
     m_loaded = true;
     m_selectedItem.reset();
-    m_touchedItem.reset();
+    m_touchedItem.clear(m_visibleCells);
     dropVisible();
     load();
     relayout();
@@ -263,40 +263,27 @@ std::optional<IndexPath> CollectionView::indexPathForItemAtPoint(Point p) const
 
 std::vector<std::shared_ptr<CollectionViewCell>> CollectionView::visibleCells() const
 {
-    std::vector<std::shared_ptr<CollectionViewCell>> cells;
-    for (auto& [ip, cell] : m_visibleCells)
-        cells.push_back(cell);
-    return cells;
+    return cellsIn(m_visibleCells);
 }
 
 std::vector<IndexPath> CollectionView::indexPathsForVisibleItems() const
 {
-    std::vector<IndexPath> paths;
-    for (auto& [ip, cell] : m_visibleCells)
-        paths.push_back(ip);
-    return paths;
+    return indexPathsIn(m_visibleCells);
 }
 
 std::shared_ptr<CollectionViewCell> CollectionView::cellForItemAtIndexPath(const IndexPath& ip) const
 {
-    auto it = m_visibleCells.find(ip);
-    return it == m_visibleCells.end() ? nullptr : it->second;
+    return viewAt(m_visibleCells, ip);
 }
 
 std::optional<IndexPath> CollectionView::indexPathForCell(const CollectionViewCell& cell) const
 {
-    for (auto& [ip, visible] : m_visibleCells) {
-        if (visible.get() == &cell)
-            return ip;
-    }
-    return std::nullopt;
+    return indexPathOf(m_visibleCells, cell);
 }
 
 std::shared_ptr<CollectionReusableView> CollectionView::supplementaryViewForElementKind(const std::string& kind, int section) const
 {
-    const auto& shown = kind == CollectionElementKindSectionHeader ? m_headerViews : m_footerViews;
-    auto it = shown.find(section);
-    return it == shown.end() ? nullptr : it->second;
+    return viewAt(kind == CollectionElementKindSectionHeader ? m_headerViews : m_footerViews, section);
 }
 
 std::vector<IndexPath> CollectionView::indexPathsForSelectedItems() const
@@ -344,44 +331,27 @@ void CollectionView::scrollToItemAtIndexPath(const IndexPath& ip, bool animated)
     setContentOffset({ b.x, y }, animated);
 }
 
-void CollectionView::unhighlightTouchedItem()
-{
-    if (!m_touchedItem)
-        return;
-    if (auto cell = cellForItemAtIndexPath(*m_touchedItem))
-        cell->setHighlighted(false);
-    m_touchedItem.reset();
-}
-
 void CollectionView::touchesBegan(const Touch& touch)
 {
-    unhighlightTouchedItem();
+    m_touchedItem.clear(m_visibleCells);
     if (!m_allowsSelection || isDragging() || isDecelerating())
         return;
-    auto ip = indexPathForItemAtPoint(touch.locationIn(this));
-    if (!ip)
-        return;
-    m_touchedItem = ip;
-    if (auto cell = cellForItemAtIndexPath(*ip))
-        cell->setHighlighted(true);
+    if (auto ip = indexPathForItemAtPoint(touch.locationIn(this)))
+        m_touchedItem.begin(m_visibleCells, *ip);
 }
 
 void CollectionView::touchesMoved(const Touch&) { }
 
 void CollectionView::touchesEnded(const Touch& touch)
 {
-    auto touched = m_touchedItem;
-    unhighlightTouchedItem();
-    if (!touched || !m_allowsSelection)
-        return;
     auto ip = indexPathForItemAtPoint(touch.locationIn(this));
-    if (ip && *ip == *touched)
+    if (m_touchedItem.endsOn(m_visibleCells, ip) && m_allowsSelection)
         selectByTouch(*ip);
 }
 
 void CollectionView::touchesCancelled(const Touch&)
 {
-    unhighlightTouchedItem();
+    m_touchedItem.clear(m_visibleCells);
 }
 
 void CollectionView::selectByTouch(const IndexPath& ip)

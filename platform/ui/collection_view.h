@@ -21,6 +21,7 @@
 // selectItemAtIndexPath and deselectItemAtIndexPath do not tell the delegate. reloadData clears the
 // selection.
 
+#include "platform/ui/cells_on_screen.h"
 #include "platform/ui/collection_view_cell.h"
 #include "platform/ui/collection_view_layout.h"
 #include "platform/ui/index_path.h"
@@ -215,7 +216,6 @@ private:
     void recycle(const std::shared_ptr<CollectionViewCell>& cell);
     void dropVisible();
     bool isValid(const IndexPath& indexPath) const;
-    void unhighlightTouchedItem();
     void selectByTouch(const IndexPath& indexPath);
 
     std::shared_ptr<CollectionViewFlowLayout> m_layout;
@@ -233,13 +233,13 @@ private:
     bool m_reloadPending { false };
     double m_laidOutWidth { -1 };
 
-    std::map<IndexPath, std::shared_ptr<CollectionViewCell>> m_visibleCells;
+    CellsOnScreen<CollectionViewCell> m_visibleCells;
     // Keyed by section; the header's and the footer's kinds apart.
     std::map<int, std::shared_ptr<CollectionReusableView>> m_headerViews;
     std::map<int, std::shared_ptr<CollectionReusableView>> m_footerViews;
 
     std::optional<IndexPath> m_selectedItem;
-    std::optional<IndexPath> m_touchedItem;
+    TouchedIndexPath m_touchedItem;
 };
 
 }

@@ -448,45 +448,32 @@ std::optional<IndexPath> TableView::indexPathForRowAtPoint(Point p) const
 
 std::vector<std::shared_ptr<TableViewCell>> TableView::visibleCells() const
 {
-    std::vector<std::shared_ptr<TableViewCell>> cells;
-    for (auto& [ip, cell] : m_visibleCells)
-        cells.push_back(cell);
-    return cells;
+    return cellsIn(m_visibleCells);
 }
 
 std::vector<IndexPath> TableView::indexPathsForVisibleRows() const
 {
-    std::vector<IndexPath> paths;
-    for (auto& [ip, cell] : m_visibleCells)
-        paths.push_back(ip);
-    return paths;
+    return indexPathsIn(m_visibleCells);
 }
 
 std::shared_ptr<TableViewCell> TableView::cellForRowAtIndexPath(const IndexPath& ip) const
 {
-    auto it = m_visibleCells.find(ip);
-    return it == m_visibleCells.end() ? nullptr : it->second;
+    return viewAt(m_visibleCells, ip);
 }
 
 std::optional<IndexPath> TableView::indexPathForCell(const TableViewCell& cell) const
 {
-    for (auto& [ip, visible] : m_visibleCells) {
-        if (visible.get() == &cell)
-            return ip;
-    }
-    return std::nullopt;
+    return indexPathOf(m_visibleCells, cell);
 }
 
 std::shared_ptr<View> TableView::headerViewForSection(int section) const
 {
-    auto it = m_headerViews.find(section);
-    return it == m_headerViews.end() ? nullptr : it->second;
+    return viewAt(m_headerViews, section);
 }
 
 std::shared_ptr<View> TableView::footerViewForSection(int section) const
 {
-    auto it = m_footerViews.find(section);
-    return it == m_footerViews.end() ? nullptr : it->second;
+    return viewAt(m_footerViews, section);
 }
 
 std::shared_ptr<TableViewCell> TableView::dequeueReusableCellWithIdentifier(const std::string& identifier)
@@ -553,46 +540,29 @@ void TableView::scrollToRowAtIndexPath(const IndexPath& ip, TableViewScrollPosit
     setContentOffset({ b.x, y }, animated);
 }
 
-void TableView::unhighlightTouchedRow()
-{
-    if (!m_touchedRow)
-        return;
-    if (auto cell = cellForRowAtIndexPath(*m_touchedRow))
-        cell->setHighlighted(false);
-    m_touchedRow.reset();
-}
-
 void TableView::touchesBegan(const Touch& touch)
 {
-    unhighlightTouchedRow();
+    m_touchedRow.clear(m_visibleCells);
     if (closeSwipeForTouch() || isOnSectionHeader(touch))
         return;
     if (!m_allowsSelection || isDragging() || isDecelerating())
         return;
-    auto ip = indexPathForRowAtPoint(touch.locationIn(this));
-    if (!ip)
-        return;
-    m_touchedRow = ip;
-    if (auto cell = cellForRowAtIndexPath(*ip))
-        cell->setHighlighted(true);
+    if (auto ip = indexPathForRowAtPoint(touch.locationIn(this)))
+        m_touchedRow.begin(m_visibleCells, *ip);
 }
 
 void TableView::touchesMoved(const Touch&) { }
 
 void TableView::touchesEnded(const Touch& touch)
 {
-    auto touched = m_touchedRow;
-    unhighlightTouchedRow();
-    if (!touched || !m_allowsSelection)
-        return;
     auto ip = indexPathForRowAtPoint(touch.locationIn(this));
-    if (ip && *ip == *touched)
+    if (m_touchedRow.endsOn(m_visibleCells, ip) && m_allowsSelection)
         selectByTouch(*ip);
 }
 
 void TableView::touchesCancelled(const Touch&)
 {
-    unhighlightTouchedRow();
+    m_touchedRow.clear(m_visibleCells);
 }
 
 void TableView::selectByTouch(const IndexPath& ip)

@@ -37,6 +37,7 @@
 // told), and tells the delegate; at most one row is selected. selectRow and deselectRow do not tell the
 // delegate. reloadData clears the selection.
 
+#include "platform/ui/cells_on_screen.h"
 #include "platform/ui/index_path.h"
 #include "platform/ui/reuse_pool.h"
 #include "platform/ui/scroll_view.h"
@@ -262,7 +263,6 @@ private:
     TableViewCell::Separators separatorsFor(const IndexPath& indexPath) const;
     bool isValid(const IndexPath& indexPath) const;
     void selectByTouch(const IndexPath& indexPath);
-    void unhighlightTouchedRow();
 
     // Row editing and animated heights (table_view_editing.cpp).
     struct HeightAnimation;
@@ -317,13 +317,13 @@ private:
     bool m_retilePending { false };
     double m_placedWidth { -1 };
 
-    std::map<IndexPath, std::shared_ptr<TableViewCell>> m_visibleCells;
+    CellsOnScreen<TableViewCell> m_visibleCells;
     std::map<int, std::shared_ptr<View>> m_headerViews;
     std::map<int, std::shared_ptr<View>> m_footerViews;
     ReusePool<TableViewCell> m_reusePool;
 
     std::optional<IndexPath> m_selectedRow;
-    std::optional<IndexPath> m_touchedRow;
+    TouchedIndexPath m_touchedRow;
 
     std::optional<IndexPath> m_swipedRow;
     std::shared_ptr<Button> m_deleteButton;

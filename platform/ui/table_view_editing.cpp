@@ -163,7 +163,7 @@ void TableView::showDeleteConfirmation(const IndexPath& ip)
     if (m_swipedRow == ip)
         return;
     hideDeleteConfirmation();
-    unhighlightTouchedRow();
+    m_touchedRow.clear(m_visibleCells);
     auto del = delegate();
     std::string title = del ? del->titleForDeleteConfirmationButtonForRowAtIndexPath(*this, ip) : "删除";
     auto button = std::make_shared<Button>();
