@@ -65,14 +65,18 @@ bool PhotoPickerDriver::tickInAlbum(const std::vector<size_t>& indexes)
     return true;
 }
 
-bool PhotoPickerDriver::pickFromAlbum(const std::vector<size_t>& indexes)
+bool PhotoPickerDriver::finishAlbum()
 {
-    if (!tickInAlbum(indexes))
-        return false;
-    if (!tapEnabled(albumPicker()->doneButton()))
+    auto picker = albumPicker();
+    if (!picker || !tapEnabled(picker->doneButton()))
         return false;
     finishTransition();
     return true;
+}
+
+bool PhotoPickerDriver::pickFromAlbum(const std::vector<size_t>& indexes)
+{
+    return tickInAlbum(indexes) && finishAlbum();
 }
 
 bool PhotoPickerDriver::cancelAlbum()

@@ -32,6 +32,8 @@ public:
 
     // Album: taps the thumbnails (scrolling each into view first), in order.
     bool tickInAlbum(const std::vector<size_t>& indexes);
+    // Album: "完成".
+    bool finishAlbum();
     // Album: ticks the thumbnails, then "完成".
     bool pickFromAlbum(const std::vector<size_t>& indexes);
     bool cancelAlbum();
