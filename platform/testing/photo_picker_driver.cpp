@@ -36,6 +36,14 @@ void PhotoPickerDriver::finishTransition()
     m_driver.advance(ViewController::transitionDuration);
 }
 
+bool PhotoPickerDriver::tapAndFinish(const std::shared_ptr<Button>& button)
+{
+    if (!tapEnabled(button))
+        return false;
+    finishTransition();
+    return true;
+}
+
 bool PhotoPickerDriver::tapGridCell(PhotoGridView& grid, size_t index)
 {
     auto cell = grid.cellAt(index);
@@ -68,10 +76,7 @@ bool PhotoPickerDriver::tickInAlbum(const std::vector<size_t>& indexes)
 bool PhotoPickerDriver::finishAlbum()
 {
     auto picker = albumPicker();
-    if (!picker || !tapEnabled(picker->doneButton()))
-        return false;
-    finishTransition();
-    return true;
+    return picker && tapAndFinish(picker->doneButton());
 }
 
 bool PhotoPickerDriver::pickFromAlbum(const std::vector<size_t>& indexes)
@@ -82,10 +87,7 @@ bool PhotoPickerDriver::pickFromAlbum(const std::vector<size_t>& indexes)
 bool PhotoPickerDriver::cancelAlbum()
 {
     auto picker = albumPicker();
-    if (!picker || !tapEnabled(picker->cancelButton()))
-        return false;
-    finishTransition();
-    return true;
+    return picker && tapAndFinish(picker->cancelButton());
 }
 
 bool PhotoPickerDriver::shoot(int count)
@@ -102,21 +104,13 @@ bool PhotoPickerDriver::shoot(int count)
 
 bool PhotoPickerDriver::shootAndFinish(int count)
 {
-    if (!shoot(count))
-        return false;
-    if (!tapEnabled(camera()->doneButton()))
-        return false;
-    finishTransition();
-    return true;
+    return shoot(count) && tapAndFinish(camera()->doneButton());
 }
 
 bool PhotoPickerDriver::cancelCamera()
 {
     auto page = camera();
-    if (!page || !tapEnabled(page->cancelButton()))
-        return false;
-    finishTransition();
-    return true;
+    return page && tapAndFinish(page->cancelButton());
 }
 
 bool PhotoPickerDriver::deleteInBrowser(size_t index)
@@ -136,10 +130,7 @@ bool PhotoPickerDriver::deleteInBrowser(size_t index)
 bool PhotoPickerDriver::closeBrowser()
 {
     auto page = browser();
-    if (!page || !tapEnabled(page->closeButton()))
-        return false;
-    finishTransition();
-    return true;
+    return page && tapAndFinish(page->closeButton());
 }
 
 bool PhotoPickerDriver::pickImage(size_t index)
@@ -155,19 +146,13 @@ bool PhotoPickerDriver::pickImage(size_t index)
 bool PhotoPickerDriver::chooseEditedImage()
 {
     auto picker = imagePicker();
-    if (!picker || !tapEnabled(picker->chooseButton()))
-        return false;
-    finishTransition();
-    return true;
+    return picker && tapAndFinish(picker->chooseButton());
 }
 
 bool PhotoPickerDriver::cancelImagePicker()
 {
     auto picker = imagePicker();
-    if (!picker || !tapEnabled(picker->cancelButton()))
-        return false;
-    finishTransition();
-    return true;
+    return picker && tapAndFinish(picker->cancelButton());
 }
 
 bool PhotoPickerDriver::tapStar(const StarRatingView& rating, int number)

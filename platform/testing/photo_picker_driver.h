@@ -64,6 +64,8 @@ private:
         return std::dynamic_pointer_cast<T>(m_driver.presentedPage());
     }
     bool tapEnabled(const std::shared_ptr<Button>& button);
+    // Taps the button of a page that closes, then lets the dismissal run.
+    bool tapAndFinish(const std::shared_ptr<Button>& button);
     bool tapGridCell(PhotoGridView& grid, size_t index);
     void finishTransition();
 

@@ -78,27 +78,23 @@ void AlbumPickerViewController::updateDoneButton()
 
 void AlbumPickerViewController::finish()
 {
-    if (m_closing || m_selected.empty())
+    if (m_selected.empty())
         return;
-    m_closing = true;
-    std::vector<std::shared_ptr<PhotoAsset>> picked;
-    for (size_t index : m_selected)
-        picked.push_back(m_assets[index]);
-    auto self = shared_from_this();
-    if (auto d = delegate.lock())
-        d->albumPickerDidFinishPicking(*this, picked);
-    dismissIfStillPresented(*this);
+    reportAndClose(*this, m_closing, [this] {
+        std::vector<std::shared_ptr<PhotoAsset>> picked;
+        for (size_t index : m_selected)
+            picked.push_back(m_assets[index]);
+        if (auto d = delegate.lock())
+            d->albumPickerDidFinishPicking(*this, picked);
+    });
 }
 
 void AlbumPickerViewController::cancel()
 {
-    if (m_closing)
-        return;
-    m_closing = true;
-    auto self = shared_from_this();
-    if (auto d = delegate.lock())
-        d->albumPickerDidCancel(*this);
-    dismissIfStillPresented(*this);
+    reportAndClose(*this, m_closing, [this] {
+        if (auto d = delegate.lock())
+            d->albumPickerDidCancel(*this);
+    });
 }
 
 }

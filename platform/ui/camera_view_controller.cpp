@@ -9,8 +9,6 @@ namespace {
 const char* const kTitle = "拍照";
 const char* const kCancel = "取消";
 const char* const kDone = "完成";
-constexpr double kControlsHeight = 100;
-constexpr double kShutterSide = 66;
 
 }
 
@@ -21,20 +19,15 @@ void CameraViewController::viewDidLoad()
     root->setBackgroundColor(Color::black());
     Rect b = root->bounds();
 
-    double finderHeight = b.height - PhotoPageBar::height - kControlsHeight;
+    double finderHeight = b.height - PhotoPageBar::height - cameraControlsHeight;
     m_viewfinder = std::make_shared<ImageView>(Rect { 0, PhotoPageBar::height, b.width, finderHeight });
     m_viewfinder->setContentMode(ContentMode::ScaleAspectFill);
     m_viewfinder->setClipsToBounds(true);
     root->addSubview(m_viewfinder);
 
-    double controlsY = b.height - kControlsHeight;
-    m_shutter = std::make_shared<Button>(Rect { (b.width - kShutterSide) / 2, controlsY + (kControlsHeight - kShutterSide) / 2, kShutterSide, kShutterSide });
-    m_shutter->setBackgroundColor(Color::white());
-    m_shutter->setCornerRadius(kShutterSide / 2);
-    m_shutter->setBorderWidth(5);
-    m_shutter->setBorderColor(Color::rgb255(170, 170, 170));
+    double controlsY = b.height - cameraControlsHeight;
+    m_shutter = addShutterButton(*root);
     m_shutter->addTarget(ControlEvent::TouchUpInside, [this](Control&) { shoot(); });
-    root->addSubview(m_shutter);
 
     m_lastShot = std::make_shared<ImageView>(Rect { 20, controlsY + 25, 50, 50 });
     m_lastShot->setBorderWidth(1);
@@ -71,24 +64,20 @@ void CameraViewController::update()
 
 void CameraViewController::finish()
 {
-    if (m_closing || m_shots.empty())
+    if (m_shots.empty())
         return;
-    m_closing = true;
-    auto self = shared_from_this();
-    if (auto d = delegate.lock())
-        d->cameraDidFinishShooting(*this, m_shots);
-    dismissIfStillPresented(*this);
+    reportAndClose(*this, m_closing, [this] {
+        if (auto d = delegate.lock())
+            d->cameraDidFinishShooting(*this, m_shots);
+    });
 }
 
 void CameraViewController::cancel()
 {
-    if (m_closing)
-        return;
-    m_closing = true;
-    auto self = shared_from_this();
-    if (auto d = delegate.lock())
-        d->cameraDidCancel(*this);
-    dismissIfStillPresented(*this);
+    reportAndClose(*this, m_closing, [this] {
+        if (auto d = delegate.lock())
+            d->cameraDidCancel(*this);
+    });
 }
 
 }

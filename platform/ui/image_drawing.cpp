@@ -1,5 +1,6 @@
 #include "platform/ui/image_drawing.h"
 
+#include "platform/foundation/files.h"
 #include "platform/ui/screen.h"
 
 #include <cairo.h>
@@ -185,6 +186,14 @@ std::vector<uint8_t> jpegData(const Image& image, double quality)
         result.assign(buffer, buffer + size);
     std::free(buffer);
     return result;
+}
+
+bool writeJpegFile(const Image& image, double quality, const std::string& path)
+{
+    auto jpeg = jpegData(image, quality);
+    if (jpeg.empty())
+        return false;
+    return files::atomicWrite(path, std::string_view(reinterpret_cast<const char*>(jpeg.data()), jpeg.size()));
 }
 
 }

@@ -41,4 +41,8 @@ std::shared_ptr<Image> imageCroppedToSquare(const Image& image);
 // Empty when the picture has no pixels.
 std::vector<uint8_t> jpegData(const Image& image, double quality);
 
+// Writes jpegData(image, quality) to `path` in one piece (files::atomicWrite): the file is the whole picture
+// or, on failure, what it was before. False when the picture has no pixels or the file cannot be written.
+bool writeJpegFile(const Image& image, double quality, const std::string& path);
+
 }

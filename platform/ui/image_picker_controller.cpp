@@ -14,8 +14,6 @@ const char* const kCameraTitle = "拍照";
 const char* const kCancel = "取消";
 const char* const kChoose = "选取";
 const char* const kRetake = "重选";
-constexpr double kControlsHeight = 100;
-constexpr double kShutterSide = 66;
 
 std::shared_ptr<Button> textButton(const std::string& title, const Rect& frame)
 {
@@ -47,18 +45,13 @@ void ImagePickerController::viewDidLoad()
     root->setBackgroundColor(camera ? Color::black() : Color::white());
 
     if (camera) {
-        m_viewfinder = std::make_shared<ImageView>(Rect { 0, PhotoPageBar::height, b.width, b.height - PhotoPageBar::height - kControlsHeight });
+        m_viewfinder = std::make_shared<ImageView>(Rect { 0, PhotoPageBar::height, b.width, b.height - PhotoPageBar::height - cameraControlsHeight });
         m_viewfinder->setContentMode(ContentMode::ScaleAspectFill);
         m_viewfinder->setClipsToBounds(true);
         m_viewfinder->setImage(PhotoLibrary::shared().cameraPicture());
         root->addSubview(m_viewfinder);
-        m_shutter = std::make_shared<Button>(Rect { (b.width - kShutterSide) / 2, b.height - kControlsHeight + (kControlsHeight - kShutterSide) / 2, kShutterSide, kShutterSide });
-        m_shutter->setBackgroundColor(Color::white());
-        m_shutter->setCornerRadius(kShutterSide / 2);
-        m_shutter->setBorderWidth(5);
-        m_shutter->setBorderColor(Color::rgb255(170, 170, 170));
+        m_shutter = addShutterButton(*root);
         m_shutter->addTarget(ControlEvent::TouchUpInside, [this](Control&) { picked(PhotoLibrary::shared().takePicture()); });
-        root->addSubview(m_shutter);
     } else {
         m_assets = PhotoLibrary::shared().assets();
         m_grid = std::make_shared<PhotoGridView>(Rect { 0, PhotoPageBar::height, b.width, b.height - PhotoPageBar::height });
@@ -97,7 +90,7 @@ void ImagePickerController::showEditing()
     m_editor = std::make_shared<View>(b);
     m_editor->setBackgroundColor(Color::black());
 
-    auto photo = std::make_shared<ImageView>(Rect { 0, 0, b.width, b.height - kControlsHeight });
+    auto photo = std::make_shared<ImageView>(Rect { 0, 0, b.width, b.height - cameraControlsHeight });
     photo->setImage(m_picture);
     photo->setContentMode(ContentMode::ScaleAspectFit);
     m_editor->addSubview(photo);
@@ -122,10 +115,10 @@ void ImagePickerController::showEditing()
     frame->setUserInteractionEnabled(false);
     m_editor->addSubview(frame);
 
-    m_retake = textButton(kRetake, { 10, b.height - kControlsHeight + 28, 80, 44 });
+    m_retake = textButton(kRetake, { 10, b.height - cameraControlsHeight + 28, 80, 44 });
     m_retake->addTarget(ControlEvent::TouchUpInside, [this](Control&) { leaveEditing(); });
     m_editor->addSubview(m_retake);
-    m_choose = textButton(kChoose, { b.width - 90, b.height - kControlsHeight + 28, 80, 44 });
+    m_choose = textButton(kChoose, { b.width - 90, b.height - cameraControlsHeight + 28, 80, 44 });
     m_choose->addTarget(ControlEvent::TouchUpInside, [this](Control&) { report(); });
     m_editor->addSubview(m_choose);
     root->addSubview(m_editor);

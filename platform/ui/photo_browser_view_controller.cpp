@@ -100,13 +100,10 @@ void PhotoBrowserViewController::deleteCurrent()
 
 void PhotoBrowserViewController::close()
 {
-    if (m_closing)
-        return;
-    m_closing = true;
-    auto self = shared_from_this();
-    if (auto d = delegate.lock())
-        d->photoBrowserDidClose(*this);
-    dismissIfStillPresented(*this);
+    reportAndClose(*this, m_closing, [this] {
+        if (auto d = delegate.lock())
+            d->photoBrowserDidClose(*this);
+    });
 }
 
 }

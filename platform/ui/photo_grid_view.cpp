@@ -81,6 +81,30 @@ void dismissIfStillPresented(ViewController& page)
         page.dismissViewControllerAnimated(true);
 }
 
+void reportAndClose(ViewController& page, bool& closing, const std::function<void()>& report)
+{
+    if (closing)
+        return;
+    closing = true;
+    auto keepAlive = page.shared_from_this();
+    if (report)
+        report();
+    dismissIfStillPresented(page);
+}
+
+std::shared_ptr<Button> addShutterButton(View& root)
+{
+    constexpr double side = 66;
+    Rect b = root.bounds();
+    auto shutter = std::make_shared<Button>(Rect { (b.width - side) / 2, b.height - cameraControlsHeight + (cameraControlsHeight - side) / 2, side, side });
+    shutter->setBackgroundColor(Color::white());
+    shutter->setCornerRadius(side / 2);
+    shutter->setBorderWidth(5);
+    shutter->setBorderColor(Color::rgb255(170, 170, 170));
+    root.addSubview(shutter);
+    return shutter;
+}
+
 PhotoGridView::PhotoGridView(const Rect& frame)
     : ScrollView(frame)
 {

@@ -31,6 +31,13 @@ PhotoPageBar addPhotoPageBar(View& root, const std::string& title, std::optional
 
 // Dismisses a picker page unless its delegate has dismissed it already.
 void dismissIfStillPresented(ViewController& page);
+// Closes a picker page once: runs `report` (telling the delegate) with the page kept alive, then dismisses
+// the page unless the delegate did. `closing` is the page's flag; a second call does nothing.
+void reportAndClose(ViewController& page, bool& closing, const std::function<void()>& report);
+
+// The camera controls along the bottom of a page: this high, with a round shutter button in the middle.
+constexpr double cameraControlsHeight = 100;
+std::shared_ptr<Button> addShutterButton(View& root);
 
 class PhotoGridView : public ScrollView {
 public:

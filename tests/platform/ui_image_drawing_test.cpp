@@ -1,5 +1,8 @@
 #include "platform/ui/image_drawing.h"
 
+#include "platform/foundation/files.h"
+#include "support/temp_home.h"
+
 #include <cairo.h>
 #include <gmock/gmock.h>
 
@@ -147,6 +150,23 @@ TEST(ImageDrawing, JpegQualityIsClampedAndShowsInTheSize)
     EXPECT_EQ(jpegData(*picture, 7.5), best);
     EXPECT_EQ(jpegData(*picture, -1), jpegData(*picture, 0));
     EXPECT_FALSE(jpegData(*picture, std::numeric_limits<double>::quiet_NaN()).empty());
+}
+
+TEST(ImageDrawing, JpegFileIsWrittenWholeIntoTheCachesFolder)
+{
+    test_support::TempHome home;
+    std::string path = files::join(files::cachesFolder(), "iphone201506011230450.jpg");
+    auto photo = imageScaledToSize(*halves({ 640, 480 }), { 300, 300 });
+    ASSERT_TRUE(writeJpegFile(*photo, 1.0, path));
+    auto bytes = files::readFile(path);
+    ASSERT_TRUE(bytes);
+    auto back = Image::fromData(std::vector<uint8_t>(bytes->begin(), bytes->end()));
+    ASSERT_TRUE(back);
+    EXPECT_EQ(back->pixelWidth(), 300);
+
+    // A failed write leaves the old file as it was.
+    EXPECT_FALSE(writeJpegFile(*photo, 1.0, files::join(path, "not-a-folder.jpg")));
+    EXPECT_EQ(files::readFile(path), bytes);
 }
 
 TEST(ImageDrawing, TransparentPartsOfAJpegComeOutBlack)

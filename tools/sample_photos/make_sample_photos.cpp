@@ -201,13 +201,12 @@ int main(int argc, char** argv)
     };
     for (auto& p : pictures) {
         auto image = imageByDrawing({ p.w, p.h }, 1, [&](cairo_t* cr) { p.draw(cr, p.w, p.h); });
-        auto jpeg = image ? jpegData(*image, 0.8) : std::vector<uint8_t>();
         std::string path = files::join(folder, p.name);
-        if (jpeg.empty() || !files::atomicWrite(path, std::string_view(reinterpret_cast<const char*>(jpeg.data()), jpeg.size()))) {
+        if (!image || !writeJpegFile(*image, 0.8, path)) {
             std::fprintf(stderr, "cannot write %s\n", path.c_str());
             return 1;
         }
-        std::printf("%s: %zu bytes\n", path.c_str(), jpeg.size());
+        std::printf("%s\n", path.c_str());
     }
     return 0;
 }
