@@ -162,6 +162,16 @@ std::vector<uint8_t> jpegData(const Image& image, double quality)
     int libjpegQuality = std::clamp(static_cast<int>(std::lround(quality * 100)), 1, 100);
 
     cairo_surface_t* surface = image.surface();
+    cairo_format_t format = cairo_image_surface_get_format(surface);
+    if (format != CAIRO_FORMAT_ARGB32 && format != CAIRO_FORMAT_RGB24) {
+        // Other pixel layouts are drawn into the usual one first.
+        auto copy = imageByDrawing(image.size(), image.scale(), [&](cairo_t* cr) {
+            cairo_scale(cr, 1 / image.scale(), 1 / image.scale());
+            cairo_set_source_surface(cr, surface, 0, 0);
+            cairo_paint(cr);
+        });
+        return copy ? jpegData(*copy, quality) : std::vector<uint8_t>();
+    }
     cairo_surface_flush(surface);
     const unsigned char* data = cairo_image_surface_get_data(surface);
     int stride = cairo_image_surface_get_stride(surface);

@@ -128,3 +128,16 @@ TEST_F(StarRatingTest, AGoneDelegateIsNotCalled)
     ASSERT_TRUE(pickers.tapStar(*rating, 2));
     EXPECT_EQ(rating->rating(), 2);
 }
+
+TEST(StarRatingLayout, StarsFollowTheViewsSize)
+{
+    auto rating = std::make_shared<StarRatingView>();
+    rating->setFrame({ 0, 0, 100, 40 });
+    rating->layoutIfNeeded();
+    for (int i = 0; i < StarRatingView::numberOfStars; ++i) {
+        auto& star = rating->starButtons()[static_cast<size_t>(i)];
+        EXPECT_EQ(star->frame(), (Rect { 20.0 * i, 0, 20, 40 }));
+        ASSERT_TRUE(star->currentImage());
+        EXPECT_EQ(star->currentImage()->size(), (Size { 20, 20 }));
+    }
+}

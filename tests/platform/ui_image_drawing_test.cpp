@@ -176,3 +176,14 @@ TEST(ImageDrawing, TransparentPartsOfAJpegComeOutBlack)
     ASSERT_TRUE(decoded);
     EXPECT_TRUE(near(decoded->pixelColor(8, 8), Color::black()));
 }
+
+TEST(ImageDrawing, JpegTakesPicturesOfOtherPixelLayoutsToo)
+{
+    cairo_surface_t* mask = cairo_image_surface_create(CAIRO_FORMAT_A8, 12, 10);
+    auto image = Image::fromSurface(mask, 1);
+    ASSERT_TRUE(image);
+    auto decoded = Image::fromData(jpegData(*image, 0.5));
+    ASSERT_TRUE(decoded);
+    EXPECT_EQ(decoded->pixelWidth(), 12);
+    EXPECT_EQ(decoded->pixelHeight(), 10);
+}
