@@ -49,6 +49,9 @@ public:
     static std::string resourceDirectory();
     static void setResourceDirectory(std::string directory);
     static void clearCache();
+    // Takes over a cairo image surface (ARGB32 or RGB24) as a picture of `scale` pixels per point; for the
+    // drawing helpers of image_drawing.h. No picture for a null or failed surface.
+    static std::shared_ptr<Image> fromSurface(_cairo_surface* surface, double scale, std::string name = {});
 
     // The name it was asked for (named, placeholder) or given; empty for other images.
     const std::string& name() const { return m_name; }

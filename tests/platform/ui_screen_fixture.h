@@ -11,6 +11,7 @@
 #include "platform/ui/image_cache.h"
 #include "platform/foundation/notification_center.h"
 #include "platform/ui/overlay_window.h"
+#include "platform/ui/photo_library.h"
 #include "platform/foundation/run_loop.h"
 #include "platform/ui/screen.h"
 #include "platform/ui/status_indicator.h"
@@ -32,6 +33,7 @@ inline void resetScreenState()
     platform::OverlayWindow::resetForTests();
     platform::Application::shared().resetForTests();
     platform::ImageCache::shared().resetForTests();
+    platform::PhotoLibrary::shared().resetForTests();
     platform::NotificationCenter::defaultCenter().resetForTests();
     platform::RunLoop::main().resetForTests();
     platform::resetScreenAndDevice();
