@@ -125,7 +125,7 @@ struct Pen {
 const std::map<std::string, std::function<void(cairo_t*, const Pen&)>>& symbols()
 {
     static const std::map<std::string, std::function<void(cairo_t*, const Pen&)>> table = {
-        { "back", [](cairo_t* cr, const Pen&) { poly(cr, { { 15, 4 }, { 7, 12 }, { 15, 20 } }); } },
+        { "back", [](cairo_t* cr, const Pen&) { poly(cr, { { 16, 3.5 }, { 7.5, 12 }, { 16, 20.5 } }); } },
         { "forward", [](cairo_t* cr, const Pen&) { poly(cr, { { 9, 4 }, { 17, 12 }, { 9, 20 } }); } },
         { "down", [](cairo_t* cr, const Pen&) { poly(cr, { { 5, 9 }, { 12, 16 }, { 19, 9 } }); } },
         { "gotop",
