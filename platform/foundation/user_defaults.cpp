@@ -122,9 +122,9 @@ void UserDefaults::scheduleWrite()
         return;
     m_writeScheduled = true;
     std::weak_ptr<bool> alive = m_alive;
-    RunLoop::main().post([this, alive] {
+    RunLoop::main().post([this, alive, generation = m_writeGeneration] {
         auto living = alive.lock();
-        if (!living || !*living)
+        if (!living || !*living || generation != m_writeGeneration)
             return;
         m_writeScheduled = false;
         if (m_dirty)
@@ -218,6 +218,9 @@ bool UserDefaults::synchronize()
 void UserDefaults::reloadForTests()
 {
     synchronize();
+    // A write posted earlier may have been dropped with the loop's tasks; the next change posts a new one.
+    ++m_writeGeneration;
+    m_writeScheduled = false;
     m_loaded = false;
     m_dirty = false;
     m_values = Object();

@@ -83,6 +83,7 @@ private:
     mutable std::string m_file;   // the file the values were read from, and are written to
     bool m_dirty { false };
     bool m_writeScheduled { false };
+    std::uint64_t m_writeGeneration { 0 };
     std::shared_ptr<bool> m_alive { std::make_shared<bool>(true) };   // posted writes check it
 };
 
