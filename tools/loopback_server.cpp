@@ -3,6 +3,7 @@
 #include "platform/foundation/char_codes.h"
 
 #include <httplib.h>
+#include <zlib.h>
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
@@ -126,6 +127,32 @@ LoopbackReply LoopbackReply::drop()
 LoopbackReply LoopbackReply::after(double seconds) &&
 {
     delay = seconds;
+    return std::move(*this);
+}
+
+LoopbackReply LoopbackReply::trickled(double seconds) &&
+{
+    trickle = seconds;
+    return std::move(*this);
+}
+
+LoopbackReply LoopbackReply::gzipped() &&
+{
+    z_stream stream {};
+    // 15 + 16: a gzip wrapper around the deflate data.
+    if (deflateInit2(&stream, Z_BEST_COMPRESSION, Z_DEFLATED, 15 + 16, 9, Z_DEFAULT_STRATEGY) != Z_OK)
+        return std::move(*this);
+    std::string packed(deflateBound(&stream, body.size()), '\0');
+    stream.next_in = reinterpret_cast<Bytef*>(body.data());
+    stream.avail_in = static_cast<uInt>(body.size());
+    stream.next_out = reinterpret_cast<Bytef*>(packed.data());
+    stream.avail_out = static_cast<uInt>(packed.size());
+    deflate(&stream, Z_FINISH);
+    packed.resize(stream.total_out);
+    deflateEnd(&stream);
+    body = std::move(packed);
+    headers.emplace_back("Content-Encoding", "gzip");
+    raw = true;
     return std::move(*this);
 }
 
@@ -468,16 +495,26 @@ void LoopbackServer::handle(const httplib::Request& request, httplib::Response& 
             ::shutdown(fd, SHUT_RDWR);
         return;
     }
-    if (!reply.reason.empty()) {
+    if (!reply.reason.empty() || reply.raw || reply.trickle > 0) {
         int fd = connectionSocket(request.local_port, request.remote_port);
         if (fd >= 0) {
-            std::string head = "HTTP/1.1 " + std::to_string(reply.status) + " " + reply.reason + "\r\n";
+            std::string reason = !reply.reason.empty() ? reply.reason : reply.status == 200 ? "OK" : "Status";
+            std::string head = "HTTP/1.1 " + std::to_string(reply.status) + " " + reason + "\r\n";
             if (!reply.contentType.empty())
                 head += "Content-Type: " + reply.contentType + "\r\n";
             for (const auto& [name, value] : reply.headers)
                 head += name + ": " + value + "\r\n";
             head += "Content-Length: " + std::to_string(reply.body.size()) + "\r\nConnection: close\r\n\r\n";
-            sendAll(fd, head + reply.body);
+            if (reply.trickle > 0) {
+                sendAll(fd, head);
+                for (char byte : reply.body) {
+                    if (!waitUnlessStopping(reply.trickle))
+                        break;
+                    sendAll(fd, std::string_view(&byte, 1));
+                }
+            } else {
+                sendAll(fd, head + reply.body);
+            }
             ::shutdown(fd, SHUT_RDWR);
             return;
         }

@@ -43,12 +43,18 @@ struct LoopbackReply {
     std::string contentType = "application/json; charset=utf-8";
     TextPairs headers;  // extra response headers
     double delay = 0;   // seconds to wait before answering (or dropping)
+    double trickle = 0; // seconds between single bytes of the body (the reply then goes out raw)
+    bool raw = false;   // written to the connection as given, never compressed by the server
 
     static LoopbackReply text(std::string body, std::string contentType = "application/json; charset=utf-8");
     static LoopbackReply withStatus(int status, std::string reason = {}, std::string body = {});
     static LoopbackReply stall();
     static LoopbackReply drop();
     LoopbackReply after(double seconds) &&;
+    // Sends the body one byte at a time, `seconds` apart.
+    LoopbackReply trickled(double seconds) &&;
+    // Packs the body with gzip and says so in "Content-Encoding".
+    LoopbackReply gzipped() &&;
 };
 
 // One part of a multipart/form-data body.

@@ -30,6 +30,15 @@ struct HttpFile {
 //  - otherwise: application/x-www-form-urlencoded (UTF-8), names and values percent-encoded (all but ASCII
 //    letters, digits and "-._~"), joined by "&" in the given order.
 // `method` "GET" sends no body at all (fields, files and body are then not used).
+//
+// What the reply is wanted as (HttpRequest::replyForm):
+//  - Both: `data` holds the bytes and `text` their decoding (empty when they cannot be decoded);
+//  - Text: only `text`; `data` stays empty, which saves a copy of large replies. A reply with a 2xx status
+//    whose body cannot be decoded fails with HttpError::kUndecodableReply; other statuses keep their
+//    response with an empty text;
+//  - Data: only `data`; no text is decoded.
+enum class HttpReplyForm { Both, Text, Data };
+
 struct HttpRequest {
     std::string url; // http or https; https certificates are always verified
     std::string method = "POST";
@@ -40,6 +49,14 @@ struct HttpRequest {
     // Seconds without any byte sent or received (connecting included) before the transfer fails with code 2.
     // Zero or less: no limit.
     double timeout = 30;
+    // Seconds from the start until the whole transfer must be done, however steadily bytes move; past it the
+    // transfer fails with code 2. Unset: the setting "request_deadline" (60 when absent). Zero or less: none.
+    std::optional<double> deadline;
+    // Most bytes of the body once content encodings (gzip) are undone; a longer body fails the transfer with
+    // HttpError::kReplyTooLarge as soon as it passes the limit. Unset: the setting "max_reply_bytes"
+    // (32 MiB when absent). Zero: no limit.
+    std::optional<std::size_t> maxBodyBytes;
+    HttpReplyForm replyForm = HttpReplyForm::Both;
     bool forbidReuse = false; // close the connection afterwards instead of keeping it for the next request
 };
 
@@ -58,9 +75,15 @@ struct HttpResponse {
 //  - code 1 "未连接网络": the connection could not be made or broke before the reply was complete: host or
 //    proxy not resolved, connection refused or unreachable, nothing received, send or receive failure
 //    (reset), reply cut short (curl codes 5, 6, 7, 18, 52, 55, 56);
+//  - kReplyTooLarge "返回数据过大": the body passed the request's size limit;
+//  - kUndecodableReply "返回数据无法解码": a reply wanted as text could not be decoded (see HttpReplyForm);
 //  - otherwise curl's code with its text (TLS and certificate failures among them).
 // Any HTTP status is a response, not an error.
 struct HttpError {
+    // The client's own failures; curl's codes are all positive.
+    static constexpr int kReplyTooLarge = -1103;
+    static constexpr int kUndecodableReply = -1016;
+
     int code = 0;
     std::string description;
 };

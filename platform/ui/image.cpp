@@ -1,5 +1,6 @@
 #include "platform/ui/image.h"
 
+#include "platform/foundation/settings.h"
 #include "platform/ui/screen.h"
 #include "platform/ui/text_measure.h"
 
@@ -144,6 +145,34 @@ void jpegMessage(j_common_ptr info, int level)
         jpegFail(info);
 }
 
+// True when a picture of this size may be decoded: within the pixel budget (the "max_image_pixels" setting)
+// and within what a cairo surface can hold.
+bool withinPixelBudget(std::uint64_t width, std::uint64_t height)
+{
+    if (width == 0 || height == 0 || width > 32767 || height > 32767)
+        return false;
+    std::uint64_t budget = Settings::current().maxImagePixels();
+    return budget == 0 || width * height <= budget;
+}
+
+// The size PNG data announces in its header chunk, checked before anything is allocated for it.
+bool pngWithinPixelBudget(const std::vector<uint8_t>& data)
+{
+    if (data.size() < 24 || std::memcmp(data.data() + 12, "IHDR", 4) != 0)
+        return false;
+    auto bigEndian = [&](std::size_t at) {
+        return (std::uint64_t(data[at]) << 24) | (std::uint64_t(data[at + 1]) << 16) | (std::uint64_t(data[at + 2]) << 8)
+            | std::uint64_t(data[at + 3]);
+    };
+    return withinPixelBudget(bigEndian(16), bigEndian(20));
+}
+
+// The start of row y of a surface; sizes cannot wrap for any picture a surface can hold.
+unsigned char* rowOf(unsigned char* pixels, int stride, int y)
+{
+    return pixels + static_cast<std::size_t>(y) * static_cast<std::size_t>(stride);
+}
+
 uint32_t opaquePixel(unsigned r, unsigned g, unsigned b)
 {
     return 0xFF000000u | (r << 16) | (g << 8) | b;
@@ -171,6 +200,10 @@ cairo_surface_t* decodeJpeg(const std::vector<uint8_t>& data)
     jpeg_create_decompress(&info);
     jpeg_mem_src(&info, data.data(), static_cast<unsigned long>(data.size()));
     jpeg_read_header(&info, TRUE);
+    // Refused before the decoder allocates anything for the picture (a progressive picture's whole
+    // coefficient store is allocated at the start).
+    if (!withinPixelBudget(info.image_width, info.image_height))
+        jpegFail(reinterpret_cast<j_common_ptr>(&info));
     bool cmyk = info.jpeg_color_space == JCS_CMYK || info.jpeg_color_space == JCS_YCCK;
     // Adobe's writers store CMYK inverted (0 is full ink) and mark the file; others store plain ink amounts.
     bool inverted = cmyk && info.saw_Adobe_marker;
@@ -190,18 +223,18 @@ cairo_surface_t* decodeJpeg(const std::vector<uint8_t>& data)
     while (info.output_scanline < info.output_height) {
         int y = static_cast<int>(info.output_scanline);
         jpeg_read_scanlines(&info, row, 1);
-        auto* out = reinterpret_cast<uint32_t*>(pixels + y * stride);
+        auto* out = reinterpret_cast<uint32_t*>(rowOf(pixels, stride, y));
         const JSAMPLE* in = row[0];
         for (int x = 0; x < width; ++x) {
             if (cmyk) {
-                const JSAMPLE* p = in + x * 4;
+                const JSAMPLE* p = in + static_cast<std::size_t>(x) * 4;
                 unsigned c = inverted ? p[0] : 255u - p[0];
                 unsigned m = inverted ? p[1] : 255u - p[1];
                 unsigned yel = inverted ? p[2] : 255u - p[2];
                 unsigned k = inverted ? p[3] : 255u - p[3];
                 out[x] = opaquePixel((c * k + 127) / 255, (m * k + 127) / 255, (yel * k + 127) / 255);
             } else {
-                const JSAMPLE* p = in + x * 3;
+                const JSAMPLE* p = in + static_cast<std::size_t>(x) * 3;
                 out[x] = opaquePixel(p[0], p[1], p[2]);
             }
         }
@@ -388,6 +421,8 @@ std::shared_ptr<Image> Image::placeholder(const std::string& name, Size size)
 
 std::shared_ptr<Image> Image::fromPngData(const std::vector<uint8_t>& data, double scale, std::string name)
 {
+    if (!isPngData(data) || !pngWithinPixelBudget(data))
+        return nullptr;
     PngReader reader { &data, 0 };
     cairo_surface_t* surface = cairo_image_surface_create_from_png_stream(readChunk, &reader);
     if (cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS) {
@@ -426,10 +461,10 @@ Color Image::pixelColor(int x, int y) const
     if (x < 0 || y < 0 || x >= m_pixelWidth || y >= m_pixelHeight)
         return Color::clear();
     cairo_surface_flush(m_surface);
-    const unsigned char* data = cairo_image_surface_get_data(m_surface);
+    unsigned char* data = cairo_image_surface_get_data(m_surface);
     int stride = cairo_image_surface_get_stride(m_surface);
     uint32_t px;
-    std::memcpy(&px, data + y * stride + x * 4, 4);
+    std::memcpy(&px, rowOf(data, stride, y) + static_cast<std::size_t>(x) * 4, 4);
     bool hasAlpha = cairo_image_surface_get_format(m_surface) == CAIRO_FORMAT_ARGB32;
     double a = hasAlpha ? ((px >> 24) & 0xFF) / 255.0 : 1.0;
     auto channel = [&](int shift) {

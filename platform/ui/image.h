@@ -39,6 +39,9 @@ public:
     static std::shared_ptr<Image> withColor(const Color& color, Size size);
     // A grey picture with a frame, a cross and the name, standing for a picture the resources lack.
     static std::shared_ptr<Image> placeholder(const std::string& name, Size size);
+    // Pictures decoded from data are refused (no image) when their header announces more pixels than the
+    // "max_image_pixels" setting allows, before anything is allocated for them.
+    //
     // Decodes PNG data; no image when it is not PNG.
     static std::shared_ptr<Image> fromPngData(const std::vector<uint8_t>& data, double scale = 1, std::string name = {});
     // Decodes PNG or JPEG data, told apart by their first bytes. JPEG may be colour, grey or CMYK (also

@@ -410,6 +410,7 @@ TEST_F(AppDelegateTest, FailureOnTheChainShowsTheNetworkAlertWhoseButtonLogsOut)
         { "server time: not decryptable", kServerTime, LoopbackReply::text(R"({"ResultCode":1000,"Data":"AAAA"})") },
         { "login: HTTP 502", kLogin, LoopbackReply::withStatus(502) },
         { "login: no object", kLogin, LoopbackReply::text(R"({"ResultCode":1000,"Data":"ok"})") },
+        { "login: not UTF-8", kLogin, LoopbackReply::text("{\"ResultCode\":1000,\"Data\":{\"token\":\"\xff\"}}") },
         { "start picture: dropped", kStartPicture, LoopbackReply::drop() },
     };
     for (auto& c : cases) {

@@ -152,6 +152,22 @@ TEST_F(NetWebServiceRequestTest, CallerFieldsFollowInOrderAndACommonNameLeavesIt
     EXPECT_EQ(received[0].field("digest"), MyMD5::md5("appkey123456789timestamp2026121314300500112233445566FF"));
 }
 
+TEST_F(NetWebServiceRequestTest, MissingValuesGoOutAsTheEmptyText)
+{
+    // A login reply without "token" leaves the session's token null.
+    auto request = NetWebServiceRequest::requestActionURL("SoapApiServer/AppStart/GetStartPicture",
+        Value::object({ { "token", Value() }, { "storeName", Value() }, { "pageindex", 1 } }));
+    request->setDelegate(delegate);
+    ASSERT_TRUE(waitUntilEnded());
+
+    auto received = server.requests();
+    ASSERT_EQ(received.size(), 1u);
+    EXPECT_EQ(received[0].field("token"), "");
+    EXPECT_EQ(received[0].field("storeName"), "");
+    EXPECT_EQ(received[0].field("pageindex"), "1");
+    EXPECT_EQ(received[0].body.find("null"), std::string::npos) << received[0].body;
+}
+
 TEST_F(NetWebServiceRequestTest, UploadArrivesAsMultipartWithTheFileUnderItsFieldName)
 {
     auto folder = std::filesystem::temp_directory_path() / "pb-upload-test";
@@ -279,6 +295,22 @@ TEST_F(NetWebServiceRequestTest, TransportFailuresAreMapped)
     std::vector<Case> cases {
         { "status 500", [&] { server.setDefaultReply(LoopbackReply::withStatus(500, "Server Broke")); }, 500, "Server Broke" },
         { "status 404", [&] { server.setDefaultReply(LoopbackReply::withStatus(404)); }, 404, "Not Found" },
+        // A body that cannot be read as text fails instead of arriving as an empty success.
+        { "invalid UTF-8", [&] { server.setDefaultReply(LoopbackReply::text("{\"Message\":\"\xc9\xcc\"}", "application/json")); },
+            platform::HttpError::kUndecodableReply, "返回数据无法解码" },
+        { "unknown charset", [&] { server.setDefaultReply(LoopbackReply::text("{}", "application/json; charset=x-none")); },
+            platform::HttpError::kUndecodableReply, "返回数据无法解码" },
+        // The size limit counts the unpacked body.
+        { "body past the limit", [&] {
+             Settings::overrideForTests("max_reply_bytes", 1000);
+             server.setDefaultReply(LoopbackReply::text(std::string(5000, ' ') + "{}").gzipped());
+         }, platform::HttpError::kReplyTooLarge, "返回数据过大" },
+        // Bytes keep moving, so only the overall deadline ends it.
+        { "trickle past the deadline", [&] {
+             Settings::overrideForTests("request_timeout", 5);
+             Settings::overrideForTests("request_deadline", 1);
+             server.setDefaultReply(LoopbackReply::text(R"({"ResultCode":1000,"Data":"a slow reply"})").trickled(0.1));
+         }, 2, "网络连接超时" },
         { "stall", [&] {
              Settings::overrideForTests("request_timeout", 1);
              server.setDefaultReply(LoopbackReply::stall());
