@@ -1,6 +1,7 @@
 #include "platform/ui/image.h"
 
 #include "platform/ui/screen.h"
+#include "platform/ui/text_measure.h"
 
 #include <cairo.h>
 
@@ -39,6 +40,25 @@ std::map<std::string, std::shared_ptr<Image>>& namedCache()
 bool endsWith(const std::string& s, const std::string& suffix)
 {
     return s.size() >= suffix.size() && s.compare(s.size() - suffix.size(), suffix.size(), suffix) == 0;
+}
+
+// The picture file types a resource name may end in; a name without one means PNG.
+constexpr const char* kPictureExtensions[] = { ".png", ".jpg", ".jpeg" };
+
+// The extension of a resource name (".png", ".jpg" or ".jpeg"), or empty.
+std::string pictureExtension(const std::string& name)
+{
+    for (const char* extension : kPictureExtensions) {
+        if (endsWith(name, extension))
+            return extension;
+    }
+    return {};
+}
+
+std::vector<uint8_t> readFile(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return { std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>() };
 }
 
 double scaleOfFile(const std::string& path)
@@ -192,6 +212,32 @@ cairo_surface_t* decodeJpeg(const std::vector<uint8_t>& data)
     return surface;
 }
 
+// The name of a missing picture, in dark grey on a white band across the middle, so that a person looking
+// at a screen sees which picture a page asked for.
+void drawPlaceholderName(cairo_t* cr, const std::string& name, double scale, Rect bounds)
+{
+    if (name.empty() || bounds.width < 4 || bounds.height < 4)
+        return;
+    double fontSize = std::clamp(std::min(bounds.width, bounds.height) / 4, 4.0, 12.0);
+    TextLayoutOptions options;
+    options.width = bounds.width - 2;
+    options.maxHeight = bounds.height - 2;
+    options.lineBreakMode = LineBreakMode::CharWrap;
+    options.defaultFont = Font::systemFont(fontSize);
+    options.defaultColor = Color::rgb255(74, 74, 74);
+    options.alignment = TextAlignment::Center;
+    AttributedString text(name);
+    Size used = TextMeasure::layout(text, options).size;
+    double top = bounds.y + std::max(1.0, (bounds.height - used.height) / 2);
+    cairo_save(cr);
+    cairo_scale(cr, scale, scale);
+    cairo_set_source_rgba(cr, 1, 1, 1, 0.85);
+    cairo_rectangle(cr, bounds.x, top - 1, bounds.width, std::min(used.height + 2, bounds.height));
+    cairo_fill(cr);
+    TextMeasure::draw(cr, text, { bounds.x + 1, top, bounds.width - 2, used.height }, options);
+    cairo_restore(cr);
+}
+
 }
 
 Image::Image(_cairo_surface* surface, double scale, std::string name, std::string path)
@@ -252,15 +298,17 @@ std::shared_ptr<Image> Image::named(const std::string& name)
     if (auto it = cache.find(name); it != cache.end())
         return it->second;
 
-    std::string base = endsWith(name, ".png") ? name.substr(0, name.size() - 4) : name;
+    std::string extension = pictureExtension(name);
+    std::string base = name.substr(0, name.size() - extension.size());
+    std::string type = extension.empty() ? ".png" : extension;
     int screenScale = static_cast<int>(std::lround(Screen::main().scale()));
     std::vector<std::string> candidates;
     if (screenScale > 1)
-        candidates.push_back(base + "@" + std::to_string(screenScale) + "x.png");
-    candidates.push_back(base + ".png");
-    candidates.push_back(base + "@2x.png");
-    candidates.push_back(base + "@3x.png");
-    if (!endsWith(name, ".png"))
+        candidates.push_back(base + "@" + std::to_string(screenScale) + "x" + type);
+    candidates.push_back(base + type);
+    candidates.push_back(base + "@2x" + type);
+    candidates.push_back(base + "@3x" + type);
+    if (extension.empty())
         candidates.push_back(name);
 
     std::string dir = resourceDirectory();
@@ -268,22 +316,30 @@ std::shared_ptr<Image> Image::named(const std::string& name)
         std::string path = dir + "/" + file;
         if (!isRegularFile(path))
             continue;
-        if (cairo_surface_t* surface = loadPng(path)) {
+        cairo_surface_t* surface = nullptr;
+        if (type == ".png") {
+            surface = loadPng(path);
+        } else {
+            auto data = readFile(path);
+            if (isJpegData(data))
+                surface = decodeJpeg(data);
+        }
+        if (surface) {
             std::shared_ptr<Image> image(new Image(surface, scaleOfFile(path), name, path));
             cache.emplace(name, image);
             return image;
         }
     }
-    return nullptr;
+    // Not cached, so a file that appears later is found.
+    return placeholder(name, kMissingPictureSize);
 }
 
 std::string Image::nameForScreen(const std::string& base)
 {
     double height = Screen::main().bounds().height;
     std::string suffix = height == 480 ? "_4" : height == 568 ? "_5" : height == 667 ? "_6" : "_6p";
-    if (endsWith(base, ".png"))
-        return base.substr(0, base.size() - 4) + suffix + ".png";
-    return base + suffix;
+    std::string extension = pictureExtension(base);
+    return base.substr(0, base.size() - extension.size()) + suffix + extension;
 }
 
 std::shared_ptr<Image> Image::namedForScreen(const std::string& base)
@@ -322,6 +378,7 @@ std::shared_ptr<Image> Image::placeholder(const std::string& name, Size size)
     cairo_move_to(cr, w, 0);
     cairo_line_to(cr, 0, h);
     cairo_stroke(cr);
+    drawPlaceholderName(cr, name, scale, { 0, 0, w / scale, h / scale });
     cairo_destroy(cr);
     cairo_surface_flush(surface);
     std::shared_ptr<Image> image(new Image(surface, scale, name, {}));
@@ -355,9 +412,8 @@ std::shared_ptr<Image> Image::fromData(const std::vector<uint8_t>& data, double 
 std::vector<uint8_t> Image::pngData() const
 {
     std::vector<uint8_t> out;
-    if (!m_path.empty()) {
-        std::ifstream in(m_path, std::ios::binary);
-        out.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    if (!m_path.empty() && endsWith(m_path, ".png")) {
+        out = readFile(m_path);
         if (!out.empty())
             return out;
     }
