@@ -1,7 +1,9 @@
 #include "platform/testing/test_environment.h"
 
+#include "platform/foundation/bundle.h"
 #include "platform/foundation/date_format.h"
 #include "platform/foundation/notification_center.h"
+#include "platform/foundation/random.h"
 #include "platform/foundation/run_loop.h"
 #include "platform/foundation/secure_store.h"
 #include "platform/foundation/settings.h"
@@ -14,7 +16,9 @@
 #include "platform/ui/image_cache.h"
 #include "platform/ui/keyboard.h"
 #include "platform/ui/keyboard_manager.h"
+#include "platform/ui/message_compose_view_controller.h"
 #include "platform/ui/overlay_window.h"
+#include "platform/ui/pasteboard.h"
 #include "platform/ui/screen.h"
 #include "platform/ui/status_indicator.h"
 #include "platform/ui/text_input.h"
@@ -86,6 +90,10 @@ void resetSharedStateForTests()
     StatusIndicator::shared().resetForTests();
     OverlayWindow::resetForTests();
     TextInput::resetForTests();
+    Pasteboard::general().resetForTests();
+    MessageComposeViewController::resetForTests();
+    RandomSource::shared().seed(0);
+    bundle::setLocalizedTableForTests(std::nullopt);
     Keyboard::shared().resetForTests();
     KeyboardManager::shared().resetForTests();
     Application::shared().resetForTests();

@@ -39,7 +39,8 @@ private:
 
 // Puts every app-wide object back in its first state: alerts, sheets, toasts and overlay, animations,
 // status indicator and bar, application object, image cache, notification centre, text input and keyboard,
-// the outside clients (push, share, payment, pasteboard, message composer, random source), the main loop
+// the outside clients (push, share, payment, pasteboard, message composer), the random source (seeded
+// with 0), the localised texts (read from the resources again), the main loop
 // (timers, posted tasks, back to the system clock), screen and device, the device time zone, the HTTP
 // transport (the network again), then the registered resets.
 void resetSharedStateForTests();
