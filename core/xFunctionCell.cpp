@@ -11,7 +11,7 @@ namespace {
 constexpr double kCornerRadius = 10;
 constexpr double kNameY = 65, kNameHeight = 13, kNameFont = 12;
 constexpr const char* kNameColour = "4a4a4a";
-constexpr Rect kIconFrame { 26, 15, 44, 44 };
+const Rect kIconFrame { 26, 15, 44, 44 };
 
 }
 

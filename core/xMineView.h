@@ -10,6 +10,7 @@
 #include "platform/ui/label.h"
 #include "platform/ui/table_view.h"
 #include "platform/ui/view.h"
+#include "platform/ui/view_controller.h"
 
 #include <memory>
 #include <string>

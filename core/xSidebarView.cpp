@@ -20,20 +20,20 @@ namespace {
 // In the 320-point design.
 constexpr double kWidth = 255;
 constexpr const char* kBackgroundColour = "272727";
-constexpr Rect kRingFrame { 20, 10, 90, 90 };
+const Rect kRingFrame { 20, 10, 90, 90 };
 constexpr double kRingRadius = 45;
 constexpr const char* kRingBorderColour = "344952";
-constexpr Rect kLogoFrame { 35, 25, 60, 60 };
+const Rect kLogoFrame { 35, 25, 60, 60 };
 constexpr double kLogoRadius = 30;
-constexpr Rect kNameFrame { 130, 37, 100, 15 };
+const Rect kNameFrame { 130, 37, 100, 15 };
 constexpr double kNameFont = 14;
-constexpr Rect kTableFrame { 0, 110, 255, 330 };
+const Rect kTableFrame { 0, 110, 255, 330 };
 constexpr const char* kPlaceholder = "icon.png";
 
 // A row.
 constexpr const char* kPressedBackground = "th_add_already.png";
-constexpr Rect kIconFrame { 59, 12, 20, 20 };
-constexpr Rect kTitleFrame { 100, 16, 100, 16 };
+const Rect kIconFrame { 59, 12, 20, 20 };
+const Rect kTitleFrame { 100, 16, 100, 16 };
 constexpr double kTitleFont = 15;
 
 }

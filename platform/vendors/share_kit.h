@@ -12,6 +12,7 @@
 #include "platform/foundation/value.h"
 #include "platform/vendors/wechat_client.h"
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -39,6 +40,40 @@ struct SharePlatformConnection {
 
     bool operator==(const SharePlatformConnection&) const = default;
 };
+
+// What one share carries; the picture is either an address or PNG bytes of a picture of the app.
+enum class ShareMediaType {
+    News,   // a link with title, text and picture
+};
+
+struct ShareContent {
+    std::string content;
+    std::string defaultContent;
+    std::string imageUrl;
+    std::string imagePng;
+    std::string title;
+    std::string url;
+    std::string description;
+    ShareMediaType mediaType { ShareMediaType::News };
+
+    bool operator==(const ShareContent&) const = default;
+};
+
+enum class ShareState {
+    Begin,
+    Success,
+    Fail,
+    Cancel,
+};
+
+enum class ShareWay {
+    EditView,   // the kit's edit view, the user edits and sends
+    Direct,     // straight to the platform
+    Client,     // through the platform's own app
+};
+
+// Called once when a share ends (or begins), on the main thread.
+using ShareResultHandler = std::function<void(SharePlatform platform, ShareState state, int errorCode)>;
 
 class ShareKit {
 public:
@@ -84,7 +119,33 @@ public:
     bool handleOpenURL(const std::string& url, const std::string& sourceApplication, const Value& annotation,
         std::weak_ptr<WeChatApiDelegate> weChatDelegate);
 
+    // Shares: status-bar notices of the kit are off and no authorisation options are passed.
+    void showShareEditView(SharePlatform platform, ShareContent content, std::string editTitle, ShareResultHandler result);
+    void shareContent(SharePlatform platform, ShareContent content, ShareResultHandler result);
+    void shareByClient(SharePlatform platform, ShareContent content, ShareResultHandler result);
+
+    // The client apps of QQ and YiXin.
+    bool isQQInstalled() const { return m_qqInstalled; }
+    bool isQQApiSupported() const { return m_qqApiSupported; }
+    bool isYiXinInstalled() const { return m_yiXinInstalled; }
+
     // ---- tests ----
+
+    struct ShareRequest {
+        SharePlatform platform;
+        ShareWay way;
+        ShareContent content;
+        std::string editTitle;
+    };
+    const std::vector<ShareRequest>& shareRequests() const { return m_shareRequests; }
+    // Ends the last share with the state (and error code); false when none waits.
+    bool finishShare(ShareState state, int errorCode = 0);
+    void setClientApps(bool qqInstalled, bool qqApiSupported, bool yiXinInstalled)
+    {
+        m_qqInstalled = qqInstalled;
+        m_qqApiSupported = qqApiSupported;
+        m_yiXinInstalled = yiXinInstalled;
+    }
 
     const std::vector<SharePlatformConnection>& connections() const { return m_connections; }
     const std::vector<HandledURL>& handledURLs() const { return m_handledURLs; }
@@ -99,6 +160,13 @@ private:
     std::vector<SharePlatformConnection> m_connections;
     std::vector<HandledURL> m_handledURLs;
     bool m_openURLAnswer { false };
+    std::vector<ShareRequest> m_shareRequests;
+    std::vector<ShareResultHandler> m_waitingResults;
+    bool m_qqInstalled { true };
+    bool m_qqApiSupported { true };
+    bool m_yiXinInstalled { true };
+
+    void record(SharePlatform platform, ShareWay way, ShareContent content, std::string editTitle, ShareResultHandler result);
 };
 
 }
