@@ -165,9 +165,10 @@ ShareContent MySheetView::contentFor(TextForm form) const
     // Only a picture address is attached as such; anything else (a resource name, nothing) gives the app's
     // own picture.
     if (isWebAddress(m_imageUrl)) {
-        share.imageUrl = m_imageUrl;
+        share.image = ShareImage::fromURL(m_imageUrl);
     } else if (auto path = Image::pathForResource(kAppPicture)) {
-        share.imagePng = files::readFile(*path).value_or("");
+        auto bytes = files::readFile(*path).value_or("");
+        share.image = ShareImage::fromPngData({ bytes.begin(), bytes.end() });
     }
     return share;
 }
@@ -177,8 +178,8 @@ ShareContent MySheetView::contentFor(TextForm form) const
 void MySheetView::onClickSinaWeiBo()
 {
     auto weak = std::weak_ptr<MySheetView>(std::static_pointer_cast<MySheetView>(shared_from_this()));
-    ShareKit::shared().shareByClient(SharePlatform::SinaWeibo, contentFor(TextForm::TitleAndContent),
-        [weak](SharePlatform, ShareState state, int) {
+    ShareKit::shared().clientShareContent(SharePlatform::SinaWeibo, contentFor(TextForm::TitleAndContent),
+        [weak](SharePlatform, ShareState state, const ShareError&) {
             if (auto self = weak.lock())
                 self->reportResult(state, "分享到新浪微博成功！");
         });
@@ -206,7 +207,7 @@ void MySheetView::onClickQQ()
         return;
     auto weak = std::weak_ptr<MySheetView>(std::static_pointer_cast<MySheetView>(shared_from_this()));
     ShareKit::shared().shareContent(SharePlatform::QQ, contentFor(TextForm::Dictionary),
-        [weak](SharePlatform, ShareState state, int) {
+        [weak](SharePlatform, ShareState state, const ShareError&) {
             if (auto self = weak.lock())
                 self->reportResult(state, "分享到QQ成功！");
         });
@@ -231,7 +232,7 @@ void MySheetView::onClickYiXin()
     }
     auto weak = std::weak_ptr<MySheetView>(std::static_pointer_cast<MySheetView>(shared_from_this()));
     ShareKit::shared().shareContent(SharePlatform::YiXin, contentFor(TextForm::ContentAndLink),
-        [weak](SharePlatform, ShareState state, int) {
+        [weak](SharePlatform, ShareState state, const ShareError&) {
             if (auto self = weak.lock())
                 self->reportResult(state, "分享到易信成功！");
         });
@@ -256,7 +257,7 @@ bool MySheetView::checkQQ()
         showQQWarning("QQ is not installed");
         return false;
     }
-    if (!kit.isQQApiSupported()) {
+    if (!kit.isQQSupportApi()) {
         showQQWarning("Open API is not supported by current QQ");
         return false;
     }
@@ -267,8 +268,8 @@ void MySheetView::sharkMessage()
 {
     auto weak = std::weak_ptr<MySheetView>(std::static_pointer_cast<MySheetView>(shared_from_this()));
     ShareKit::shared().shareContent(m_shareType, contentFor(TextForm::Dictionary),
-        [weak](SharePlatform platform, ShareState state, int errorCode) {
-            SystemLog::shared().write("aaa---" + std::to_string(errorCode));
+        [weak](SharePlatform platform, ShareState state, const ShareError& error) {
+            SystemLog::shared().write("aaa---" + std::to_string(error.code));
             if (auto self = weak.lock())
                 self->reportResult(state, std::string("分享到") + directPlatformName(platform) + "成功！");
         });
@@ -277,8 +278,10 @@ void MySheetView::sharkMessage()
 void MySheetView::shareThroughEditView(SharePlatform platform, TextForm form, const char* successText)
 {
     auto weak = std::weak_ptr<MySheetView>(std::static_pointer_cast<MySheetView>(shared_from_this()));
-    ShareKit::shared().showShareEditView(platform, contentFor(form), kEditTitle,
-        [weak, text = std::string(successText)](SharePlatform, ShareState state, int) {
+    // Renren takes the kit's own options besides the title.
+    ShareEditOptions options { kEditTitle, platform == SharePlatform::Renren };
+    ShareKit::shared().showShareView(platform, contentFor(form), options,
+        [weak, text = std::string(successText)](SharePlatform, ShareState state, const ShareError&) {
             if (auto self = weak.lock())
                 self->reportResult(state, text);
         });

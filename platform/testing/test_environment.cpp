@@ -26,6 +26,8 @@
 #include "platform/vendors/alipay_client.h"
 #include "platform/vendors/push_client.h"
 #include "platform/vendors/share_kit.h"
+#include "platform/vendors/stand_in_answers.h"
+#include "platform/vendors/unionpay_plugin.h"
 #include "platform/vendors/wechat_client.h"
 
 #include <stdlib.h>
@@ -103,6 +105,7 @@ void resetSharedStateForTests()
     ShareKit::shared().resetForTests();
     AlipayClient::shared().resetForTests();
     WeChatApi::shared().resetForTests();
+    UPPayPlugin::resetForTests();
     for (auto& reset : registeredResets())
         reset();
     NotificationCenter::defaultCenter().resetForTests();
@@ -118,6 +121,9 @@ TestEnvironment::TestEnvironment(Size screen, double clockStart)
 {
     resetSharedStateForTests();
     Settings::resetForTests();
+    // Outside apps wait for the test instead of answering by themselves.
+    for (const char* key : stand_ins::kAllKeys)
+        Settings::overrideForTests(key, "");
     m_resourceDirectory = Image::resourceDirectory();
     m_home = std::make_unique<TemporaryHome>();
     RunLoop::main().useManualClock(clockStart);

@@ -15,6 +15,8 @@ std::shared_ptr<MessageComposeViewController> MessageComposeViewController::crea
 
 std::string MessageComposeViewController::receiversLine() const
 {
+    if (recipients.empty())
+        return {};
     std::string line = "收件人：";
     for (std::size_t i = 0; i < recipients.size(); ++i)
         line += (i ? "，" : "") + recipients[i];

@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <set>
 
 using namespace platform;
@@ -107,6 +108,8 @@ TEST_F(ServicesTest, MessageComposerShowsReceiversAndBodyAndReportsOnce)
     EXPECT_TRUE(driver.viewWithText("新信息"));
     EXPECT_TRUE(driver.viewWithText("收件人：13800138000，13900139000"));
     EXPECT_EQ(composer->text(), composer->body);
+    auto exe = std::filesystem::read_symlink("/proc/self/exe");
+    EXPECT_TRUE(driver.writePng((exe.parent_path().parent_path() / "message-composer.png").string()));
     driver.tapTag(MessageComposeViewController::kSendButtonTag);
     composer->finish(MessageComposeResult::Failed);
 
