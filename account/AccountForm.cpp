@@ -3,6 +3,7 @@
 #include "core/LocalizedText.h"
 #include "core/ServerReply.h"
 #include "core/UIHelpers.h"
+#include "platform/foundation/notification_center.h"
 #include "platform/foundation/readings.h"
 #include "platform/foundation/run_loop.h"
 #include "platform/ui/image.h"
@@ -122,6 +123,24 @@ std::string SentValues::take(const void* request)
         return true;
     });
     return value;
+}
+
+RequestHud::~RequestHud()
+{
+    if (m_up)
+        NotificationCenter::defaultCenter().post("HUD_HIDDEN_NOTIFICATION");
+}
+
+void RequestHud::show()
+{
+    m_up = true;
+    NotificationCenter::defaultCenter().post("HUD_SHOW_NOTIFICATION");
+}
+
+void RequestHud::hide()
+{
+    m_up = false;
+    NotificationCenter::defaultCenter().post("HUD_HIDDEN_NOTIFICATION");
 }
 
 // ---- form pieces ----
