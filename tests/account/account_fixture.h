@@ -5,6 +5,7 @@
 // Helpers read what the server and the user see: the fields of recorded requests, the open alerts, the
 // progress-indicator notifications.
 
+#include "checkout/VornPayEngine.h"
 #include "core/SecurityUtil.h"
 #include "core/ServerReply.h"
 #include "core/UserSqlList.h"
@@ -16,6 +17,10 @@
 #include "platform/foundation/settings.h"
 #include "platform/foundation/user_defaults.h"
 #include "platform/testing/scripted_transport.h"
+#include "platform/vendors/alipay_client.h"
+#include "platform/vendors/push_client.h"
+#include "platform/vendors/share_kit.h"
+#include "platform/vendors/wechat_client.h"
 #include "platform/ui/navigation_controller.h"
 #include "platform/ui_screen_fixture.h"
 #include "support/temp_home.h"
@@ -105,6 +110,12 @@ protected:
         transport->uninstall();
         transport.reset();
         UserSqlList::resetSharedForTests();
+        // Tests that launch the app leave its vendors as they found them.
+        platform::PushClient::shared().resetForTests();
+        platform::ShareKit::shared().resetForTests();
+        platform::AlipayClient::shared().resetForTests();
+        platform::WeChatApi::shared().resetForTests();
+        VornPayEngine::sharedInstance().resetForTests();
         platform::TimeZone::setDeviceForTests(std::nullopt);
         platform::Settings::clearOverrideForTests("aes_key");
     }
