@@ -1,5 +1,6 @@
 #include "platform/testing/scripted_transport.h"
 
+#include "http_outcome.h"
 #include "platform/foundation/run_loop.h"
 
 #include <gtest/gtest.h>
@@ -12,12 +13,7 @@ using namespace platform;
 
 namespace {
 
-// What one transfer reported, in order.
-struct Outcome {
-    std::vector<std::string> events; // "started", "finished", "failed"
-    std::optional<HttpResponse> response;
-    std::optional<HttpError> error;
-};
+using Outcome = test_support::HttpOutcome;
 
 class ScriptedTransportTest : public ::testing::Test {
 protected:
@@ -38,17 +34,7 @@ protected:
         HttpRequest request;
         request.url = "http://app.test" + path;
         request.fields = std::move(fields);
-        HttpCallbacks callbacks;
-        callbacks.started = [&outcome] { outcome.events.push_back("started"); };
-        callbacks.finished = [&outcome](HttpResponse response) {
-            outcome.events.push_back("finished");
-            outcome.response = std::move(response);
-        };
-        callbacks.failed = [&outcome](HttpError error) {
-            outcome.events.push_back("failed");
-            outcome.error = std::move(error);
-        };
-        return HttpClient::shared().start(std::move(request), std::move(callbacks));
+        return outcome.start(std::move(request));
     }
 
     std::shared_ptr<ScriptedTransport> transport;
