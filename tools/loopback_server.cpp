@@ -8,6 +8,8 @@
 #include <netinet/in.h>
 #include <sys/socket.h>
 
+#include <algorithm>
+#include <cctype>
 #include <chrono>
 #include <csignal>
 #include <filesystem>
@@ -221,6 +223,8 @@ bool LoopbackServer::start(int port)
     std::signal(SIGPIPE, SIG_IGN);
 
     m_server = std::make_unique<httplib::Server>();
+    // Set on the listening socket; accepted connections inherit it.
+    m_server->set_tcp_nodelay(true);
     // Stalled requests hold a worker each.
     m_server->new_task_queue = [] { return new httplib::ThreadPool(32); };
 
@@ -498,10 +502,81 @@ std::string replyFileName(std::string_view actionPath)
     return name + ".json";
 }
 
-std::function<std::optional<LoopbackReply>(const LoopbackRequest&)> replyFilesProvider(
-    std::filesystem::path folder, std::string prefix)
+namespace {
+
+std::optional<std::string> readWholeFile(const std::filesystem::path& path)
 {
-    return [folder = std::move(folder), prefix = std::move(prefix)](
+    std::ifstream in(path, std::ios::binary);
+    if (!in)
+        return std::nullopt;
+    std::ostringstream content;
+    content << in.rdbuf();
+    return content.str();
+}
+
+void replaceAll(std::string& text, std::string_view from, std::string_view to)
+{
+    for (size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
+        text.replace(at, from.size(), to);
+}
+
+// How many of the "@field=value" conditions in a reply file name's middle part the request meets; -1 when
+// one fails or the part is malformed.
+int matchedConditions(std::string_view conditions, const LoopbackRequest& request)
+{
+    int count = 0;
+    while (!conditions.empty()) {
+        if (conditions.front() != '@')
+            return -1;
+        conditions.remove_prefix(1);
+        auto end = conditions.find('@');
+        auto condition = conditions.substr(0, end);
+        conditions = end == std::string_view::npos ? std::string_view() : conditions.substr(end);
+        auto equals = condition.find('=');
+        if (equals == std::string_view::npos || equals == 0)
+            return -1;
+        auto value = request.field(percentDecode(condition.substr(0, equals), false));
+        if (!value || *value != percentDecode(condition.substr(equals + 1), false))
+            return -1;
+        ++count;
+    }
+    return count;
+}
+
+// The reply file for an action: the best matching field variant, else the plain file.
+std::optional<std::filesystem::path> replyFileFor(
+    const std::filesystem::path& folder, std::string_view actionPath, const LoopbackRequest& request)
+{
+    std::string plain = replyFileName(actionPath);
+    std::string stem = plain.substr(0, plain.size() - 5);
+    std::optional<std::filesystem::path> best;
+    std::string bestName;
+    int bestCount = 0;
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator(folder, error)) {
+        std::string name = entry.path().filename().string();
+        if (name.size() <= plain.size() || !name.starts_with(stem + "@") || !name.ends_with(".json"))
+            continue;
+        int count = matchedConditions(std::string_view(name).substr(stem.size(), name.size() - stem.size() - 5), request);
+        if (count > bestCount || (count == bestCount && count > 0 && name < bestName)) {
+            best = entry.path();
+            bestName = name;
+            bestCount = count;
+        }
+    }
+    if (best)
+        return best;
+    if (std::filesystem::is_regular_file(folder / plain, error))
+        return folder / plain;
+    return std::nullopt;
+}
+
+}
+
+std::function<std::optional<LoopbackReply>(const LoopbackRequest&)> replyFilesProvider(
+    std::filesystem::path folder, std::string prefix, std::string base)
+{
+    return [folder = std::move(folder), prefix = std::move(prefix), base = std::move(base)](
                const LoopbackRequest& request) -> std::optional<LoopbackReply> {
         std::vector<std::string_view> candidates;
         std::string_view path = request.path;
@@ -510,14 +585,80 @@ std::function<std::optional<LoopbackReply>(const LoopbackRequest&)> replyFilesPr
         if (path.starts_with("/"))
             candidates.push_back(path.substr(1));
         for (auto candidate : candidates) {
-            std::ifstream in(folder / replyFileName(candidate), std::ios::binary);
-            if (!in)
+            auto file = replyFileFor(folder, candidate, request);
+            if (!file)
                 continue;
-            std::ostringstream content;
-            content << in.rdbuf();
-            return LoopbackReply::text(content.str());
+            auto content = readWholeFile(*file);
+            if (!content)
+                continue;
+            if (!base.empty())
+                replaceAll(*content, "${BASE}", base);
+            return LoopbackReply::text(std::move(*content));
         }
         return std::nullopt;
+    };
+}
+
+std::string contentTypeOfFile(const std::filesystem::path& file)
+{
+    static const std::pair<const char*, const char*> types[] = {
+        { ".png", "image/png" },
+        { ".jpg", "image/jpeg" },
+        { ".jpeg", "image/jpeg" },
+        { ".gif", "image/gif" },
+        { ".webp", "image/webp" },
+        { ".html", "text/html; charset=utf-8" },
+        { ".htm", "text/html; charset=utf-8" },
+        { ".css", "text/css; charset=utf-8" },
+        { ".js", "text/javascript; charset=utf-8" },
+        { ".json", "application/json; charset=utf-8" },
+        { ".txt", "text/plain; charset=utf-8" },
+    };
+    std::string extension = file.extension().string();
+    for (auto& c : extension)
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    for (auto [known, type] : types) {
+        if (extension == known)
+            return type;
+    }
+    return "application/octet-stream";
+}
+
+std::function<std::optional<LoopbackReply>(const LoopbackRequest&)> staticFilesProvider(std::filesystem::path folder)
+{
+    return [folder = std::move(folder)](const LoopbackRequest& request) -> std::optional<LoopbackReply> {
+        if (request.method != "GET" && request.method != "HEAD")
+            return std::nullopt;
+        // The path is already percent-decoded; no segment may climb out of the folder.
+        std::filesystem::path relative;
+        std::string_view rest = request.path;
+        while (!rest.empty()) {
+            auto slash = rest.find('/');
+            auto segment = rest.substr(0, slash);
+            rest = slash == std::string_view::npos ? std::string_view() : rest.substr(slash + 1);
+            if (segment.empty() || segment == ".")
+                continue;
+            if (segment == ".." || segment.find('\0') != std::string_view::npos)
+                return std::nullopt;
+            relative /= std::string(segment);
+        }
+        if (relative.empty())
+            return std::nullopt;
+        std::error_code error;
+        auto root = std::filesystem::canonical(folder, error);
+        if (error)
+            return std::nullopt;
+        // Links may point anywhere; only files whose real place is inside the folder are served.
+        auto file = std::filesystem::canonical(root / relative, error);
+        if (error || !std::filesystem::is_regular_file(file, error))
+            return std::nullopt;
+        auto [end, unused] = std::mismatch(root.begin(), root.end(), file.begin(), file.end());
+        if (end != root.end())
+            return std::nullopt;
+        auto content = readWholeFile(file);
+        if (!content)
+            return std::nullopt;
+        return LoopbackReply::text(std::move(*content), contentTypeOfFile(file));
     };
 }
 

@@ -3,21 +3,16 @@
 
 #include <gtest/gtest.h>
 
-#include <cairo.h>
-
-#include <cstdio>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <unistd.h>
-
-#include <jpeglib.h>
 
 using namespace platform;
 
 namespace {
 
-// JPEG and placeholder pictures by resource name, in a private resource folder on a 2x screen.
+// JPEG and placeholder pictures by resource name, in a private resource folder on a 2x screen; the JPEG files
+// are copies of the app's own.
 class ImageNameTest : public ::testing::Test {
 protected:
     void SetUp() override
@@ -36,36 +31,10 @@ protected:
         std::filesystem::remove_all(dir);
     }
 
-    // A JPEG file of one colour.
-    void writeJpeg(const std::string& file, int width, int height, uint8_t r, uint8_t g, uint8_t b)
+    // A JPEG picture of the app's resources, copied under another name.
+    void copyResource(const std::string& resource, const std::string& file)
     {
-        jpeg_compress_struct info;
-        jpeg_error_mgr errors;
-        info.err = jpeg_std_error(&errors);
-        jpeg_create_compress(&info);
-        unsigned char* buffer = nullptr;
-        unsigned long size = 0;
-        jpeg_mem_dest(&info, &buffer, &size);
-        info.image_width = width;
-        info.image_height = height;
-        info.input_components = 3;
-        info.in_color_space = JCS_RGB;
-        jpeg_set_defaults(&info);
-        jpeg_start_compress(&info, TRUE);
-        std::vector<JSAMPLE> row(width * 3);
-        for (int x = 0; x < width; ++x) {
-            row[x * 3] = r;
-            row[x * 3 + 1] = g;
-            row[x * 3 + 2] = b;
-        }
-        while (info.next_scanline < info.image_height) {
-            JSAMPROW rows[] = { row.data() };
-            jpeg_write_scanlines(&info, rows, 1);
-        }
-        jpeg_finish_compress(&info);
-        jpeg_destroy_compress(&info);
-        std::ofstream(dir / file, std::ios::binary).write(reinterpret_cast<const char*>(buffer), static_cast<std::streamsize>(size));
-        std::free(buffer);
+        std::filesystem::copy_file(std::filesystem::path(PB_SOURCE_DIR) / "resources" / resource, dir / file);
     }
 
     std::filesystem::path dir;
@@ -89,8 +58,8 @@ int darkPixels(const Image& image)
 
 TEST_F(ImageNameTest, JpegPicturesAreFoundByTheirNameAndScale)
 {
-    writeJpeg("guide0_6@2x.jpg", 750, 1334, 240, 40, 150);
-    writeJpeg("th_help_bg.jpg", 32, 140, 0, 0, 255);
+    copyResource("guide0_6@2x.jpg", "guide0_6@2x.jpg");
+    copyResource("guide0_4.jpg", "th_help_bg.jpg");
 
     auto guide = Image::named("guide0_6.jpg");
     ASSERT_TRUE(guide);
@@ -98,7 +67,7 @@ TEST_F(ImageNameTest, JpegPicturesAreFoundByTheirNameAndScale)
     EXPECT_EQ(guide->name(), "guide0_6.jpg");
     EXPECT_EQ(guide->scale(), 2);
     EXPECT_EQ(guide->size(), (Size { 375, 667 }));
-    EXPECT_TRUE(guide->pixelColor(10, 10).nearlyEquals(Color::rgb255(240, 40, 150), 0.03));
+    EXPECT_EQ(guide->pixelWidth(), 750);
     // PNG data of a JPEG picture is encoded afresh, not the file's bytes.
     auto png = guide->pngData();
     ASSERT_GT(png.size(), 8u);
@@ -108,7 +77,7 @@ TEST_F(ImageNameTest, JpegPicturesAreFoundByTheirNameAndScale)
     auto help = Image::named("th_help_bg.jpg");
     ASSERT_TRUE(help);
     EXPECT_EQ(help->scale(), 1);
-    EXPECT_EQ(help->size(), (Size { 32, 140 }));
+    EXPECT_EQ(help->size(), (Size { 320, 480 }));
     EXPECT_TRUE(Image::pathForResource("th_help_bg", "jpg"));
 
     // A name without extension means PNG, so a JPEG is not taken for it.
@@ -132,7 +101,7 @@ TEST_F(ImageNameTest, ScreenVariantsKeepTheExtension)
         EXPECT_EQ(Image::nameForScreen(c.base), c.expected);
     }
     Screen::main().setSize({ 320, 568 });
-    writeJpeg("guide1_5@2x.jpg", 640, 1136, 255, 255, 255);
+    copyResource("guide1_5@2x.jpg", "guide1_5@2x.jpg");
     auto image = Image::namedForScreen("guide1.jpg");
     EXPECT_FALSE(image->isPlaceholder());
     EXPECT_EQ(image->size(), (Size { 320, 568 }));
@@ -156,6 +125,6 @@ TEST_F(ImageNameTest, AMissingPictureShowsItsName)
 
     // A placeholder is not kept: the file is found once it exists.
     EXPECT_TRUE(Image::named("later.jpg")->isPlaceholder());
-    writeJpeg("later.jpg", 4, 4, 0, 0, 0);
+    copyResource("guide2_4.jpg", "later.jpg");
     EXPECT_FALSE(Image::named("later.jpg")->isPlaceholder());
 }

@@ -5,12 +5,22 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <set>
+#include <unistd.h>
 
 using namespace platform;
 
 namespace {
+
+std::string readBytes(const std::filesystem::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return { std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>() };
+}
 
 // The committed resources, looked up as the app looks them up.
 class ResourcePicturesTest : public ::testing::Test {
@@ -84,4 +94,33 @@ TEST_F(ResourcePicturesTest, GuideAndLaunchPicturesFollowTheScreenHeight)
             EXPECT_EQ(image->size(), screen) << base;
         }
     }
+}
+
+TEST_F(ResourcePicturesTest, ResourcesAreWhatTheGeneratorDraws)
+{
+    // A picture edited by hand, or a change to the list or the drawing not followed by a new run, shows here.
+    auto out = std::filesystem::temp_directory_path() / ("pb-pictures-" + std::to_string(::getpid()));
+    struct Run {
+        const char* option;
+        std::filesystem::path committed;
+    };
+    for (Run run : { Run { "--out", Image::resourceDirectory() },
+             Run { "--samples", std::filesystem::path(PB_SOURCE_DIR) / "tools/sample-replies/files" } }) {
+        std::filesystem::remove_all(out);
+        std::string command = std::string("ASAN_OPTIONS=detect_leaks=0 '") + PB_MAKE_PICTURES + "' " + run.option + " '"
+            + out.string() + "' > /dev/null";
+        ASSERT_EQ(std::system(command.c_str()), 0) << command;
+        std::vector<std::string> differing;
+        for (const auto& entry : std::filesystem::recursive_directory_iterator(out)) {
+            if (!entry.is_regular_file())
+                continue;
+            auto relative = std::filesystem::relative(entry.path(), out);
+            if (readBytes(entry.path()) != readBytes(run.committed / relative))
+                differing.push_back(relative.string());
+        }
+        EXPECT_TRUE(differing.empty()) << differing.size() << " pictures differ from a fresh run, the first "
+                                       << differing.front() << ": run make_pictures " << run.option
+                                       << " (resources/README.md)";
+    }
+    std::filesystem::remove_all(out);
 }

@@ -1,6 +1,8 @@
 // make_pictures: draws the app's resource pictures from the catalogue in picture_list.h.
 //
 //   make_pictures [--out DIR]            writes every picture into DIR (default: the repository's resources/)
+//   make_pictures --samples DIR          writes the sample server's pictures into DIR (the sample replies'
+//                                        tools/sample-replies/files)
 //   make_pictures --sheet FILE [--out DIR]  draws all pictures of DIR, looked up by name as the app does,
 //                                        on contact sheets (FILE-1.png, FILE-2.png ...) for a person to
 //                                        look over
@@ -123,7 +125,7 @@ struct Pen {
 const std::map<std::string, std::function<void(cairo_t*, const Pen&)>>& symbols()
 {
     static const std::map<std::string, std::function<void(cairo_t*, const Pen&)>> table = {
-        { "back", [](cairo_t* cr, const Pen&) { poly(cr, { { 15, 4 }, { 7, 12 }, { 15, 20 } }); } },
+        { "back", [](cairo_t* cr, const Pen&) { poly(cr, { { 16, 3.5 }, { 7.5, 12 }, { 16, 20.5 } }); } },
         { "forward", [](cairo_t* cr, const Pen&) { poly(cr, { { 9, 4 }, { 17, 12 }, { 9, 20 } }); } },
         { "down", [](cairo_t* cr, const Pen&) { poly(cr, { { 5, 9 }, { 12, 16 }, { 19, 9 } }); } },
         { "gotop",
@@ -737,11 +739,13 @@ bool writeJpeg(cairo_surface_t* surface, const std::string& path)
     return std::fclose(file) == 0;
 }
 
-bool writePicture(const Picture& p, const std::filesystem::path& dir)
+bool writePicture(const Picture& p, const std::filesystem::path& dir, bool onlyOneScale = false)
 {
     auto [base, extension] = fileBase(p.name);
     bool jpeg = extension == ".jpg";
-    for (int scale : fileScales(p.name)) {
+    std::filesystem::create_directories((dir / base).parent_path());
+    auto scales = onlyOneScale ? std::vector<int> { 1 } : fileScales(p.name);
+    for (int scale : scales) {
         int w = static_cast<int>(std::ceil(p.width * scale));
         int h = static_cast<int>(std::ceil(p.height * scale));
         cairo_surface_t* surface = cairo_image_surface_create(jpeg ? CAIRO_FORMAT_RGB24 : CAIRO_FORMAT_ARGB32, w, h);
@@ -753,7 +757,7 @@ bool writePicture(const Picture& p, const std::filesystem::path& dir)
         cairo_scale(cr, scale, scale);
         drawPicture(cr, p);
         cairo_destroy(cr);
-        bool own = fileScales(p.name).size() == 1;
+        bool own = scales.size() == 1;
         std::string file = base + (own || scale == 1 ? "" : "@" + std::to_string(scale) + "x") + extension;
         std::string path = (dir / file).string();
         bool ok = jpeg ? writeJpeg(surface, path) : cairo_surface_write_to_png(surface, path.c_str()) == CAIRO_STATUS_SUCCESS;
@@ -825,16 +829,27 @@ int main(int argc, char** argv)
 {
     std::filesystem::path out = std::filesystem::path(PB_SOURCE_DIR) / "resources";
     std::string sheet;
+    std::filesystem::path samples;
     for (int i = 1; i < argc; ++i) {
         std::string argument = argv[i];
         if (argument == "--out" && i + 1 < argc) {
             out = argv[++i];
+        } else if (argument == "--samples" && i + 1 < argc) {
+            samples = argv[++i];
         } else if (argument == "--sheet" && i + 1 < argc) {
             sheet = argv[++i];
         } else {
-            std::cerr << "usage: make_pictures [--out DIR] [--sheet FILE]\n";
+            std::cerr << "usage: make_pictures [--out DIR] [--sheet FILE] [--samples DIR]\n";
             return 2;
         }
+    }
+    if (!samples.empty()) {
+        for (const auto& picture : samplePictures()) {
+            if (!writePicture(picture, samples, true))
+                return 1;
+        }
+        std::cout << samplePictures().size() << " sample pictures written to " << samples.string() << '\n';
+        return 0;
     }
     auto list = catalogue();
     if (!sheet.empty()) {

@@ -334,4 +334,14 @@ inline std::vector<Picture> catalogue()
     return list;
 }
 
+// Pictures the sample server hands out by address (tools/sample-replies/files/), stored once at their size in
+// pixels, under the path the sample replies name.
+inline std::vector<Picture> samplePictures()
+{
+    using namespace detail;
+    return {
+        scene("pic/start_640x1136.jpg", 640, 1136, "gift", "新品首发", "全场包邮 · 限时返利", kPink),
+    };
+}
+
 }
