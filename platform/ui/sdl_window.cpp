@@ -177,6 +177,20 @@ bool SdlWindow::redrawIfChanged()
     return true;
 }
 
+bool SdlWindow::writeScreenshot(const std::string& path) const
+{
+    auto& s = *m_state;
+    if (!s.renderer)
+        return false;
+    // What a presented frame leaves behind is undefined; the texture still holds the last drawing.
+    SDL_RenderClear(s.renderer);
+    SDL_RenderCopy(s.renderer, s.texture, nullptr, nullptr);
+    std::vector<unsigned char> pixels(static_cast<size_t>(s.pixelWidth) * s.pixelHeight * 4);
+    int stride = s.pixelWidth * 4;
+    return SDL_RenderReadPixels(s.renderer, nullptr, SDL_PIXELFORMAT_ARGB8888, pixels.data(), stride) == 0
+        && writePixelsToPng({ pixels.data(), s.pixelWidth, s.pixelHeight, stride }, path);
+}
+
 void SdlWindow::run()
 {
     auto& s = *m_state;
@@ -185,15 +199,9 @@ void SdlWindow::run()
 
     auto points = [&](int x, int y) { return Point { static_cast<double>(x), static_cast<double>(y) }; };
 
-    auto writeScreenshot = [&] {
-        std::vector<unsigned char> pixels(static_cast<size_t>(s.pixelWidth) * s.pixelHeight * 4);
-        int stride = s.pixelWidth * 4;
+    auto screenshot = [&] {
         std::string name = screenshotName();
-        if (SDL_RenderReadPixels(s.renderer, nullptr, SDL_PIXELFORMAT_ARGB8888, pixels.data(), stride) == 0
-            && writePixelsToPng({ pixels.data(), s.pixelWidth, s.pixelHeight, stride }, name))
-            SystemLog::shared().write("screenshot: " + name);
-        else
-            SystemLog::shared().write("screenshot failed: " + name);
+        SystemLog::shared().write((writeScreenshot(name) ? "screenshot: " : "screenshot failed: ") + name);
     };
 
     auto press = [&](Point p) {
@@ -250,7 +258,7 @@ void SdlWindow::run()
                 onEscape();
             return;
         case SDLK_F12:
-            writeScreenshot();
+            screenshot();
             return;
         default:
             break;

@@ -39,6 +39,8 @@ public:
     double scale() const;
     // Draws the screen now if anything changed since the last drawing; true when it drew.
     bool redrawIfChanged();
+    // Writes what the window shows, at its scale, as a PNG; false when that failed.
+    bool writeScreenshot(const std::string& path) const;
 
     std::function<void()> onEscape;
 

@@ -132,11 +132,15 @@ std::optional<Tour> Tour::parse(std::string_view script, std::string& error)
         ++lineNumber;
         if (line.empty() || line.front() == '#')
             continue;
+        Step step;
+        step.line = lineNumber;
+        if (line.starts_with("now ")) {
+            step.now = true;
+            line = trim(line.substr(4));
+        }
         size_t space = line.find_first_of(" \t");
         std::string_view verb = line.substr(0, space);
         std::string_view argument = space == std::string_view::npos ? std::string_view {} : trim(line.substr(space));
-        Step step;
-        step.line = lineNumber;
         bool understood = true;
         if (verb == "tap") {
             if (auto text = quoted(argument)) {
@@ -212,7 +216,7 @@ bool Tour::run(const std::string& shotsDirectory, std::string& error) const
     std::filesystem::create_directories(shotsDirectory, made);
     int shots = 0;
     for (const Step& step : m_steps) {
-        if (!settle(kSettleBound))
+        if (!step.now && !settle(kSettleBound))
             return fail(step, "the app did not settle within " + std::to_string(static_cast<int>(kSettleBound))
                     + " seconds (a request or an animation kept running)",
                 error);

@@ -10,6 +10,8 @@
 //   wait 2.5             lets the app run for that many seconds
 //   shot guide           writes the screen to <shots>/NN-guide.png (NN counts the shots from 01)
 //   expect "我的店"       fails unless a visible view shows the text
+//   now shot cover       any step after "now" goes at once, without waiting for the app to settle (for
+//                        pictures of what shows only while a request runs, such as the launch cover)
 //
 // Blank lines and lines starting with "#" are skipped. Texts are in double quotes (\" and \\ inside).
 // Before every step the app settles: no request in flight and no animation, for a short quiet spell. A
@@ -43,6 +45,8 @@ public:
         Point to;
         double seconds { 0 };
         int line { 0 };
+        // Goes at once, without settling first.
+        bool now { false };
     };
 
     // The steps of a tour's text; none, with the reason (and line) in `error`, when a line is not a step.
