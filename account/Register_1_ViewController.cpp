@@ -1,7 +1,7 @@
 #include "account/Register_1_ViewController.h"
 
 #include "core/AppDelegate.h"
-#include "core/LocalizedText.h"
+#include "platform/foundation/bundle.h"
 #include "core/MyShop_1_ViewController.h"
 #include "core/PreviewViewController.h"
 #include "core/SecurityUtil.h"
@@ -300,7 +300,7 @@ bool Register_1_ViewController::checkPwd(const std::string& text)
     auto length = utf16Length(text);
     if (length >= 6 && length <= 16)
         return true;
-    showTipAlert(localizedText("请设置密码（6-16位数字和字母）"), "OK");
+    showTipAlert(platform::bundle::localizedString("请设置密码（6-16位数字和字母）"), "OK");
     return false;
 }
 
@@ -308,7 +308,7 @@ bool Register_1_ViewController::checkCode(const std::string& text)
 {
     if (!text.empty())
         return true;
-    showTipAlert(localizedText("请输入验证码"), "OK");
+    showTipAlert(platform::bundle::localizedString("请输入验证码"), "OK");
     return false;
 }
 

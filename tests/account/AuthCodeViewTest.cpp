@@ -1,6 +1,6 @@
 #include "account/AuthCodeView.h"
 #include "account/VerificationCodeView.h"
-#include "core/RandomSource.h"
+#include "platform/foundation/random.h"
 #include "platform/ui/label.h"
 #include "platform/ui_screen_fixture.h"
 
@@ -41,7 +41,7 @@ class CodeViewTest : public test_support::ScreenTest { };
 
 TEST_F(CodeViewTest, DrawsEachCharacterTiltedOverSixLinesAndTwelveDots)
 {
-    RandomSource::shared().seedForTests(11);
+    platform::RandomSource::shared().seed(11);
     auto source = std::make_shared<FixedCode>();
     source->code = "AbC3";
     auto view = AuthCodeView::initWithType(0);
@@ -75,7 +75,7 @@ TEST_F(CodeViewTest, DrawsEachCharacterTiltedOverSixLinesAndTwelveDots)
 
 TEST_F(CodeViewTest, AnEmptyCodeOrATooSmallViewStillDrawsSafely)
 {
-    RandomSource::shared().seedForTests(3);
+    platform::RandomSource::shared().seed(3);
     auto source = std::make_shared<FixedCode>();
     for (auto& [code, frame] : std::initializer_list<std::pair<const char*, Rect>> {
              { "", { 0, 0, 64, 39 } },
@@ -105,7 +105,7 @@ TEST_F(CodeViewTest, VerificationViewMakesItsOwnCodeAndComparesWithoutLetterCase
         int confirmed = 0;
         void clickConfirmButton() override { ++confirmed; }
     };
-    RandomSource::shared().seedForTests(5);
+    platform::RandomSource::shared().seed(5);
     auto listener = std::make_shared<Listener>();
     auto view = VerificationCodeView::initWithFrame({ 0, 0, 280, 140 }, "标题", "说明", listener);
     window->addSubview(view);

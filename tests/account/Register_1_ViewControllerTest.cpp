@@ -1,7 +1,7 @@
 #include "account/Register_1_ViewController.h"
 #include "account_fixture.h"
 #include "core/PreviewViewController.h"
-#include "core/RandomSource.h"
+#include "platform/foundation/random.h"
 #include "core/UIHelpers.h"
 
 #include <gmock/gmock.h>
@@ -26,7 +26,7 @@ protected:
     void SetUp() override
     {
         AccountPageTest::SetUp();
-        RandomSource::shared().seedForTests(7);
+        platform::RandomSource::shared().seed(7);
         reply(kImageCode, okReply("\"" + serverSecret("guid-1|AbCd") + "\""));
         reply(kSendCode, okReply("\"\"", "验证码已发送"));
         reply(kServerTime, okReply("\"" + serverSecret("2026-12-13 10:20:30") + "\""));

@@ -1,11 +1,10 @@
 #pragma once
 
-// What the tests of the account pages share: a temporary home, a 320x568 screen on the app clock, requests
-// answered inside the process by a scripted transport, and a navigation stack with a base page at its root.
+// What the tests of the account pages add to the page-test fixture: the app's AES key, the device in UTC+8
+// on 2026-12-13, a session token, and a navigation stack with a base page at its root.
 // Helpers read what the server and the user see: the fields of recorded requests, the open alerts, the
 // progress-indicator notifications.
 
-#include "checkout/VornPayEngine.h"
 #include "core/SecurityUtil.h"
 #include "core/ServerReply.h"
 #include "core/UserSqlList.h"
@@ -17,13 +16,10 @@
 #include "platform/foundation/settings.h"
 #include "platform/foundation/user_defaults.h"
 #include "platform/testing/scripted_transport.h"
-#include "platform/vendors/alipay_client.h"
-#include "platform/vendors/push_client.h"
-#include "platform/vendors/share_kit.h"
-#include "platform/vendors/wechat_client.h"
+#include "platform/foundation/run_loop.h"
 #include "platform/ui/navigation_controller.h"
-#include "platform/ui_screen_fixture.h"
-#include "support/temp_home.h"
+#include "platform/ui/screen.h"
+#include "support/page_test.h"
 
 #include <gtest/gtest.h>
 
@@ -83,22 +79,19 @@ inline std::vector<FailureCase> failureReplies(const std::string& wrongKindData 
     };
 }
 
-class AccountPageTest : public ScreenTest {
+class AccountPageTest : public PageTest {
 protected:
     void SetUp() override
     {
-        ScreenTest::SetUp();
+        PageTest::SetUp();
         platform::Settings::overrideForTests("aes_key", kAESKey);
         platform::TimeZone::setDeviceForTests(8 * 3600);
         platform::RunLoop::main().useManualClock(1797143405); // 2026-12-13 06:30:05 UTC
         platform::Device::current().setPreferredLanguages({ "zh-Hans" });
-        UserSqlList::resetSharedForTests();
         UserSqlList::shareUserSqlList().m_token = kToken;
-        transport = platform::ScriptedTransport::install();
         root = std::make_shared<xBaseViewController>();
-        nav = platform::NavigationController::create(root);
+        nav = show(root);
         nav->setNavigationBarHidden(true, false);
-        window->setRootViewController(nav);
         driver.recordNotifications();
     }
 
@@ -106,17 +99,7 @@ protected:
     {
         nav.reset();
         root.reset();
-        stopScreen();
-        transport->uninstall();
-        transport.reset();
-        UserSqlList::resetSharedForTests();
-        // Tests that launch the app leave its vendors as they found them.
-        platform::PushClient::shared().resetForTests();
-        platform::ShareKit::shared().resetForTests();
-        platform::AlipayClient::shared().resetForTests();
-        platform::WeChatApi::shared().resetForTests();
-        VornPayEngine::sharedInstance().resetForTests();
-        platform::TimeZone::setDeviceForTests(std::nullopt);
+        PageTest::TearDown();
         platform::Settings::clearOverrideForTests("aes_key");
     }
 
@@ -199,8 +182,6 @@ protected:
     static platform::UserDefaults& defaults() { return platform::UserDefaults::standard(); }
     static platform::SecureStore& secureStore() { return platform::SecureStore::standard(); }
 
-    TempHome home;
-    std::shared_ptr<platform::ScriptedTransport> transport;
     std::shared_ptr<xBaseViewController> root;
     std::shared_ptr<platform::NavigationController> nav;
 };
