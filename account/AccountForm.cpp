@@ -1,8 +1,9 @@
 #include "account/AccountForm.h"
 
-#include "core/LocalizedText.h"
+#include "platform/foundation/bundle.h"
 #include "core/ServerReply.h"
 #include "core/UIHelpers.h"
+#include "platform/foundation/notification_center.h"
 #include "platform/foundation/readings.h"
 #include "platform/foundation/run_loop.h"
 #include "platform/ui/image.h"
@@ -33,14 +34,14 @@ bool checkTel(const std::string& text)
 {
     if (!text.empty())
         return true;
-    showTipAlert(localizedText("请输入号码 !"), "OK");
+    showTipAlert(platform::bundle::localizedString("请输入号码 !"), "OK");
     return false;
 }
 
 std::shared_ptr<AlertView> showTipAlert(const std::string& message, const std::string& button,
     std::weak_ptr<AlertViewDelegate> delegate, int tag)
 {
-    auto alert = std::make_shared<AlertView>(localizedText("提示"), message, std::move(delegate), button);
+    auto alert = std::make_shared<AlertView>(platform::bundle::localizedString("提示"), message, std::move(delegate), button);
     alert->setTag(tag);
     alert->show();
     return alert;
@@ -122,6 +123,24 @@ std::string SentValues::take(const void* request)
         return true;
     });
     return value;
+}
+
+RequestHud::~RequestHud()
+{
+    if (m_up)
+        NotificationCenter::defaultCenter().post("HUD_HIDDEN_NOTIFICATION");
+}
+
+void RequestHud::show()
+{
+    m_up = true;
+    NotificationCenter::defaultCenter().post("HUD_SHOW_NOTIFICATION");
+}
+
+void RequestHud::hide()
+{
+    m_up = false;
+    NotificationCenter::defaultCenter().post("HUD_HIDDEN_NOTIFICATION");
 }
 
 // ---- form pieces ----

@@ -90,6 +90,24 @@ private:
     std::vector<std::pair<const void*, std::string>> m_values;
 };
 
+// The app-wide progress indicator as a page's requests use it: shown as one starts, hidden when a reply
+// or failure ends it, and hidden when the page goes while it is still up, so no indicator outlives the
+// request that showed it.
+class RequestHud {
+public:
+    RequestHud() = default;
+    ~RequestHud();
+    RequestHud(const RequestHud&) = delete;
+    RequestHud& operator=(const RequestHud&) = delete;
+
+    void show();
+    void hide();
+    bool isUp() const { return m_up; }
+
+private:
+    bool m_up { false };
+};
+
 // A row on the picture "th_profile_bg.png" with its text field inside (x 15, the row's width less 15,
 // the row's height times the screen factor; no border, black, system font 12, centred vertically).
 // The row is added to `parent` at its design frame; the caller scales the parent's subviews afterwards.

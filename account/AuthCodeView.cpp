@@ -1,6 +1,6 @@
 #include "account/AuthCodeView.h"
 
-#include "core/RandomSource.h"
+#include "platform/foundation/random.h"
 #include "platform/foundation/readings.h"
 #include "platform/ui/gesture_recognizer.h"
 #include "platform/ui/label.h"
@@ -17,10 +17,10 @@ namespace {
 std::uint32_t randomBelow(double bound)
 {
     auto limit = static_cast<std::int64_t>(bound);
-    return RandomSource::shared().next() % static_cast<std::uint32_t>(std::max<std::int64_t>(1, limit));
+    return platform::RandomSource::shared().next() % static_cast<std::uint32_t>(std::max<std::int64_t>(1, limit));
 }
 
-double randomShade() { return static_cast<double>(RandomSource::shared().next() % 100) / 100.0; }
+double randomShade() { return static_cast<double>(platform::RandomSource::shared().next() % 100) / 100.0; }
 
 // The code's characters, each UTF-16 unit a character as the platform counts them.
 std::vector<std::string> characters(const std::string& text)
@@ -85,7 +85,7 @@ void AuthCodeView::drawRect(Graphics& graphics, const Rect& rect)
             double green = randomShade();
             double blue = randomShade();
             label->setTextColor(Color { red, green, blue, 0.8 });
-            switch (RandomSource::shared().next() % 3) {
+            switch (platform::RandomSource::shared().next() % 3) {
             case 0:
                 label->setTransform(AffineTransform::makeRotation(-kTilt));
                 break;

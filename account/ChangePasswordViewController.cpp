@@ -98,7 +98,7 @@ void ChangePasswordViewController::onNext()
 
 void ChangePasswordViewController::sendChangePasswordRequest()
 {
-    postHudShow();
+    m_hud.show();
     m_sentPassword = m_fields[1]->text();
     auto parameters = Value::object({
         { "token", stringOrEmpty(UserSqlList::shareUserSqlList().m_token) },
@@ -114,7 +114,7 @@ void ChangePasswordViewController::netRequestFinished(NetWebServiceRequest& requ
     auto keepAlive = request.shared_from_this();
     requestEnded(request);
     auto sent = std::exchange(m_sentPassword, std::nullopt);
-    postHudHidden();
+    m_hud.hide();
     auto reply = ServerReply::fromText(text);
     if (!acceptReply(reply))
         return;
@@ -131,7 +131,7 @@ void ChangePasswordViewController::netRequestFailed(NetWebServiceRequest& reques
     auto keepAlive = request.shared_from_this();
     requestEnded(request);
     m_sentPassword.reset();
-    postHudHidden();
+    m_hud.hide();
     showNetworkTipAlert();
 }
 

@@ -4,6 +4,7 @@
 // button. On success the new password becomes the stored one (so the next silent login uses it) and an
 // alert's button pops the page. While a change is under way the button does nothing.
 
+#include "account/AccountForm.h"
 #include "core/xBaseViewController.h"
 #include "platform/ui/alert_view.h"
 #include "platform/ui/image_view.h"
@@ -34,6 +35,7 @@ public:
     bool isSending() const { return m_sentPassword.has_value(); }
 
 private:
+    RequestHud m_hud;
     std::shared_ptr<platform::View> m_contentView;
     std::shared_ptr<platform::ScrollView> m_scroll;
     std::array<std::shared_ptr<platform::ImageView>, 3> m_rows;

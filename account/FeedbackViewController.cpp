@@ -1,6 +1,7 @@
 #include "account/FeedbackViewController.h"
 
 #include "account/AccountForm.h"
+#include "core/PhoneCall.h"
 #include "core/PreviewViewController.h"
 #include "core/UIHelpers.h"
 #include "platform/foundation/settings.h"
@@ -11,7 +12,6 @@
 #include "platform/ui/screen.h"
 
 #include <cctype>
-#include <sstream>
 
 using namespace platform;
 
@@ -34,17 +34,6 @@ std::string groupedNumber(const std::string& number)
     return digits.substr(0, 3) + " " + digits.substr(3, 3) + " " + digits.substr(6);
 }
 
-bool modelCannotCall(const std::string& model)
-{
-    std::stringstream list(setting("no_call_models"));
-    std::string entry;
-    while (std::getline(list, entry, ',')) {
-        if (entry == model)
-            return true;
-    }
-    return false;
-}
-
 std::shared_ptr<Button> makeFeedbackButton(const Rect& frame, const std::string& title)
 {
     auto button = std::make_shared<Button>(frame);
@@ -62,26 +51,6 @@ std::shared_ptr<Button> makeFeedbackButton(const Rect& frame, const std::string&
 FeedbackViewController::~FeedbackViewController()
 {
     StatusBar::shared().setHidden(true);
-}
-
-std::string FeedbackViewController::telephoneAddress(const std::string& number)
-{
-    std::string digits;
-    for (std::size_t i = 0; i < number.size(); ++i) {
-        char c = number[i];
-        if (c == ' ' || c == '-')
-            continue;
-        if (c == '+' && digits.empty()) {
-            digits += c;
-            continue;
-        }
-        if (!std::isdigit(static_cast<unsigned char>(c)))
-            return {};
-        digits += c;
-    }
-    if (digits.empty() || digits == "+")
-        return {};
-    return "telprompt://" + digits;
 }
 
 void FeedbackViewController::viewDidLoad()
@@ -139,15 +108,11 @@ void FeedbackViewController::btnCallAction()
 
 void FeedbackViewController::callPayer()
 {
-    if (modelCannotCall(Device::current().model())) {
+    if (placePhoneCall(setting("service_hotline")) == PhoneCallResult::DeviceCannotCall) {
         auto alert = std::make_shared<AlertView>("对不起", "您的设备不支持电话功能", std::weak_ptr<AlertViewDelegate> {},
             std::string("确定"));
         alert->show();
-        return;
     }
-    auto address = telephoneAddress(setting("service_hotline"));
-    if (!address.empty())
-        Application::shared().openURL(address);
 }
 
 void FeedbackViewController::btnURLAction()

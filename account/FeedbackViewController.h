@@ -3,8 +3,8 @@
 // The feedback and contact page ("反馈咨询"): where to turn with questions, a button that calls the
 // customer-service hotline (a setting) and one that opens the merchant-join web page.
 //
-// Devices that cannot place calls (a setting listing their model names) get the "对不起" alert instead;
-// the number is dialled as its digits only, and a number without digits opens nothing.
+// Devices that cannot place calls get the "对不起" alert instead; the number is dialled as its digits only,
+// and a number without digits opens nothing.
 
 #include "core/xBaseViewController.h"
 #include "platform/ui/button.h"
@@ -22,10 +22,6 @@ public:
     void btnCallAction();
     void callPayer();
     void btnURLAction();
-
-    // "telprompt://" with the number's digits (blanks and "-" dropped, an optional leading "+" kept);
-    // empty when anything else is left or no digit is.
-    static std::string telephoneAddress(const std::string& number);
 
     const std::shared_ptr<platform::Button>& hotlineButton() const { return m_hotline; }
     const std::shared_ptr<platform::Button>& joinButton() const { return m_join; }

@@ -144,14 +144,14 @@ void ForgetPasswordViewController::onNext()
 
 void ForgetPasswordViewController::sendGetMessageMaRequest()
 {
-    postHudShow();
+    m_hud.show();
     auto parameters = Value::object({ { "smstype", "2" }, { "phonenumber", tel } });
     startRequestWithoutCancelling(NetWebServiceRequest::requestActionURL(kSendCodeAction, parameters), kSendCodeTag);
 }
 
 void ForgetPasswordViewController::sendRequest()
 {
-    postHudShow();
+    m_hud.show();
     auto code = m_codeField->text();
     auto parameters = Value::object({ { "signcode", code }, { "phonenumber", tel } });
     auto& request = startRequestWithoutCancelling(NetWebServiceRequest::requestActionURL(kVerifyAction, parameters),
@@ -176,7 +176,7 @@ void ForgetPasswordViewController::netRequestFinished(NetWebServiceRequest& requ
     auto keepAlive = request.shared_from_this();
     requestEnded(request);
     auto sentCode = m_sentCodes.take(&request);
-    postHudHidden();
+    m_hud.hide();
     auto reply = ServerReply::fromText(text);
     if (!acceptReply(reply))
         return;
@@ -195,6 +195,6 @@ void ForgetPasswordViewController::netRequestFailed(NetWebServiceRequest& reques
     auto keepAlive = request.shared_from_this();
     requestEnded(request);
     m_sentCodes.take(&request);
-    postHudHidden();
+    m_hud.hide();
     presentMessageAlert(kNetworkPoorText);
 }

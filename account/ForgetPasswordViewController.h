@@ -45,6 +45,7 @@ public:
     const std::shared_ptr<platform::ScrollView>& my_scroll() const { return m_scroll; }
 
 private:
+    RequestHud m_hud;
     std::shared_ptr<platform::View> m_contentView;
     std::shared_ptr<platform::ScrollView> m_scroll;
     std::shared_ptr<platform::TextField> m_codeField;

@@ -105,7 +105,7 @@ void ModifyMailViewController::netRequestFinished(NetWebServiceRequest& request,
     auto keepAlive = request.shared_from_this();
     requestEnded(request);
     auto sentMail = m_sentMails.take(&request);
-    postHudHidden();
+    m_hud.hide();
     auto reply = ServerReply::fromText(text);
     if (reply.sessionExpired()) {
         sessionExpired();
@@ -125,7 +125,7 @@ void ModifyMailViewController::netRequestFailed(NetWebServiceRequest& request, c
     auto keepAlive = request.shared_from_this();
     requestEnded(request);
     m_sentMails.take(&request);
-    postHudHidden();
+    m_hud.hide();
     presentMessageAlert(kNetworkPoorText);
 }
 

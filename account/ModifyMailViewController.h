@@ -35,6 +35,7 @@ public:
     static std::optional<std::string> storedMail();
 
 private:
+    RequestHud m_hud;
     std::shared_ptr<platform::View> m_contentView;
     std::shared_ptr<platform::ScrollView> m_scroll;
     std::array<std::shared_ptr<platform::ImageView>, 2> m_rows;

@@ -152,7 +152,7 @@ void ModifyPhoneViewController::resetBtnClick()
 
 void ModifyPhoneViewController::sendGetMessageMaRequest()
 {
-    postHudShow();
+    m_hud.show();
     auto parameters = Value::object({ { "token", token() }, { "smstype", "3" }, { "phonenumber", m_phone->text() } });
     startRequestWithoutCancelling(NetWebServiceRequest::requestActionURL(kSendCodeAction, parameters), kSendCodeTag);
 }
@@ -168,7 +168,7 @@ void ModifyPhoneViewController::onNext2()
 
 void ModifyPhoneViewController::sendRequest2()
 {
-    postHudShow();
+    m_hud.show();
     auto parameters = Value::object({
         { "token", token() },
         { "newPhoneNumber", m_phone->text() },
@@ -200,7 +200,7 @@ void ModifyPhoneViewController::netRequestFinished(NetWebServiceRequest& request
 {
     auto keepAlive = request.shared_from_this();
     requestEnded(request);
-    postHudHidden();
+    m_hud.hide();
     auto reply = ServerReply::fromText(text);
     if (!acceptReply(reply))
         return;
@@ -216,7 +216,7 @@ void ModifyPhoneViewController::netRequestFailed(NetWebServiceRequest& request, 
 {
     auto keepAlive = request.shared_from_this();
     requestEnded(request);
-    postHudHidden();
+    m_hud.hide();
     showNetworkTipAlert();
 }
 

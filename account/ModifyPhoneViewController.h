@@ -52,6 +52,7 @@ public:
     CodeCountdown& countdown() { return m_countdown; }
 
 private:
+    RequestHud m_hud;
     void keyboardWillHide(const platform::Notification& notification);
 
     std::shared_ptr<platform::View> m_contentView;

@@ -148,14 +148,14 @@ void MyProfileViewController::createBody()
 
 void MyProfileViewController::sendgetMyProfileRequest()
 {
-    postHudShow();
+    m_hud.show();
     auto parameters = Value::object({ { "token", token() } });
     startRequestWithoutCancelling(NetWebServiceRequest::requestActionURL(kGainProfileAction, parameters), kGainProfileTag);
 }
 
 void MyProfileViewController::sendModifyProfileRequest()
 {
-    postHudShow();
+    m_hud.show();
     auto parameters = Value::object({
         { "token", token() },
         { "passport", m_fields[Passport]->text() },
@@ -257,7 +257,7 @@ void MyProfileViewController::netRequestFinished(NetWebServiceRequest& request, 
 {
     auto keepAlive = request.shared_from_this();
     requestEnded(request);
-    postHudHidden();
+    m_hud.hide();
     auto reply = ServerReply::fromText(text);
     if (reply.sessionExpired()) {
         sessionExpired();
@@ -286,5 +286,5 @@ void MyProfileViewController::netRequestFailed(NetWebServiceRequest& request, co
 {
     auto keepAlive = request.shared_from_this();
     requestEnded(request);
-    postHudHidden();
+    m_hud.hide();
 }

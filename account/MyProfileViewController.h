@@ -5,6 +5,7 @@
 // once when it is built; "保 存" sends the editable values back and shows the server's Message.
 // Fetch and save may both be outstanding; the page cancels what it started when it goes.
 
+#include "account/AccountForm.h"
 #include "core/DatePickerObj.h"
 #include "core/xBaseViewController.h"
 #include "platform/ui/image_view.h"
@@ -52,6 +53,7 @@ public:
     std::shared_ptr<DatePickerObj> mDatePickerObj;
 
 private:
+    RequestHud m_hud;
     void showGender();
 
     std::shared_ptr<platform::View> m_contentView;

@@ -1,7 +1,7 @@
 #include "account/Register_1_ViewController.h"
 
 #include "core/AppDelegate.h"
-#include "core/LocalizedText.h"
+#include "platform/foundation/bundle.h"
 #include "core/MyShop_1_ViewController.h"
 #include "core/PreviewViewController.h"
 #include "core/SecurityUtil.h"
@@ -300,7 +300,7 @@ bool Register_1_ViewController::checkPwd(const std::string& text)
     auto length = utf16Length(text);
     if (length >= 6 && length <= 16)
         return true;
-    showTipAlert(localizedText("请设置密码（6-16位数字和字母）"), "OK");
+    showTipAlert(platform::bundle::localizedString("请设置密码（6-16位数字和字母）"), "OK");
     return false;
 }
 
@@ -308,7 +308,7 @@ bool Register_1_ViewController::checkCode(const std::string& text)
 {
     if (!text.empty())
         return true;
-    showTipAlert(localizedText("请输入验证码"), "OK");
+    showTipAlert(platform::bundle::localizedString("请输入验证码"), "OK");
     return false;
 }
 
@@ -414,21 +414,21 @@ void Register_1_ViewController::sendGetVerificationNumbersRequest()
 
 void Register_1_ViewController::sendSendSmsCodeRequest()
 {
-    postHudShow();
+    m_hud.show();
     auto parameters = Value::object({ { "smstype", "1" }, { "phonenumber", m_phone->text() } });
     startPageRequest(NetWebServiceRequest::requestActionURL(kSendCodeAction, parameters), kSendCodeTag);
 }
 
 void Register_1_ViewController::getServerTimeRequest()
 {
-    postHudShow();
+    m_hud.show();
     m_registering = true;
     startPageRequest(NetWebServiceRequest::requestActionURL(kServerTimeAction, Value::object()), kServerTimeTag);
 }
 
 void Register_1_ViewController::sendRegisterStoreRequest(const std::string& serverTime)
 {
-    postHudShow();
+    m_hud.show();
     m_serverTime = serverTime;
     m_sentPhone = m_phone->text();
     m_sentPassword = m_password->text();
@@ -524,7 +524,7 @@ void Register_1_ViewController::handleServerTimeReply(const ServerReply& reply)
         serverTime = SecurityUtil::decryptServerText(reply.data().asString());
     if (!serverTime) {
         m_registering = false;
-        postHudHidden();
+        m_hud.hide();
         return;
     }
     sendRegisterStoreRequest(AppDelegate::backYMDStrWithDateStr(*serverTime));
@@ -541,12 +541,12 @@ void Register_1_ViewController::handleRegisterReply(const ServerReply& reply)
         return;
     }
     m_registering = false;
-    postHudHidden();
+    m_hud.hide();
 }
 
 void Register_1_ViewController::handleLoginReply(const ServerReply& reply)
 {
-    postHudHidden();
+    m_hud.hide();
     m_registering = false;
     if (!reply.succeeded()) {
         presentMessageAlert(reply.messageOr(kNetworkPoorText));
@@ -568,7 +568,7 @@ void Register_1_ViewController::handleLoginReply(const ServerReply& reply)
 
 void Register_1_ViewController::handleSendCodeReply(const ServerReply& reply)
 {
-    postHudHidden();
+    m_hud.hide();
     presentReplyMessage(reply);
     if (reply.succeeded())
         m_countdown.start();
@@ -582,7 +582,7 @@ void Register_1_ViewController::netRequestFailed(NetWebServiceRequest& request, 
         stopImageCodeSpinner();
     if (request.tag == kServerTimeTag || request.tag == kRegisterTag || request.tag == kLoginTag)
         m_registering = false;
-    postHudHidden();
+    m_hud.hide();
     presentMessageAlert(kNetworkPoorText);
 }
 

@@ -97,6 +97,7 @@ public:
     bool isRegistering() const { return m_registering; }
 
 private:
+    RequestHud m_hud;
     void startPageRequest(NetWebServiceRequest::Pointer request, std::int64_t tag);
     void stopImageCodeSpinner();
     void handleImageCodeReply(const ServerReply& reply);

@@ -87,7 +87,7 @@ void ResetPasswordViewController::onNext()
 
 void ResetPasswordViewController::sendChangePasswordRequest()
 {
-    postHudShow();
+    m_hud.show();
     m_sending = true;
     auto parameters = Value::object({
         { "RndCode", oldPassword },
@@ -103,7 +103,7 @@ void ResetPasswordViewController::netRequestFinished(NetWebServiceRequest& reque
     auto keepAlive = request.shared_from_this();
     requestEnded(request);
     m_sending = false;
-    postHudHidden();
+    m_hud.hide();
     auto reply = ServerReply::fromText(text);
     if (!acceptReply(reply))
         return;
@@ -116,7 +116,7 @@ void ResetPasswordViewController::netRequestFailed(NetWebServiceRequest& request
     auto keepAlive = request.shared_from_this();
     requestEnded(request);
     m_sending = false;
-    postHudHidden();
+    m_hud.hide();
     presentMessageAlert(kNetworkPoorText);
 }
 
@@ -131,7 +131,8 @@ void ResetPasswordViewController::clickBackBtnDown()
     auto nav = navigationControllerIfOnTop();
     if (!nav)
         return;
-    for (auto& page : nav->viewControllers()) {
+    auto stack = nav->viewControllers();
+    for (auto& page : stack) {
         if (std::dynamic_pointer_cast<RootViewController>(page)) {
             nav->popToViewController(page, true);
             return;

@@ -6,6 +6,7 @@
 //
 // Nothing is stored on the phone: the user logs in with the new password on the login page.
 
+#include "account/AccountForm.h"
 #include "core/xBaseViewController.h"
 #include "platform/ui/alert_view.h"
 #include "platform/ui/image_view.h"
@@ -42,6 +43,7 @@ public:
     bool isSending() const { return m_sending; }
 
 private:
+    RequestHud m_hud;
     std::shared_ptr<platform::View> m_contentView;
     std::shared_ptr<platform::ScrollView> m_scroll;
     std::array<std::shared_ptr<platform::ImageView>, 2> m_rows;

@@ -96,6 +96,9 @@ std::shared_ptr<Button> makeColouredButton(const Rect& frame, const char* colour
 RootViewController::~RootViewController()
 {
     clearRequest();
+    // The indicator lies on the window; it goes with the page.
+    if (m_HUD)
+        m_HUD->removeFromSuperview();
 }
 
 std::weak_ptr<RootViewController> RootViewController::weakSelf()

@@ -1,6 +1,6 @@
 #include "account/VerificationCodeView.h"
 
-#include "core/RandomSource.h"
+#include "platform/foundation/random.h"
 #include "core/UIHelpers.h"
 #include "platform/ui/image_view.h"
 
@@ -22,7 +22,7 @@ std::string lowered(std::string text)
 char randomCodeCharacter()
 {
     while (true) {
-        auto c = static_cast<int>(RandomSource::shared().below(75) + 48);
+        auto c = static_cast<int>(platform::RandomSource::shared().below(75) + 48);
         if ((c >= 58 && c <= 64) || (c >= 91 && c <= 96))
             continue;
         return static_cast<char>(c);

@@ -1,6 +1,6 @@
 #include "core/DatePickerObj.h"
 
-#include "core/LocalizedText.h"
+#include "platform/foundation/bundle.h"
 #include "platform/foundation/date_format.h"
 #include "platform/foundation/readings.h"
 #include "platform/foundation/run_loop.h"
@@ -103,7 +103,7 @@ void DatePickerObj::startDatePicker()
         if (auto self = weak.lock())
             self->cancelPick();
     });
-    auto done = std::make_shared<BarButtonItem>(localizedText("完成"), BarButtonItemStyle::Done, [weak](BarButtonItem&) {
+    auto done = std::make_shared<BarButtonItem>(platform::bundle::localizedString("完成"), BarButtonItemStyle::Done, [weak](BarButtonItem&) {
         if (auto self = weak.lock())
             self->donePick();
     });
