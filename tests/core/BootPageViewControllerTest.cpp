@@ -255,11 +255,14 @@ TEST_F(StartPictureTest, TapOpensTheActivityTheProductOrTheWebPage)
             EXPECT_EQ(hot->headerUrl, "http://img.example/cover.jpg");
             EXPECT_EQ(hot->m_activityShareUrl, "");
         }
-        if (auto detail = std::dynamic_pointer_cast<S_CommodityDetailVC>(driver.topPage()))
+        if (auto detail = std::dynamic_pointer_cast<S_CommodityDetailVC>(driver.topPage())) {
             EXPECT_EQ(detail->m_commodityId, "8848");
-        if (auto web = std::dynamic_pointer_cast<InfoWebViewController>(driver.topPage()))
+        }
+        if (auto web = std::dynamic_pointer_cast<InfoWebViewController>(driver.topPage())) {
             EXPECT_EQ(web->bannerUrl, c.target);
-        if (!*c.page)
+        }
+        if (!*c.page) {
             EXPECT_EQ(store.m_commitActivityid, "0");
+        }
     }
 }
