@@ -388,17 +388,6 @@ TEST_F(AppDelegateTest, FailureOnTheChainShowsTheNetworkAlertWhoseButtonLogsOut)
         ScriptedReply reply;
     };
     std::vector<Case> cases {
-<<<<<<< HEAD
-        { "server time: HTTP 500", kServerTime, LoopbackReply::withStatus(500) },
-        { "server time: connection dropped", kServerTime, LoopbackReply::drop() },
-        { "server time: no text", kServerTime, LoopbackReply::text(R"({"ResultCode":1000,"Data":{"t":1}})") },
-        { "server time: refused", kServerTime, LoopbackReply::text(R"({"ResultCode":1009,"Message":"x"})") },
-        { "server time: not decryptable", kServerTime, LoopbackReply::text(R"({"ResultCode":1000,"Data":"AAAA"})") },
-        { "login: HTTP 502", kLogin, LoopbackReply::withStatus(502) },
-        { "login: no object", kLogin, LoopbackReply::text(R"({"ResultCode":1000,"Data":"ok"})") },
-        { "login: not UTF-8", kLogin, LoopbackReply::text("{\"ResultCode\":1000,\"Data\":{\"token\":\"\xff\"}}") },
-        { "start picture: dropped", kStartPicture, LoopbackReply::drop() },
-=======
         { "server time: HTTP 500", kServerTime, ScriptedReply::withStatus(500) },
         { "server time: connection dropped", kServerTime, ScriptedReply::connectionLost() },
         { "server time: no text", kServerTime, ScriptedReply::text(R"({"ResultCode":1000,"Data":{"t":1}})") },
@@ -406,8 +395,8 @@ TEST_F(AppDelegateTest, FailureOnTheChainShowsTheNetworkAlertWhoseButtonLogsOut)
         { "server time: not decryptable", kServerTime, ScriptedReply::text(R"({"ResultCode":1000,"Data":"AAAA"})") },
         { "login: HTTP 502", kLogin, ScriptedReply::withStatus(502) },
         { "login: no object", kLogin, ScriptedReply::text(R"({"ResultCode":1000,"Data":"ok"})") },
+        { "login: not UTF-8", kLogin, ScriptedReply::text("{\"ResultCode\":1000,\"Data\":{\"token\":\"\xff\"}}") },
         { "start picture: dropped", kStartPicture, ScriptedReply::connectionLost() },
->>>>>>> services
     };
     for (auto& c : cases) {
         SCOPED_TRACE(c.what);

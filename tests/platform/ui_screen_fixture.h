@@ -12,12 +12,6 @@
 #include "platform/ui/application.h"
 #include "platform/ui/image_cache.h"
 #include "platform/ui/overlay_window.h"
-<<<<<<< HEAD
-#include "platform/ui/photo_library.h"
-#include "platform/foundation/run_loop.h"
-#include "platform/ui/screen.h"
-=======
->>>>>>> services
 #include "platform/ui/status_indicator.h"
 #include "platform/testing/test_driver.h"
 #include "platform/testing/test_environment.h"
@@ -32,21 +26,7 @@ namespace test_support {
 
 inline void resetScreenState()
 {
-<<<<<<< HEAD
-    platform::Animation::resetForTests();
-    platform::AlertView::resetForTests();
-    platform::ActionSheet::resetForTests();
-    platform::StatusIndicator::shared().resetForTests();
-    platform::OverlayWindow::resetForTests();
-    platform::Application::shared().resetForTests();
-    platform::ImageCache::shared().resetForTests();
-    platform::PhotoLibrary::shared().resetForTests();
-    platform::NotificationCenter::defaultCenter().resetForTests();
-    platform::RunLoop::main().resetForTests();
-    platform::resetScreenAndDevice();
-=======
     platform::resetSharedStateForTests();
->>>>>>> services
 }
 
 class ScreenTest : public ::testing::Test {
