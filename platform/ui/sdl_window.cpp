@@ -17,7 +17,6 @@
 #include <SDL.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cmath>
 #include <ctime>
 #include <filesystem>
@@ -34,12 +33,6 @@ constexpr double kEventInterval = 0.008;
 constexpr double kWheelStep = 40;
 // Dots per inch of a display of standard density.
 constexpr double kStandardDpi = 96;
-
-double steadySeconds()
-{
-    using namespace std::chrono;
-    return duration<double>(steady_clock::now().time_since_epoch()).count();
-}
 
 // "pockabell-20260101-120000.png" in the current folder; a number is added when that name is taken.
 std::string screenshotName()
@@ -225,7 +218,7 @@ void SdlWindow::run()
 
     auto press = [&](Point p) {
         s.moved = false;
-        s.downTime = steadySeconds();
+        s.downTime = RunLoop::steadyNow();
         s.pressOnPanel = Keyboard::shared().isVisible() && Keyboard::shownFrame().contains(p)
             && !OverlayWindow::shared()->hitTest(p);
         if (s.pressOnPanel)
@@ -240,7 +233,7 @@ void SdlWindow::run()
     auto restEnds = [&] {
         if (!s.moved) {
             s.moved = true;
-            s.finger.hold(steadySeconds() - s.downTime);
+            s.finger.hold(RunLoop::steadyNow() - s.downTime);
         }
     };
     auto drag = [&](Point p) {
