@@ -66,7 +66,7 @@ TEST_F(GuideTest, FourPicturesForTheScreenHeightPagedSideways)
         SCOPED_TRACE(screen.height);
         startScreen(screen);
         openGuide();
-        EXPECT_EQ(guide->myScroll->contentSize(), Size(4 * screen.width, screen.height - 49));
+        EXPECT_EQ(guide->myScroll->contentSize(), (Size { 4 * screen.width, screen.height - 49 }));
         EXPECT_TRUE(guide->myScroll->isPagingEnabled());
         auto pictures = guide->myScroll->subviews();
         int i = 0;
@@ -174,7 +174,7 @@ TEST_F(StartPictureTest, SkipTakesThePictureAwayAtOnceAndTheTimerFindsNothing)
         ASSERT_TRUE(skip);
         EXPECT_NEAR(skip->frame().x, x, 1e-9);
         EXPECT_NEAR(skip->frame().y, y, 1e-9);
-        EXPECT_EQ(skip->frame().size(), Size(60, 50));
+        EXPECT_EQ(skip->frame().size(), (Size { 60, 50 }));
         EXPECT_EQ(skip->currentTitle(), "跳过>>");
         EXPECT_EQ(skip->cornerRadius(), 5);
         driver.advance(3.0);

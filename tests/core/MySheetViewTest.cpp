@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 using namespace platform;
 
 namespace {
@@ -325,4 +327,22 @@ TEST_F(WebPageShareTest, ShareButtonOfTheWebPageOpensTheSheet)
     // Its picture is a resource name, not an address: the app picture goes.
     store().m_sheetView->goShareByIndex(1);
     EXPECT_FALSE(ShareKit::shared().shareCalls().back().content.image.pngData.empty());
+}
+
+TEST_F(ShareSheetTest, RendersTheTargetsOverTheDimmedPage)
+{
+    startScreen({ 375, 667 });
+    page = std::make_shared<xBaseViewController>();
+    show(page);
+    page->setTitleName("分享测试");
+    share(shopShare());
+    auto exe = std::filesystem::read_symlink("/proc/self/exe");
+    auto path = (exe.parent_path().parent_path() / "share-sheet-375x667.png").string();
+    ASSERT_TRUE(driver.writePng(path)) << path;
+    // Every label is on screen, under its picture.
+    for (auto& target : MySheetView::kTargets) {
+        auto label = driver.viewWithText(target.label);
+        ASSERT_TRUE(label) << target.label;
+        EXPECT_TRUE(TestDriver::isVisible(*label));
+    }
 }
