@@ -160,6 +160,7 @@ void ColorAndSizeView::initColorAndSizeView()
     m_priceL = addLabel(panel, { nameX, m_nameL->frame().maxY() + 7, textWidth(price, Font::systemFont(12)) + 1, 13 },
         price, Font::boldSystemFont(12), colorFromHexString(kPink));
     m_priceL->setAdjustsFontSizeToFitWidth(true);
+    m_priceL->setMinimumScaleFactor(0.5);
     std::string stock = stringOrEmpty(m_dict["Stock"]);
     m_stockL = addLabel(panel, { m_priceL->frame().maxX() + 7, m_nameL->frame().maxY() + 5, 100, 13 },
         format("(库存%@件)", stock), Font::systemFont(12), Color::black());

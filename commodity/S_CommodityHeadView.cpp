@@ -7,6 +7,8 @@
 #include "platform/ui/screen.h"
 #include "platform/ui/text_measure.h"
 
+#include <algorithm>
+
 using namespace platform;
 
 namespace {
@@ -16,6 +18,8 @@ constexpr const char* kPink = "f02896";
 constexpr double kCarouselInterval = 5;
 constexpr double kGapUnderCarousel = 10;
 constexpr int kFirstPictureTag = 4121;
+constexpr double kHeartX = 310;
+constexpr double kPriceRowGap = 15;
 
 // Font sizes of the two designs: rule A for 320-point layouts, rule B for 375-point ones.
 double ruleA(double size) { return size * screenFactor(); }
@@ -96,12 +100,12 @@ S_CommodityHeadView::S_CommodityHeadView(const Rect& frame, bool hasTuneodou)
     verLine1 = makeBar(panel, Color::black());
     saledLabel = makeLabel(panel, Font::systemFont(ruleB(10)), colorFromHexString("333333"));
 
-    loveBtn = std::make_shared<Button>(Rect { 310, 64, 31.5, 31.5 });
+    loveBtn = std::make_shared<Button>(Rect { kHeartX, 64, 31.5, 31.5 });
     loveBtn->setImage(Image::named("bigHeart.png"));
     loveBtn->setImage(Image::named("bigHeart_h.png"), ControlState::Selected);
     loveBtn->addTarget(ControlEvent::TouchUpInside, [this](Control&) { btnClickFavAction(); });
     panel.addSubview(loveBtn);
-    likeLabel = makeLabel(panel, Font::systemFont(ruleA(12)), Color::black(), { 310 + 31.5 + 3, 64, 63, 31.5 });
+    likeLabel = makeLabel(panel, Font::systemFont(ruleA(12)), Color::black(), { kHeartX + 31.5 + 3, 64, 63, 31.5 });
     likeLabel->setUserInteractionEnabled(true);
     auto likeTap = std::make_shared<TapGestureRecognizer>();
     likeTap->onAction = [this](GestureRecognizer&) { btnClickFavAction(); };
@@ -183,10 +187,21 @@ void S_CommodityHeadView::layoutPanel()
     // Price row.
     double rowHeight = screen.width == 320 ? 13.653333 : (screen.height == 736 ? 17.664 : 16);
     double y = productNameLabel->frame().maxY() + 12.5;
-    priceLabel->setFrame({ 10, y, textWidth(priceLabel->text(), priceFont), rowHeight });
-    rebateLabel->setFrame({ priceLabel->frame().maxX() + 15, y, textWidth(rebateLabel->text(), priceFont), 16 });
-    originalPrice->setFrame({ rebateLabel->frame().maxX() + 15, y, textWidth(originalPrice->text(), priceFont), 16 });
-    totalLimitLabel->setFrame({ originalPrice->frame().maxX() + 15, y, textWidth(totalLimitLabel->text(), priceFont), 16 });
+    double priceWidth = textWidth(priceLabel->text(), priceFont);
+    double rebateWidth = textWidth(rebateLabel->text(), priceFont);
+    double originalWidth = textWidth(originalPrice->text(), priceFont);
+    double limitWidth = textWidth(totalLimitLabel->text(), priceFont);
+    // The row keeps 15 between its parts; where the texts are too wide for that, the gaps shrink so the
+    // purchase limit stays clear of the heart.
+    double gap = kPriceRowGap;
+    int gaps = totalLimitLabel->isHidden() ? 2 : 3;
+    double used = priceWidth + rebateWidth + originalWidth + (totalLimitLabel->isHidden() ? 0 : limitWidth);
+    if (10 + used + gaps * gap > kHeartX - kPriceRowGap / 5)
+        gap = std::max(kPriceRowGap / 4, (kHeartX - kPriceRowGap / 5 - 10 - used) / gaps);
+    priceLabel->setFrame({ 10, y, priceWidth, rowHeight });
+    rebateLabel->setFrame({ priceLabel->frame().maxX() + gap, y, rebateWidth, 16 });
+    originalPrice->setFrame({ rebateLabel->frame().maxX() + gap, y, originalWidth, 16 });
+    totalLimitLabel->setFrame({ originalPrice->frame().maxX() + gap, y, limitWidth, 16 });
 
     // Postage, stock and sold.
     y = priceLabel->frame().maxY() + 8.5;

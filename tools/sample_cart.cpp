@@ -52,8 +52,8 @@ void SampleCart::loadOnce()
     if (m_loaded)
         return;
     m_loaded = true;
-    const Value& list = readReplyData(replyFileName("ProductServer/ShopCart/GainCartList"))["CartList"];
-    m_rows = list.isArray() ? list : Value::array();
+    Value data = readReplyData(replyFileName("ProductServer/ShopCart/GainCartList"));
+    m_rows = data["CartList"].isArray() ? data["CartList"] : Value::array();
     for (const auto& row : m_rows.asArray())
         m_nextId = std::max(m_nextId, platform::integerValue(row["id"]) + 1);
 }
