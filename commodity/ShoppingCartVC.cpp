@@ -493,6 +493,17 @@ void ShoppingCartVC::sendSetPrpductNumRequest(int index, const std::string& coun
 
 // ---- replies ----
 
+bool ShoppingCartVC::acceptCartReply(const ServerReply& reply)
+{
+    if (reply.succeeded())
+        return true;
+    if (reply.sessionExpired())
+        sessionExpired();
+    else
+        presentMessageAlert(reply.messageOr(kNetworkPoorTextAlt));
+    return false;
+}
+
 void ShoppingCartVC::netRequestFinished(NetWebServiceRequest& request, const std::string& text, const std::string&)
 {
     requestEnded(request);
@@ -513,12 +524,12 @@ void ShoppingCartVC::netRequestFinished(NetWebServiceRequest& request, const std
     case kGainCartListTag:
         if (!reply.sessionExpired())
             CalculateTotalPrice();
-        if (acceptReply(reply) && reply.data().isObject())
+        if (acceptCartReply(reply) && reply.data().isObject())
             takeRows(reply.data());
         break;
     case kDeleteRowTag:
         postHudHidden();
-        if (acceptReply(reply)) {
+        if (acceptCartReply(reply)) {
             successMessage();
             std::erase_if(m_carArr, [&](const Value& row) { return textOf(row, "id") == sentId; });
             dropGoneSelections();
@@ -528,11 +539,11 @@ void ShoppingCartVC::netRequestFinished(NetWebServiceRequest& request, const std
         }
         break;
     case kModifyNumTag:
-        if (acceptReply(reply) && reply.data().isObject())
+        if (acceptCartReply(reply) && reply.data().isObject())
             takeRows(reply.data());
         break;
     case kClearCartTag:
-        if (acceptReply(reply)) {
+        if (acceptCartReply(reply)) {
             m_carArr.clear();
             dropGoneSelections();
             myTable->reloadData();
@@ -542,7 +553,7 @@ void ShoppingCartVC::netRequestFinished(NetWebServiceRequest& request, const std
         }
         break;
     case kSetNumTag:
-        if (acceptReply(reply)) {
+        if (acceptCartReply(reply)) {
             std::string sku;
             for (const auto& [name, value] : request.fields()) {
                 if (name == "Skuid")
