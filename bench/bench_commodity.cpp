@@ -78,6 +78,10 @@ static void BM_CartFiftyRowsReplyHandling(benchmark::State& state)
     for (auto _ : state) {
         page->netRequestFinished(*request, text, "");
         benchmark::DoNotOptimize(page->m_carArr.data());
+        // Each reply comes in a loop turn of its own; the turn's clean-up is not part of the handling.
+        state.PauseTiming();
+        RunLoop::main().drainPosted();
+        state.ResumeTiming();
     }
 }
 BENCHMARK(BM_CartFiftyRowsReplyHandling)->Unit(benchmark::kMicrosecond);

@@ -243,6 +243,8 @@ void ShoppingCartVC::dropGoneSelections()
 std::shared_ptr<TableViewCell> ShoppingCartVC::cellForRowAtIndexPath(TableView&, const IndexPath& indexPath)
 {
     const Value& row = m_carArr.at(static_cast<std::size_t>(indexPath.row));
+    // Every row is built anew; cells the table offers for reuse are let go, so none pile up.
+    while (myTable->dequeueReusableCellWithIdentifier("ShoppingCartCell")) { }
     auto cell = ShoppingCartCell::create();
     cell->setBackgroundColor(Color::white());
     cell->setSelectionStyle(TableViewCellSelectionStyle::None);

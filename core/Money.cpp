@@ -56,10 +56,13 @@ std::int64_t fenFromValue(const platform::Value& value)
 std::string yuanText(std::int64_t fen)
 {
     std::uint64_t magnitude = fen < 0 ? 0 - static_cast<std::uint64_t>(fen) : static_cast<std::uint64_t>(fen);
-    std::string text = (fen < 0 ? "-" : "") + std::to_string(magnitude / 100) + ".";
     unsigned cents = static_cast<unsigned>(magnitude % 100);
-    text += static_cast<char>('0' + cents / 10);
-    text += static_cast<char>('0' + cents % 10);
+    char decimals[4] = { '.', static_cast<char>('0' + cents / 10), static_cast<char>('0' + cents % 10), '\0' };
+    std::string text;
+    if (fen < 0)
+        text.push_back('-');
+    text.append(std::to_string(magnitude / 100));
+    text.append(decimals);
     return text;
 }
 
