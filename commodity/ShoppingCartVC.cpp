@@ -495,17 +495,6 @@ void ShoppingCartVC::sendSetPrpductNumRequest(int index, const std::string& coun
 
 // ---- replies ----
 
-bool ShoppingCartVC::acceptCartReply(const ServerReply& reply)
-{
-    if (reply.succeeded())
-        return true;
-    if (reply.sessionExpired())
-        sessionExpired();
-    else
-        presentMessageAlert(reply.messageOr(kNetworkPoorTextAlt));
-    return false;
-}
-
 void ShoppingCartVC::netRequestFinished(NetWebServiceRequest& request, const std::string& text, const std::string&)
 {
     requestEnded(request);
@@ -526,12 +515,12 @@ void ShoppingCartVC::netRequestFinished(NetWebServiceRequest& request, const std
     case kGainCartListTag:
         if (!reply.sessionExpired())
             CalculateTotalPrice();
-        if (acceptCartReply(reply) && reply.data().isObject())
+        if (acceptReply(reply, kNetworkPoorTextAlt) && reply.data().isObject())
             takeRows(reply.data());
         break;
     case kDeleteRowTag:
         postHudHidden();
-        if (acceptCartReply(reply)) {
+        if (acceptReply(reply, kNetworkPoorTextAlt)) {
             successMessage();
             std::erase_if(m_carArr, [&](const Value& row) { return textOf(row, "id") == sentId; });
             dropGoneSelections();
@@ -541,11 +530,11 @@ void ShoppingCartVC::netRequestFinished(NetWebServiceRequest& request, const std
         }
         break;
     case kModifyNumTag:
-        if (acceptCartReply(reply) && reply.data().isObject())
+        if (acceptReply(reply, kNetworkPoorTextAlt) && reply.data().isObject())
             takeRows(reply.data());
         break;
     case kClearCartTag:
-        if (acceptCartReply(reply)) {
+        if (acceptReply(reply, kNetworkPoorTextAlt)) {
             m_carArr.clear();
             dropGoneSelections();
             myTable->reloadData();
@@ -555,7 +544,7 @@ void ShoppingCartVC::netRequestFinished(NetWebServiceRequest& request, const std
         }
         break;
     case kSetNumTag:
-        if (acceptCartReply(reply)) {
+        if (acceptReply(reply, kNetworkPoorTextAlt)) {
             std::string sku;
             for (const auto& [name, value] : request.fields()) {
                 if (name == "Skuid")

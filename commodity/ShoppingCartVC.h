@@ -111,8 +111,6 @@ private:
     void sendClearShopCartRequest();
     void sendSetPrpductNumRequest(int index, const std::string& count);
     void send(const char* action, platform::Value params, std::int64_t tag);
-    // 1000 goes on; 1009 renews the session; any other code shows its Message (the network text without one).
-    bool acceptCartReply(const ServerReply& reply);
 
     void keyboardDidShow(const platform::Notification& notification);
     void keyboardDidHide(const platform::Notification& notification);

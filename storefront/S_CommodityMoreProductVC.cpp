@@ -291,10 +291,7 @@ void S_CommodityMoreProductVC::netRequestFinished(NetWebServiceRequest& request,
     auto reply = ServerReply::fromText(text);
     if (!reply.succeeded()) {
         takeBackPullUp(request);
-        if (reply.sessionExpired())
-            sessionExpired();
-        else
-            presentMessageAlert(reply.messageOr(kNetworkPoorTextAlt));
+        acceptReply(reply, kNetworkPoorTextAlt);
         return;
     }
     if (&request == m_pullUpRequest)
