@@ -135,6 +135,14 @@ public:
     WatchId armRealtime(double seconds, std::function<void()> callback);
     void cancelRealtime(WatchId id);
 
+    // End of turn: called, in the order added, at the end of every runOnce() turn that ran something (I/O,
+    // a task, a timer or a deadline); the display pass hangs here. They stay across resetForTests().
+    WatchId addTurnObserver(std::function<void()> callback);
+    void removeTurnObserver(WatchId id);
+
+    // Real time in seconds on a clock that never jumps (not the app clock), for measuring waits.
+    static double steadyNow();
+
     // Driving the loop.
     // Waits up to maxWaitSeconds of real time for something to do (no wait when something is ready), then runs
     // ready I/O callbacks, posted tasks, due timers (system clock only) and due real-time deadlines.
@@ -165,14 +173,13 @@ private:
         std::function<void()> done;
     };
 
-    static double steadyNow();
     static bool firesBefore(const Timer& a, const Timer& b);
     std::uint64_t nextOrder() { return ++m_orderCounter; }
     bool hasPosted();
     bool runPostedBatch();   // true if it ran anything
     void fireTimerFromLoop(const std::shared_ptr<Timer>& timer);
-    void fireDueTimers();
-    void fireDueDeadlines();
+    bool fireDueTimers();     // true if it fired any
+    bool fireDueDeadlines();  // true if it ran any
     std::shared_ptr<Timer> earliestTimer(double notAfter);
     void pruneTimers();
     void clearWakeup();
@@ -190,6 +197,7 @@ private:
     std::uint64_t m_nextId { 0 };
     std::map<WatchId, std::shared_ptr<Watch>> m_watches;
     std::map<WatchId, Deadline> m_deadlines;
+    std::map<WatchId, std::function<void()>> m_turnObservers;
 
     bool m_quit { false };
     bool m_backgroundInline { false };
