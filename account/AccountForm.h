@@ -53,7 +53,7 @@ std::shared_ptr<platform::AlertView> showTipAlert(const std::string& message, co
 
 // A reply whose Message the page shows whatever the code: an accepted reply shows a Message it carries;
 // a refusal shows its Message, or the network text when it has none.
-class ServerReply;
+struct ServerReply;
 void presentReplyMessage(const ServerReply& reply);
 
 // The network text for a transport failure, in a "提示" alert with the button "OK".

@@ -13,6 +13,8 @@
 #include "platform/ui/screen.h"
 #include "platform/ui/window.h"
 
+#include "frame_surface.h"
+
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -24,7 +26,6 @@ using namespace platform;
 
 namespace {
 
-constexpr double kScale = 2;
 constexpr Size kDevice { 375, 667 };
 
 std::string sampleReply(std::string action)
@@ -33,21 +34,6 @@ std::string sampleReply(std::string action)
     return files::readFile(std::string(PB_SOURCE_DIR) + "/tools/sample-replies/" + action + ".json").value_or("{}");
 }
 
-// The window's pixels at 2x, drawn as the desktop window draws a frame.
-struct Surface {
-    int width = static_cast<int>(kDevice.width * kScale);
-    int height = static_cast<int>(kDevice.height * kScale);
-    std::vector<unsigned char> pixels = std::vector<unsigned char>(static_cast<size_t>(width) * height * 4);
-
-    void draw()
-    {
-        DisplayPass::run();
-        std::vector<const View*> layers;
-        for (auto& layer : DisplayPass::screenLayers())
-            layers.push_back(layer.get());
-        renderLayersInto(layers, { pixels.data(), width, height, width * 4 }, kScale);
-    }
-};
 
 // A key window on the device and the account actions answered with their sample replies.
 struct Stage {
@@ -84,7 +70,7 @@ struct Stage {
 
     std::shared_ptr<Window> window;
     std::shared_ptr<ScriptedTransport> transport;
-    Surface surface;
+    FrameSurface surface { kDevice };
 };
 
 template<typename Page>

@@ -2,30 +2,27 @@
 // menu and Mine page, laying it out and drawing it at 2x with the Mine page shown; and handling its
 // largest reply, the version check with an upgrade offer.
 
+#include "frame_surface.h"
+
 #include "core/MyShop_1_ViewController.h"
 #include "core/NetWebServiceRequest.h"
 #include "core/UserSqlList.h"
-#include "platform/foundation/settings.h"
-#include "platform/foundation/system_log.h"
 #include "platform/foundation/value.h"
 #include "platform/testing/scripted_transport.h"
+#include "platform/testing/test_environment.h"
 #include "platform/ui/alert_view.h"
-#include "platform/ui/display_pass.h"
 #include "platform/ui/navigation_controller.h"
-#include "platform/ui/renderer.h"
 #include "platform/ui/screen.h"
 #include "platform/ui/window.h"
 
 #include <benchmark/benchmark.h>
 
 #include <memory>
-#include <vector>
 
 using namespace platform;
 
 namespace {
 
-constexpr double kScale = 2;
 constexpr Size kDevice { 375, 667 };
 constexpr int kMinePage = 4;
 
@@ -33,23 +30,10 @@ const char* const kUpgradeReply = R"({"ResultCode":7001,"Message":"","Data":{"st
                                    R"("downloadPath":"https://dl.pockabell.example/app/pockabell-2.2.0.ipa",)"
                                    R"("description":"1. 新增店铺分享海报\n2. 优化首页加载速度\n3. 修复若干已知问题"}})";
 
-struct Surface {
-    int width = static_cast<int>(kDevice.width * kScale);
-    int height = static_cast<int>(kDevice.height * kScale);
-    std::vector<unsigned char> pixels = std::vector<unsigned char>(static_cast<size_t>(width) * height * 4);
-
-    void draw()
-    {
-        DisplayPass::run();
-        std::vector<const View*> layers;
-        for (auto& layer : DisplayPass::screenLayers())
-            layers.push_back(layer.get());
-        renderLayersInto(layers, { pixels.data(), width, height, width * 4 }, kScale);
-    }
-};
-
-// A logged-in store, requests answered by nobody (they stay in flight), no log output.
+// A logged-in store in a fresh home (no launch cover asked for), requests answered by nobody (they stay in
+// flight).
 struct World {
+    TemporaryHome home;
     std::shared_ptr<ScriptedTransport> transport = ScriptedTransport::install();
     std::shared_ptr<Window> window;
 
@@ -75,7 +59,7 @@ struct World {
 static void BM_MainContainerBuiltLaidOutAndDrawn(benchmark::State& state)
 {
     World world;
-    Surface surface;
+    FrameSurface surface(kDevice);
     for (auto _ : state) {
         auto container = std::make_shared<MyShop_1_ViewController>();
         auto navigation = NavigationController::create(container);

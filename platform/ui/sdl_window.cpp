@@ -18,6 +18,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <ctime>
 #include <filesystem>
 #include <limits>
@@ -122,11 +123,25 @@ bool SdlWindow::open(const std::string& title, std::string& error)
     auto& s = *m_state;
     if (s.open)
         return true;
+    // Without a desktop session only a driver asked for by name is tried (a console's, say).
+    if (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY") && !std::getenv("SDL_VIDEODRIVER")) {
+        error = "no display: neither DISPLAY nor WAYLAND_DISPLAY is set";
+        return false;
+    }
     if (SDL_Init(SDL_INIT_VIDEO) != 0) {
         error = SDL_GetError();
         return false;
     }
     s.open = true;
+    auto fail = [&](std::string reason) {
+        error = std::move(reason);
+        m_state = std::make_unique<State>();   // closes what was opened
+        return false;
+    };
+    // Drivers that draw where nobody sees it do not count as a display.
+    std::string driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
+    if (driver == "offscreen" || driver == "dummy")
+        return fail("SDL's \"" + driver + "\" video driver shows nothing");
     // Where the system has no logical points for windows (X11), a display of high density gets a window
     // of whole multiples of the phone's points.
     float dpi = 0;
@@ -153,10 +168,8 @@ bool SdlWindow::open(const std::string& title, std::string& error)
     if (s.pixelWidth > 0)
         s.texture = SDL_CreateTexture(
             s.renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, s.pixelWidth, s.pixelHeight);
-    if (!s.texture) {
-        error = SDL_GetError();
-        return false;
-    }
+    if (!s.texture)
+        return fail(SDL_GetError());
     s.scale = s.pixelWidth / size.width;
     SDL_StopTextInput();
 
