@@ -41,7 +41,7 @@ void buildLayOutAndDraw(benchmark::State& state, const char* action, const std::
             page->setM_commodityId("1001");
         stage.show(page);
         stage.draw();
-        benchmark::DoNotOptimize(stage.pixels.data());
+        benchmark::DoNotOptimize(stage.surface.pixels.data());
         state.PauseTiming();
         stage.window->setRootViewController(nullptr);
         stage.transport->clearRequests();

@@ -2,15 +2,15 @@
 
 // What the page benchmarks share: a key window on a 375 x 667 device with the app clock on manual time,
 // the scripted transport answering actions with the sample replies (or with given texts), and a surface
-// that draws the screen at 2x as the desktop window draws a frame.
+// that draws the screen at 2x as the desktop window draws a frame (FrameSurface).
+
+#include "frame_surface.h"
 
 #include "core/UserSqlList.h"
 #include "platform/foundation/files.h"
 #include "platform/foundation/run_loop.h"
 #include "platform/testing/scripted_transport.h"
-#include "platform/ui/display_pass.h"
 #include "platform/ui/navigation_controller.h"
-#include "platform/ui/renderer.h"
 #include "platform/ui/screen.h"
 #include "platform/ui/window.h"
 
@@ -21,7 +21,6 @@
 
 namespace bench_support {
 
-inline constexpr double kScale = 2;
 inline constexpr platform::Size kDevice { 375, 667 };
 
 // The sample reply file of an action ("{}" when there is none).
@@ -64,20 +63,11 @@ struct PageStage {
     }
 
     // Lays out and draws the screen at 2x.
-    void draw()
-    {
-        platform::DisplayPass::run();
-        std::vector<const platform::View*> layers;
-        for (auto& layer : platform::DisplayPass::screenLayers())
-            layers.push_back(layer.get());
-        platform::renderLayersInto(layers, { pixels.data(), width, height, width * 4 }, kScale);
-    }
+    void draw() { surface.draw(); }
 
     std::shared_ptr<platform::Window> window;
     std::shared_ptr<platform::ScriptedTransport> transport;
-    int width = static_cast<int>(kDevice.width * kScale);
-    int height = static_cast<int>(kDevice.height * kScale);
-    std::vector<unsigned char> pixels = std::vector<unsigned char>(static_cast<size_t>(width) * height * 4);
+    FrameSurface surface { kDevice };
 };
 
 }
