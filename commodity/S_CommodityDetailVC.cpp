@@ -613,7 +613,10 @@ void S_CommodityDetailVC::netRequestFinished(NetWebServiceRequest& request, cons
         break;
     case kAddToCartTag:
         // Shown either way: the picker has closed, so a refusal must not pass unnoticed.
-        presentMessageAlert(reply.messageOr(kNetworkText));
+        if (!reply.succeeded())
+            presentMessageAlert(reply.messageOr(kNetworkText));
+        else if (!reply.message().empty())
+            presentMessageAlert(reply.message());
         break;
     case kAddToShopTag:
         if (reply.succeeded()) {
