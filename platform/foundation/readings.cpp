@@ -377,7 +377,7 @@ public:
 private:
     const FormatArgument& next()
     {
-        static const FormatArgument missing;
+        static const FormatArgument missing {};
         return m_next < m_arguments.size() ? m_arguments[m_next++] : missing;
     }
 
