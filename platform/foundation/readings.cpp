@@ -5,7 +5,9 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <limits>
 
 namespace platform {
@@ -683,19 +685,45 @@ std::size_t utf16Length(std::string_view utf8)
 
 bool isValidUtf8(std::string_view bytes)
 {
+    // The well-formed sequences of the Unicode standard (no overlong forms, no surrogates, nothing above
+    // U+10FFFF), checked byte by byte; ASCII is skipped eight bytes at a time.
     const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
     const auto* end = p + bytes.size();
+    auto continuation = [](unsigned char c) { return (c & 0xC0) == 0x80; };
     while (p < end) {
-        if (*p < 0x80) {
-            ++p;
-            continue;
+        std::uint64_t word;
+        while (end - p >= 8) {
+            std::memcpy(&word, p, 8);
+            if (word & 0x8080808080808080ull)
+                break;
+            p += 8;
         }
-        std::size_t length;
-        char32_t cp = decodeUtf8(p, end, length);
-        // U+FFFD itself is three bytes long; a malformed sequence gives it with a length of 1.
-        if (cp == 0xFFFD && length == 1)
+        if (p == end)
+            break;
+        unsigned char c = *p;
+        if (c < 0x80) {
+            ++p;
+        } else if (c < 0xC2) {
             return false;
-        p += length;
+        } else if (c < 0xE0) {
+            if (end - p < 2 || !continuation(p[1]))
+                return false;
+            p += 2;
+        } else if (c < 0xF0) {
+            if (end - p < 3 || !continuation(p[1]) || !continuation(p[2]))
+                return false;
+            if ((c == 0xE0 && p[1] < 0xA0) || (c == 0xED && p[1] > 0x9F))
+                return false;
+            p += 3;
+        } else if (c < 0xF5) {
+            if (end - p < 4 || !continuation(p[1]) || !continuation(p[2]) || !continuation(p[3]))
+                return false;
+            if ((c == 0xF0 && p[1] < 0x90) || (c == 0xF4 && p[1] > 0x8F))
+                return false;
+            p += 4;
+        } else {
+            return false;
+        }
     }
     return true;
 }

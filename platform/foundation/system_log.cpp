@@ -1,6 +1,7 @@
 #include "platform/foundation/system_log.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
 
 #if defined(__SSE2__)
@@ -29,6 +30,21 @@ char lower(char c)
     return c >= 'A' && c <= 'Z' ? static_cast<char>(c + ('a' - 'A')) : c;
 }
 
+// Letters (either case) 0 to 25, everything else kNotALetter.
+constexpr unsigned kNotALetter = 26;
+
+unsigned letterIndex(char c)
+{
+    c = lower(c);
+    return c >= 'a' && c <= 'z' ? static_cast<unsigned>(c - 'a') : kNotALetter;
+}
+
+// One bit per letter, one for everything else.
+std::uint32_t letterBit(char c)
+{
+    return std::uint32_t(1) << letterIndex(c);
+}
+
 int hexValue(char c)
 {
     if (c >= '0' && c <= '9')
@@ -37,6 +53,15 @@ int hexValue(char c)
     if (c >= 'a' && c <= 'f')
         return c - 'a' + 10;
     return -1;
+}
+
+// A copy with room for a line break more.
+std::string copyWithRoom(std::string_view text)
+{
+    std::string copy;
+    copy.reserve(text.size() + 1);
+    copy.append(text);
+    return copy;
 }
 
 // The next '=' or ':' in [p, end): the only places where a secret value can start. end when none.
@@ -82,10 +107,24 @@ void SystemLog::setSecretFields(std::set<std::string> names, std::set<std::strin
     std::lock_guard lock(m_lock);
     m_secretFields.clear();
     m_longestName = 0;
+    m_firstLetters.fill(0);
+    m_lastLetters.fill(0);
+    m_nameEnds.reset();
+    for (unsigned i = 0; i <= kNotALetter; ++i) {
+        m_nameEnds.set(kNotALetter * (kNotALetter + 1) + i);
+        m_nameEnds.set(i * (kNotALetter + 1) + kNotALetter);
+    }
     auto add = [this](const std::string& name, bool anyCase) {
         if (name.empty() || name.size() > kLongestSecretName)
             return;
         m_longestName = std::max(m_longestName, name.size());
+        m_firstLetters[name.size() - 1] |= letterBit(name.front());
+        m_lastLetters[name.size() - 1] |= letterBit(name.back());
+        unsigned last = letterIndex(name.back());
+        for (unsigned before = 0; before <= kNotALetter; ++before) {
+            if (name.size() == 1 || before == letterIndex(name[name.size() - 2]))
+                m_nameEnds.set(before * (kNotALetter + 1) + last);
+        }
         std::string folded(name);
         if (anyCase)
             std::transform(folded.begin(), folded.end(), folded.begin(), lower);
@@ -101,6 +140,32 @@ std::string SystemLog::mask(std::string_view text) const
 {
     std::lock_guard lock(m_lock);
     return maskLocked(text);
+}
+
+// The quickest look, at the last two characters of a name ending before `end`: false when no secret
+// name ends so. Any character but a letter may be part of an escape, so it lets the name pass.
+bool SystemLog::endMayBeSecret(std::string_view text, std::size_t end, std::size_t floor) const
+{
+    if (end == floor)
+        return false;   // an empty name
+    unsigned last = letterIndex(text[end - 1]);
+    unsigned beforeLast = end - floor >= 2 ? letterIndex(text[end - 2]) : kNotALetter;
+    return m_nameEnds[beforeLast * (kNotALetter + 1) + last];
+}
+
+// A quick look at a name as written: false when it cannot name a secret field whatever its escapes
+// (by its length and its first and last letters).
+bool SystemLog::mayBeSecret(std::string_view raw) const
+{
+    if (raw.empty())
+        return false;
+    for (char c : raw) {
+        if (c == '\\' || c == '%')
+            return true;
+    }
+    std::size_t length = raw.size();
+    return length <= kLongestSecretName && (m_firstLetters[length - 1] & letterBit(raw.front()))
+        && (m_lastLetters[length - 1] & letterBit(raw.back()));
 }
 
 bool SystemLog::isSecretLocked(std::string_view decoded) const
@@ -121,10 +186,12 @@ bool SystemLog::isSecretLocked(std::string_view decoded) const
 std::size_t SystemLog::formSecretBefore(std::string_view text, std::size_t end, std::size_t floor) const
 {
     const std::size_t limit = 3 * m_longestName;   // every character percent-escaped
+    if (!endMayBeSecret(text, end, floor))
+        return std::string_view::npos;
     std::size_t start = end;
     while (start > floor && end - start <= limit && (isNameCharacter(text[start - 1]) || text[start - 1] == '%'))
         --start;
-    if (start == end || end - start > limit)
+    if (start == end || end - start > limit || !mayBeSecret(text.substr(start, end - start)))
         return std::string_view::npos;
     char decoded[kLongestSecretName];
     std::size_t length = 0;
@@ -152,7 +219,8 @@ bool SystemLog::jsonSecretBefore(std::string_view text, std::size_t colon, std::
     std::size_t close = colon;
     while (close > floor && isJsonSpace(text[close - 1]))
         --close;
-    if (close == floor || text[--close] != '"' || isEscapedQuote(text, close, floor))
+    if (close == floor || text[--close] != '"' || !endMayBeSecret(text, close, floor)
+        || isEscapedQuote(text, close, floor))
         return false;
     const std::size_t limit = 6 * m_longestName;   // every character written as \u00XX
     std::size_t open = close;
@@ -163,6 +231,8 @@ bool SystemLog::jsonSecretBefore(std::string_view text, std::size_t colon, std::
         if (text[open] == '"' && !isEscapedQuote(text, open, floor))
             break;
     }
+    if (!mayBeSecret(text.substr(open + 1, close - open - 1)))
+        return false;
     char decoded[kLongestSecretName];
     std::size_t length = 0;
     for (std::size_t i = open + 1; i < close; ++i) {
@@ -189,7 +259,7 @@ std::string SystemLog::maskLocked(std::string_view text) const
 {
     const std::size_t size = text.size();
     if (m_secretFields.empty())
-        return std::string(text);
+        return copyWithRoom(text);
 
     std::string out;
     std::size_t copied = 0;   // text before this is in `out` (or masked away)
@@ -293,7 +363,7 @@ std::string SystemLog::maskLocked(std::string_view text) const
         copied = i;
     }
     if (copied == 0)
-        return std::string(text);
+        return copyWithRoom(text);
     keep(size);
     return out;
 }
@@ -309,7 +379,7 @@ void SystemLog::write(std::string_view line)
         if (m_capturing)
             m_captured.push_back(masked);
     }
-    masked += '\n';
+    masked += '\n';   // the mask keeps room for it
     std::fwrite(masked.data(), 1, masked.size(), stderr);
 }
 

@@ -16,7 +16,10 @@
 //
 // Thread-safe: lines may be written from any thread.
 
+#include <array>
+#include <bitset>
 #include <cstddef>
+#include <cstdint>
 #include <mutex>
 #include <set>
 #include <string>
@@ -47,6 +50,8 @@ public:
 private:
     SystemLog() = default;
     std::string maskLocked(std::string_view text) const;
+    bool endMayBeSecret(std::string_view text, std::size_t end, std::size_t floor) const;
+    bool mayBeSecret(std::string_view raw) const;
     bool isSecretLocked(std::string_view decoded) const;
     std::size_t formSecretBefore(std::string_view text, std::size_t end, std::size_t floor) const;
     bool jsonSecretBefore(std::string_view text, std::size_t colon, std::size_t floor) const;
@@ -57,6 +62,11 @@ private:
         bool anyCase;
     };
     std::vector<SecretField> m_secretFields;
+    // By name length - 1: the first and last letters of the names of that length (see letterBit).
+    std::array<std::uint32_t, kLongestSecretName> m_firstLetters {};
+    std::array<std::uint32_t, kLongestSecretName> m_lastLetters {};
+    // By the letters (or not-a-letter, 26) of a name's last two characters: whether a name may end so.
+    std::bitset<27 * 27> m_nameEnds;
     std::size_t m_longestName { 0 };
     bool m_capturing { false };
     std::vector<std::string> m_captured;

@@ -394,6 +394,12 @@ TEST(Readings, Utf8Validity)
         { "\xc0\xaf", false },            // overlong
         { "\xed\xa0\x80", false },        // encoded surrogate
         { "\xf4\x90\x80\x80", false },    // above U+10FFFF
+        { "\xe0\x9f\xbf", false },        // overlong, three bytes
+        { "\xf0\x8f\xbf\xbf", false },    // overlong, four bytes
+        { "\xf4\x8f\xbf\xbf", true },     // U+10FFFF
+        { std::string(21, 'a') + "\xff" + std::string(9, 'b'), false },   // past runs of ASCII
+        { std::string(21, 'a') + "中" + std::string(16, 'b') + "\xf0\x9f\x98", false },
+        { std::string(21, 'a') + "中" + std::string(16, 'b') + "\xf0\x9f\x98\x80", true },
     };
     for (const auto& [bytes, valid] : cases)
         EXPECT_EQ(isValidUtf8(bytes), valid) << bytes;

@@ -63,6 +63,8 @@ TEST_F(SystemLogTest, MasksSecretValuesInTheThreeForms)
         { "http://h.example/a?tok%65n=abc&%74oken=d", "http://h.example/a?tok%65n=***&%74oken=***" },
         { "http://h.example/a?tok%6=abc&x.token=1", "http://h.example/a?tok%6=abc&x.token=1" },
         { "time 10:20:30 a=b", "time 10:20:30 a=b" },
+        { "\":x", "\":x" },
+        { "=:\"\":", "=:\"\":" },
         // A name given in its exact case matches only so.
         { R"({"Data":{"x":1},"d\u0061ta":"c"})", R"({"Data":{"x":1},"d\u0061ta":"***"})" },
         { "Data:1\ndata:2", "Data:1\ndata:***" },
