@@ -405,6 +405,24 @@ TEST(Readings, Utf8Validity)
         EXPECT_EQ(isValidUtf8(bytes), valid) << bytes;
 }
 
+TEST(Readings, Utf8ValidityAcrossLongTexts)
+{
+    // Long enough to be checked in blocks: every sequence end is a valid cut, every other cut is not,
+    // and a stray byte anywhere is found.
+    const std::string text = "商品名称：纯棉T恤 price 59.90 é😀 " + std::string(20, 'x') + "中文中文中文中文中文" + "\xed\x9f\xbf";
+    ASSERT_TRUE(isValidUtf8(text));
+    for (std::size_t cut = 0; cut <= text.size(); ++cut) {
+        bool boundary = cut == text.size() || (static_cast<unsigned char>(text[cut]) & 0xC0) != 0x80;
+        EXPECT_EQ(isValidUtf8(text.substr(0, cut)), boundary) << cut;
+        EXPECT_EQ(isValidUtf8(text.substr(cut)), boundary) << cut;
+    }
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        std::string broken = text;
+        broken[i] = '\xff';
+        EXPECT_FALSE(isValidUtf8(broken)) << i;
+    }
+}
+
 TEST(Readings, Utf16Substring)
 {
     struct Case {
