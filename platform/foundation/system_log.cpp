@@ -1,6 +1,7 @@
 #include "platform/foundation/system_log.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <cstdio>
 
@@ -33,10 +34,20 @@ char lower(char c)
 // Letters (either case) 0 to 25, everything else kNotALetter.
 constexpr unsigned kNotALetter = 26;
 
+constexpr auto kLetterIndex = [] {
+    std::array<unsigned char, 256> table {};
+    for (int c = 0; c < 256; ++c)
+        table[static_cast<std::size_t>(c)] = static_cast<unsigned char>(kNotALetter);
+    for (int i = 0; i < 26; ++i) {
+        table[static_cast<std::size_t>('a' + i)] = static_cast<unsigned char>(i);
+        table[static_cast<std::size_t>('A' + i)] = static_cast<unsigned char>(i);
+    }
+    return table;
+}();
+
 unsigned letterIndex(char c)
 {
-    c = lower(c);
-    return c >= 'a' && c <= 'z' ? static_cast<unsigned>(c - 'a') : kNotALetter;
+    return kLetterIndex[static_cast<unsigned char>(c)];
 }
 
 // One bit per letter, one for everything else.
@@ -297,7 +308,8 @@ std::string SystemLog::maskLocked(std::string_view text) const
         }
 
         // A request field at the start of a line: masked to the end of the line.
-        std::size_t start = formSecretBefore(text, at, copied);
+        std::size_t start = at > copied && isNameCharacter(text[at - 1]) ? formSecretBefore(text, at, copied)
+                                                                         : std::string_view::npos;
         if (start != std::string_view::npos && (start == 0 || text[start - 1] == '\n')
             && text.substr(start, at - start).find('%') == std::string_view::npos) {
             keep(at + 1);
