@@ -934,23 +934,35 @@ private:
         }
     }
 
-    void buildArray(Value& slot)
+    // At the opening bracket: the container's element count. Moves past the bracket, and past the
+    // closing one too when the container is empty.
+    std::uint32_t enterContainer()
     {
         std::uint32_t count = m_notes[m_note++];
-        Array& array = *new (&slot.m_array) Array();
-        slot.m_kind = ValueKind::Array;
         ++m_p;
         skipWhitespace();
-        if (count == 0) {
+        if (count == 0)
             ++m_p;
-            return;
-        }
+        return count;
+    }
+
+    // After an element: past the ',' or the closing bracket and the whitespace around it.
+    void passSeparator()
+    {
+        skipWhitespace();
+        ++m_p;
+        skipWhitespace();
+    }
+
+    void buildArray(Value& slot)
+    {
+        Array& array = *new (&slot.m_array) Array();
+        slot.m_kind = ValueKind::Array;
+        std::uint32_t count = enterContainer();
         array.reserve(count);
         for (std::uint32_t i = 0; i < count; ++i) {
             buildValue(array.emplace_back());
-            skipWhitespace();
-            ++m_p;   // ',' or ']'
-            skipWhitespace();
+            passSeparator();
         }
     }
 
@@ -964,15 +976,9 @@ private:
 
     void buildObject(Value& slot)
     {
-        std::uint32_t count = m_notes[m_note++];
         Object& object = *new (&slot.m_object) Object();
         slot.m_kind = ValueKind::Object;
-        ++m_p;
-        skipWhitespace();
-        if (count == 0) {
-            ++m_p;
-            return;
-        }
+        std::uint32_t count = enterContainer();
         auto& members = object.m_members;
         members.reserve(count);
         std::uint64_t keysSeen = 0;   // one bit per key hash: a repeated key is looked for only on a hit
@@ -997,9 +1003,7 @@ private:
             } else {
                 buildValue(members.emplace_back(std::piecewise_construct, std::forward_as_tuple(key), std::forward_as_tuple()).second);
             }
-            skipWhitespace();
-            ++m_p;   // ',' or '}'
-            skipWhitespace();
+            passSeparator();
         }
     }
 

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <vector>
 
@@ -35,14 +36,6 @@ protected:
         table->setDataSource(page);
         table->setDelegate(page);
         window->addSubview(table);
-    }
-
-    std::vector<int> visibleRows() const
-    {
-        std::vector<int> rows;
-        for (auto& ip : table->indexPathsForVisibleRows())
-            rows.push_back(ip.row);
-        return rows;
     }
 
     std::shared_ptr<ListPage> page;
@@ -111,7 +104,10 @@ TEST_F(TableScrollCostTest, VisibleRowsMatchEveryRowThatOverlapsTheScreen)
             if (shown)
                 expected.push_back(static_cast<int>(r));
         }
-        EXPECT_EQ(visibleRows(), expected) << "top " << top;
+        auto visible = table->indexPathsForVisibleRows();
+        std::vector<int> shownRows(visible.size());
+        std::transform(visible.begin(), visible.end(), shownRows.begin(), [](const IndexPath& ip) { return ip.row; });
+        EXPECT_EQ(shownRows, expected) << "top " << top;
     }
 }
 
