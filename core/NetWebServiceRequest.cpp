@@ -100,13 +100,15 @@ NetWebServiceRequest::Pointer NetWebServiceRequest::makeForm(std::string url, bo
     request->m_url = std::move(url);
     if (sign)
         request->m_fields = signedCommonFields();
+    // A missing value goes out as the empty text, never as "<null>".
     for (const auto& [name, value] : parameters.asObject())
-        setField(request->m_fields, name, platform::describe(value));
+        setField(request->m_fields, name, value.isNull() ? std::string() : platform::describe(value));
 
     platform::HttpRequest http;
     http.url = request->m_url;
     http.fields = request->m_fields;
     http.timeout = requestTimeout();
+    http.replyForm = platform::HttpReplyForm::Text;
     http.forbidReuse = forbidReuse;
     if (picInfo) {
         for (const auto& [field, path] : picInfo->asObject())
@@ -177,6 +179,7 @@ NetWebServiceRequest::Pointer NetWebServiceRequest::serviceRequestUrl(std::strin
     };
     http.body = std::string(soapMessage);
     http.timeout = requestTimeout();
+    http.replyForm = platform::HttpReplyForm::Text;
     request->m_pendingXml = std::move(http);
     return request;
 }

@@ -16,7 +16,11 @@
 // Destroying or cancelling the request ends it silently: no callback arrives afterwards.
 //
 // Parameter dictionaries are objects whose members become form fields in their order; every value
-// is sent as its text ("%@").
+// is sent as its text ("%@"), a null value as the empty text.
+//
+// A reply with status 200 whose body cannot be decoded in its declared character set, a reply body past
+// the size limit and a request past its overall deadline fail like transport failures (the HTTP client's
+// codes and texts), so the page shows its network text.
 class NetWebServiceRequest : public std::enable_shared_from_this<NetWebServiceRequest> {
 public:
     using Pointer = std::shared_ptr<NetWebServiceRequest>;

@@ -3,11 +3,14 @@
 #include "platform/foundation/char_codes.h"
 
 #include <httplib.h>
+#include <zlib.h>
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
 
+#include <algorithm>
+#include <cctype>
 #include <chrono>
 #include <csignal>
 #include <filesystem>
@@ -127,6 +130,32 @@ LoopbackReply LoopbackReply::after(double seconds) &&
     return std::move(*this);
 }
 
+LoopbackReply LoopbackReply::trickled(double seconds) &&
+{
+    trickle = seconds;
+    return std::move(*this);
+}
+
+LoopbackReply LoopbackReply::gzipped() &&
+{
+    z_stream stream {};
+    // 15 + 16: a gzip wrapper around the deflate data.
+    if (deflateInit2(&stream, Z_BEST_COMPRESSION, Z_DEFLATED, 15 + 16, 9, Z_DEFAULT_STRATEGY) != Z_OK)
+        return std::move(*this);
+    std::string packed(deflateBound(&stream, body.size()), '\0');
+    stream.next_in = reinterpret_cast<Bytef*>(body.data());
+    stream.avail_in = static_cast<uInt>(body.size());
+    stream.next_out = reinterpret_cast<Bytef*>(packed.data());
+    stream.avail_out = static_cast<uInt>(packed.size());
+    deflate(&stream, Z_FINISH);
+    packed.resize(stream.total_out);
+    deflateEnd(&stream);
+    body = std::move(packed);
+    headers.emplace_back("Content-Encoding", "gzip");
+    raw = true;
+    return std::move(*this);
+}
+
 std::string LoopbackRequest::header(std::string_view name) const
 {
     for (const auto& [key, value] : headers) {
@@ -221,6 +250,8 @@ bool LoopbackServer::start(int port)
     std::signal(SIGPIPE, SIG_IGN);
 
     m_server = std::make_unique<httplib::Server>();
+    // Set on the listening socket; accepted connections inherit it.
+    m_server->set_tcp_nodelay(true);
     // Stalled requests hold a worker each.
     m_server->new_task_queue = [] { return new httplib::ThreadPool(32); };
 
@@ -464,16 +495,26 @@ void LoopbackServer::handle(const httplib::Request& request, httplib::Response& 
             ::shutdown(fd, SHUT_RDWR);
         return;
     }
-    if (!reply.reason.empty()) {
+    if (!reply.reason.empty() || reply.raw || reply.trickle > 0) {
         int fd = connectionSocket(request.local_port, request.remote_port);
         if (fd >= 0) {
-            std::string head = "HTTP/1.1 " + std::to_string(reply.status) + " " + reply.reason + "\r\n";
+            std::string reason = !reply.reason.empty() ? reply.reason : reply.status == 200 ? "OK" : "Status";
+            std::string head = "HTTP/1.1 " + std::to_string(reply.status) + " " + reason + "\r\n";
             if (!reply.contentType.empty())
                 head += "Content-Type: " + reply.contentType + "\r\n";
             for (const auto& [name, value] : reply.headers)
                 head += name + ": " + value + "\r\n";
             head += "Content-Length: " + std::to_string(reply.body.size()) + "\r\nConnection: close\r\n\r\n";
-            sendAll(fd, head + reply.body);
+            if (reply.trickle > 0) {
+                sendAll(fd, head);
+                for (char byte : reply.body) {
+                    if (!waitUnlessStopping(reply.trickle))
+                        break;
+                    sendAll(fd, std::string_view(&byte, 1));
+                }
+            } else {
+                sendAll(fd, head + reply.body);
+            }
             ::shutdown(fd, SHUT_RDWR);
             return;
         }
@@ -498,10 +539,81 @@ std::string replyFileName(std::string_view actionPath)
     return name + ".json";
 }
 
-std::function<std::optional<LoopbackReply>(const LoopbackRequest&)> replyFilesProvider(
-    std::filesystem::path folder, std::string prefix)
+namespace {
+
+std::optional<std::string> readWholeFile(const std::filesystem::path& path)
 {
-    return [folder = std::move(folder), prefix = std::move(prefix)](
+    std::ifstream in(path, std::ios::binary);
+    if (!in)
+        return std::nullopt;
+    std::ostringstream content;
+    content << in.rdbuf();
+    return content.str();
+}
+
+void replaceAll(std::string& text, std::string_view from, std::string_view to)
+{
+    for (size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
+        text.replace(at, from.size(), to);
+}
+
+// How many of the "@field=value" conditions in a reply file name's middle part the request meets; -1 when
+// one fails or the part is malformed.
+int matchedConditions(std::string_view conditions, const LoopbackRequest& request)
+{
+    int count = 0;
+    while (!conditions.empty()) {
+        if (conditions.front() != '@')
+            return -1;
+        conditions.remove_prefix(1);
+        auto end = conditions.find('@');
+        auto condition = conditions.substr(0, end);
+        conditions = end == std::string_view::npos ? std::string_view() : conditions.substr(end);
+        auto equals = condition.find('=');
+        if (equals == std::string_view::npos || equals == 0)
+            return -1;
+        auto value = request.field(percentDecode(condition.substr(0, equals), false));
+        if (!value || *value != percentDecode(condition.substr(equals + 1), false))
+            return -1;
+        ++count;
+    }
+    return count;
+}
+
+// The reply file for an action: the best matching field variant, else the plain file.
+std::optional<std::filesystem::path> replyFileFor(
+    const std::filesystem::path& folder, std::string_view actionPath, const LoopbackRequest& request)
+{
+    std::string plain = replyFileName(actionPath);
+    std::string stem = plain.substr(0, plain.size() - 5);
+    std::optional<std::filesystem::path> best;
+    std::string bestName;
+    int bestCount = 0;
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator(folder, error)) {
+        std::string name = entry.path().filename().string();
+        if (name.size() <= plain.size() || !name.starts_with(stem + "@") || !name.ends_with(".json"))
+            continue;
+        int count = matchedConditions(std::string_view(name).substr(stem.size(), name.size() - stem.size() - 5), request);
+        if (count > bestCount || (count == bestCount && count > 0 && name < bestName)) {
+            best = entry.path();
+            bestName = name;
+            bestCount = count;
+        }
+    }
+    if (best)
+        return best;
+    if (std::filesystem::is_regular_file(folder / plain, error))
+        return folder / plain;
+    return std::nullopt;
+}
+
+}
+
+std::function<std::optional<LoopbackReply>(const LoopbackRequest&)> replyFilesProvider(
+    std::filesystem::path folder, std::string prefix, std::string base)
+{
+    return [folder = std::move(folder), prefix = std::move(prefix), base = std::move(base)](
                const LoopbackRequest& request) -> std::optional<LoopbackReply> {
         std::vector<std::string_view> candidates;
         std::string_view path = request.path;
@@ -510,14 +622,80 @@ std::function<std::optional<LoopbackReply>(const LoopbackRequest&)> replyFilesPr
         if (path.starts_with("/"))
             candidates.push_back(path.substr(1));
         for (auto candidate : candidates) {
-            std::ifstream in(folder / replyFileName(candidate), std::ios::binary);
-            if (!in)
+            auto file = replyFileFor(folder, candidate, request);
+            if (!file)
                 continue;
-            std::ostringstream content;
-            content << in.rdbuf();
-            return LoopbackReply::text(content.str());
+            auto content = readWholeFile(*file);
+            if (!content)
+                continue;
+            if (!base.empty())
+                replaceAll(*content, "${BASE}", base);
+            return LoopbackReply::text(std::move(*content));
         }
         return std::nullopt;
+    };
+}
+
+std::string contentTypeOfFile(const std::filesystem::path& file)
+{
+    static const std::pair<const char*, const char*> types[] = {
+        { ".png", "image/png" },
+        { ".jpg", "image/jpeg" },
+        { ".jpeg", "image/jpeg" },
+        { ".gif", "image/gif" },
+        { ".webp", "image/webp" },
+        { ".html", "text/html; charset=utf-8" },
+        { ".htm", "text/html; charset=utf-8" },
+        { ".css", "text/css; charset=utf-8" },
+        { ".js", "text/javascript; charset=utf-8" },
+        { ".json", "application/json; charset=utf-8" },
+        { ".txt", "text/plain; charset=utf-8" },
+    };
+    std::string extension = file.extension().string();
+    for (auto& c : extension)
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    for (auto [known, type] : types) {
+        if (extension == known)
+            return type;
+    }
+    return "application/octet-stream";
+}
+
+std::function<std::optional<LoopbackReply>(const LoopbackRequest&)> staticFilesProvider(std::filesystem::path folder)
+{
+    return [folder = std::move(folder)](const LoopbackRequest& request) -> std::optional<LoopbackReply> {
+        if (request.method != "GET" && request.method != "HEAD")
+            return std::nullopt;
+        // The path is already percent-decoded; no segment may climb out of the folder.
+        std::filesystem::path relative;
+        std::string_view rest = request.path;
+        while (!rest.empty()) {
+            auto slash = rest.find('/');
+            auto segment = rest.substr(0, slash);
+            rest = slash == std::string_view::npos ? std::string_view() : rest.substr(slash + 1);
+            if (segment.empty() || segment == ".")
+                continue;
+            if (segment == ".." || segment.find('\0') != std::string_view::npos)
+                return std::nullopt;
+            relative /= std::string(segment);
+        }
+        if (relative.empty())
+            return std::nullopt;
+        std::error_code error;
+        auto root = std::filesystem::canonical(folder, error);
+        if (error)
+            return std::nullopt;
+        // Links may point anywhere; only files whose real place is inside the folder are served.
+        auto file = std::filesystem::canonical(root / relative, error);
+        if (error || !std::filesystem::is_regular_file(file, error))
+            return std::nullopt;
+        auto [end, unused] = std::mismatch(root.begin(), root.end(), file.begin(), file.end());
+        if (end != root.end())
+            return std::nullopt;
+        auto content = readWholeFile(file);
+        if (!content)
+            return std::nullopt;
+        return LoopbackReply::text(std::move(*content), contentTypeOfFile(file));
     };
 }
 

@@ -1,7 +1,8 @@
 #pragma once
 
 // A scripted HTTP server on 127.0.0.1 for tests and local runs. It answers each request path with scripted
-// replies, records every request it receives, and runs on threads of its own.
+// replies, records every request it receives, and runs on threads of its own. Its connections send at once
+// (TCP_NODELAY): small replies do not wait for the peer's acknowledgement.
 
 #include <condition_variable>
 #include <cstddef>
@@ -42,12 +43,18 @@ struct LoopbackReply {
     std::string contentType = "application/json; charset=utf-8";
     TextPairs headers;  // extra response headers
     double delay = 0;   // seconds to wait before answering (or dropping)
+    double trickle = 0; // seconds between single bytes of the body (the reply then goes out raw)
+    bool raw = false;   // written to the connection as given, never compressed by the server
 
     static LoopbackReply text(std::string body, std::string contentType = "application/json; charset=utf-8");
     static LoopbackReply withStatus(int status, std::string reason = {}, std::string body = {});
     static LoopbackReply stall();
     static LoopbackReply drop();
     LoopbackReply after(double seconds) &&;
+    // Sends the body one byte at a time, `seconds` apart.
+    LoopbackReply trickled(double seconds) &&;
+    // Packs the body with gzip and says so in "Content-Encoding".
+    LoopbackReply gzipped() &&;
 };
 
 // One part of a multipart/form-data body.
@@ -131,14 +138,29 @@ private:
     std::vector<LoopbackRequest> m_requests;
 };
 
-// A reply provider serving files from a folder: the request path "<prefix>Store/Shop/List" is answered with
-// "<folder>/Store.Shop.List.json" (read for every request); a path outside the prefix is looked up the same
-// way from its first segment. No reply when there is no such file.
+// A reply provider serving reply files from a folder: the request path "<prefix>Store/Shop/List" is answered
+// with "<folder>/Store.Shop.List.json" (read for every request); a path outside the prefix is looked up the
+// same way from its first segment. No reply when there is no such file.
+//
+// A reply may depend on the request's fields: "Store.Shop.List@pageindex=2.json" answers only requests whose
+// field "pageindex" is "2", and "Store.Shop.List@pageindex=2@status=1.json" only those that also send
+// "status" "1". Values are percent-decoded ("%2F" for "/"). The file with the most matching conditions wins
+// (ties: the first name in byte order); the plain file answers the rest.
+//
+// When `base` is given, every "${BASE}" in a reply becomes it (the server's own address), so replies can
+// point at pictures and pages the same server answers.
 std::function<std::optional<LoopbackReply>(const LoopbackRequest&)> replyFilesProvider(
-    std::filesystem::path folder, std::string prefix = "/api/1.0/");
+    std::filesystem::path folder, std::string prefix = "/api/1.0/", std::string base = {});
 // The reply file name of an action path: "SoapApiServer/AppStart/ServerTime" gives
 // "SoapApiServer.AppStart.ServerTime.json".
 std::string replyFileName(std::string_view actionPath);
+
+// A reply provider answering GET (and HEAD) requests with the file at the request path below `folder`
+// ("/pic/start.jpg" gives "<folder>/pic/start.jpg"), with a content type by extension. Paths that leave the
+// folder (through "..", or a link pointing outside it) and missing files get no reply.
+std::function<std::optional<LoopbackReply>(const LoopbackRequest&)> staticFilesProvider(std::filesystem::path folder);
+// "image/png", "image/jpeg", "text/html; charset=utf-8" and so on by the file's extension.
+std::string contentTypeOfFile(const std::filesystem::path& file);
 
 // Decodes an application/x-www-form-urlencoded text into its fields in order ("+" is a space).
 TextPairs parseFormFields(std::string_view body);

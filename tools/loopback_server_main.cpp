@@ -1,10 +1,14 @@
 // loopback_server: serves reply files on 127.0.0.1 for running the app against a local stand-in server.
 //
-//   loopback_server --port N --replies DIR [--prefix /api/1.0/]
+//   loopback_server --port N --replies DIR [--prefix /api/1.0/] [--files DIR]
 //
 // A request for "<prefix>Store/Shop/List" is answered with DIR/Store.Shop.List.json (the action path with "/"
-// replaced by "."), read afresh for every request; a path outside the prefix is looked up the same way from
-// its first segment. Paths without a file get 404. Every request's path and fields are printed.
+// replaced by "."), read afresh for every request, or with a variant of it chosen by the request's fields
+// ("Store.Shop.List@pageindex=2.json"); a path outside the prefix is looked up the same way from its first
+// segment. "${BASE}" in a reply becomes the server's own address. Other GET requests are answered with the
+// file at that path below the files folder (default: the replies folder's "files" folder, when there is
+// one), so pictures and pages named in replies load. Paths without a file get 404. Every request's path and
+// fields are printed. tools/sample-replies/README.md describes the conventions.
 
 #include "tools/loopback_server.h"
 
@@ -21,7 +25,7 @@ namespace {
 
 void usage()
 {
-    std::cerr << "usage: loopback_server --port N --replies DIR [--prefix /api/1.0/]\n";
+    std::cerr << "usage: loopback_server --port N --replies DIR [--prefix /api/1.0/] [--files DIR]\n";
 }
 
 }
@@ -31,6 +35,7 @@ int main(int argc, char** argv)
     int port = 0;
     std::filesystem::path replies;
     std::string prefix = "/api/1.0/";
+    std::filesystem::path files;
     for (int i = 1; i < argc; ++i) {
         std::string argument = argv[i];
         if (i + 1 >= argc) {
@@ -43,6 +48,8 @@ int main(int argc, char** argv)
             replies = argv[++i];
         } else if (argument == "--prefix") {
             prefix = argv[++i];
+        } else if (argument == "--files") {
+            files = argv[++i];
         } else {
             usage();
             return 2;
@@ -60,8 +67,24 @@ int main(int argc, char** argv)
     sigaddset(&signals, SIGTERM);
     pthread_sigmask(SIG_BLOCK, &signals, nullptr);
 
+    if (files.empty() && std::filesystem::is_directory(replies / "files"))
+        files = replies / "files";
+
     tools::LoopbackServer server;
-    server.setReplyProvider(tools::replyFilesProvider(replies, prefix));
+    // The replies name the server's own address: known before it listens when the port is given, else
+    // once it listens.
+    auto serveFilesAt = [&](const std::string& base) {
+        auto replyFiles = tools::replyFilesProvider(replies, prefix, base);
+        auto staticFiles = files.empty() ? nullptr : tools::staticFilesProvider(files);
+        server.setReplyProvider([replyFiles, staticFiles](const tools::LoopbackRequest& request) {
+            auto reply = replyFiles(request);
+            if (!reply && staticFiles)
+                reply = staticFiles(request);
+            return reply;
+        });
+    };
+    if (port != 0)
+        serveFilesAt("http://127.0.0.1:" + std::to_string(port));
 
     std::mutex outputMutex;
     server.setRequestObserver([&](const tools::LoopbackRequest& request) {
@@ -86,7 +109,12 @@ int main(int argc, char** argv)
         std::cerr << "loopback_server: cannot listen on 127.0.0.1:" << port << '\n';
         return 1;
     }
-    std::cout << "listening on " << server.baseUrl() << ", replies from " << replies.string() << std::endl;
+    if (port == 0)
+        serveFilesAt(server.baseUrl());
+    std::cout << "listening on " << server.baseUrl() << ", replies from " << replies.string();
+    if (!files.empty())
+        std::cout << ", files from " << files.string();
+    std::cout << std::endl;
 
     int received = 0;
     sigwait(&signals, &received);

@@ -2,6 +2,7 @@
 
 #include "platform/foundation/crypto.h"
 #include "platform/foundation/readings.h"
+#include "platform/foundation/settings.h"
 
 #include <curl/curl.h>
 #include <iconv.h>
@@ -104,7 +105,7 @@ HttpError errorFor(CURLcode code)
 {
     switch (code) {
     case CURLE_OPERATION_TIMEDOUT:
-        return { 2, "网络连接超时" };
+        return HttpError::timedOut();
     case CURLE_COULDNT_RESOLVE_PROXY:
     case CURLE_COULDNT_RESOLVE_HOST:
     case CURLE_COULDNT_CONNECT:
@@ -112,10 +113,26 @@ HttpError errorFor(CURLcode code)
     case CURLE_GOT_NOTHING:
     case CURLE_SEND_ERROR:
     case CURLE_RECV_ERROR:
-        return { 1, "未连接网络" };
+        return HttpError::noConnection();
     default:
         return { static_cast<int>(code), curl_easy_strerror(code) };
     }
+}
+
+// Replaces the bytes by their text in the given Content-Type's character set; false (bytes untouched) when
+// they cannot be decoded. UTF-8 bytes are only checked, not copied.
+bool decodeInPlace(std::string& bytes, std::string_view contentType)
+{
+    auto charset = charsetOf(contentType);
+    if (charset.empty() || charset == "utf-8" || charset == "utf8")
+        return isValidUtf8(bytes);
+    if (charset == "gb2312" || charset == "gbk" || charset == "x-gbk")
+        charset = "GB18030";
+    auto text = convert(bytes, charset.c_str());
+    if (!text)
+        return false;
+    bytes = std::move(*text);
+    return true;
 }
 
 std::string formBody(const HttpTextPairs& fields)
@@ -151,6 +168,10 @@ struct HttpTransfer::State {
     bool startedSent = false;
 
     double timeout = 30;
+    std::size_t maxBody = 0;    // 0: no limit
+    bool tooLarge = false;      // the body passed maxBody; the transfer was stopped
+    bool bodyStarted = false;
+    HttpReplyForm replyForm = HttpReplyForm::Both;
     double lastActivity = 0; // steady seconds
     curl_off_t lastUp = 0;
     curl_off_t lastDown = 0;
@@ -172,6 +193,14 @@ std::string HttpResponse::header(std::string_view name) const
 
 // ---- HttpTransfer ----
 
+std::shared_ptr<HttpTransfer> HttpTransfer::make(std::function<bool()> isActive, std::function<void()> cancel)
+{
+    std::shared_ptr<HttpTransfer> transfer(new HttpTransfer(nullptr));
+    transfer->m_isActive = std::move(isActive);
+    transfer->m_cancel = std::move(cancel);
+    return transfer;
+}
+
 HttpTransfer::~HttpTransfer()
 {
     cancel();
@@ -181,10 +210,16 @@ void HttpTransfer::cancel()
 {
     if (m_state && m_state->client)
         m_state->client->cancel(*m_state);
+    if (auto cancelOther = std::move(m_cancel)) {
+        m_cancel = nullptr;
+        cancelOther();
+    }
 }
 
 bool HttpTransfer::isActive() const
 {
+    if (m_isActive)
+        return m_isActive();
     return m_state && m_state->active;
 }
 
@@ -197,9 +232,25 @@ using State = HttpTransfer::State;
 size_t onBody(char* data, size_t size, size_t count, void* userData)
 {
     auto& state = *static_cast<State*>(userData);
-    state.response.data.append(data, size * count);
+    size_t bytes = size * count;
+    auto& body = state.response.data;
     state.lastActivity = steadySeconds();
-    return size * count;
+    if (state.maxBody && bytes > state.maxBody - body.size()) {
+        state.tooLarge = true;
+        return bytes == 0 ? 1 : 0; // anything but `bytes` stops the transfer
+    }
+    if (!state.bodyStarted) {
+        state.bodyStarted = true;
+        // A body of announced length that arrives as it is can be kept in one allocation, without the
+        // copies a growing string makes.
+        curl_off_t length = -1;
+        if (curl_easy_getinfo(state.easy, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &length) == CURLE_OK && length > 0
+            && state.response.header("Content-Encoding").empty()
+            && (!state.maxBody || static_cast<std::size_t>(length) <= state.maxBody))
+            body.reserve(static_cast<std::size_t>(length));
+    }
+    body.append(data, bytes);
+    return bytes;
 }
 
 size_t onHeader(char* data, size_t size, size_t count, void* userData)
@@ -334,6 +385,10 @@ void HttpClient::collectDone()
 
 void HttpClient::complete(const std::shared_ptr<State>& state, int curlCode)
 {
+    if (state->tooLarge || curlCode == CURLE_FILESIZE_EXCEEDED) {
+        fail(state, HttpError::replyTooLarge());
+        return;
+    }
     if (curlCode != CURLE_OK) {
         fail(state, errorFor(static_cast<CURLcode>(curlCode)));
         return;
@@ -342,7 +397,23 @@ void HttpClient::complete(const std::shared_ptr<State>& state, int curlCode)
     curl_easy_getinfo(state->easy, CURLINFO_RESPONSE_CODE, &status);
     HttpResponse response = std::move(state->response);
     response.status = static_cast<int>(status);
-    response.text = decodeResponseText(response.data, response.header("Content-Type")).value_or(std::string());
+    auto contentType = response.header("Content-Type");
+    switch (state->replyForm) {
+    case HttpReplyForm::Both:
+        response.text = decodeResponseText(response.data, contentType).value_or(std::string());
+        break;
+    case HttpReplyForm::Text:
+        if (decodeInPlace(response.data, contentType)) {
+            response.text = std::move(response.data);
+        } else if (status >= 200 && status < 300) {
+            fail(state, HttpError::undecodableReply());
+            return;
+        }
+        response.data = std::string();
+        break;
+    case HttpReplyForm::Data:
+        break;
+    }
     release(*state);
     post(state, [response = std::move(response)](State& target) mutable {
         auto finished = std::move(target.callbacks.finished);
@@ -425,10 +496,14 @@ void HttpClient::armIdleCheck(const std::shared_ptr<State>& state, double second
 
 std::shared_ptr<HttpTransfer> HttpClient::start(HttpRequest request, HttpCallbacks callbacks)
 {
+    if (m_transport)
+        return m_transport->start(std::move(request), std::move(callbacks));
     auto state = std::make_shared<State>();
     state->client = this;
     state->callbacks = std::move(callbacks);
     state->timeout = request.timeout;
+    state->maxBody = request.maxBodyBytes.value_or(Settings::current().maxReplyBytes());
+    state->replyForm = request.replyForm;
     state->lastActivity = steadySeconds();
     std::shared_ptr<HttpTransfer> transfer(new HttpTransfer(state));
 
@@ -472,6 +547,12 @@ std::shared_ptr<HttpTransfer> HttpClient::start(HttpRequest request, HttpCallbac
         set(CURLOPT_FORBID_REUSE, 1L);
     if (request.timeout > 0)
         set(CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(std::ceil(request.timeout * 1000)));
+    // curl's whole-transfer time-out ends in CURLE_OPERATION_TIMEDOUT, reported as code 2.
+    if (double deadline = request.deadline.value_or(Settings::current().requestDeadline()); deadline > 0)
+        set(CURLOPT_TIMEOUT_MS, static_cast<long>(std::ceil(std::min(deadline, 1e6) * 1000)));
+    // A body announced as too long is refused before any of it is kept.
+    if (state->maxBody)
+        set(CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(state->maxBody));
 
     const auto& headers = request.headers;
     // Headers curl would add by itself that must not go out. Its 100-continue handshake would also hold
@@ -540,15 +621,10 @@ std::shared_ptr<HttpTransfer> HttpClient::start(HttpRequest request, HttpCallbac
 
 std::optional<std::string> decodeResponseText(std::string_view bytes, std::string_view contentType)
 {
-    auto charset = charsetOf(contentType);
-    if (charset.empty() || charset == "utf-8" || charset == "utf8") {
-        if (!isValidUtf8(bytes))
-            return std::nullopt;
-        return std::string(bytes);
-    }
-    if (charset == "gb2312" || charset == "gbk" || charset == "x-gbk")
-        charset = "GB18030";
-    return convert(bytes, charset.c_str());
+    std::string text(bytes);
+    if (!decodeInPlace(text, contentType))
+        return std::nullopt;
+    return text;
 }
 
 std::string contentTypeForFile(std::string_view path)

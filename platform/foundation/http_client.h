@@ -30,6 +30,15 @@ struct HttpFile {
 //  - otherwise: application/x-www-form-urlencoded (UTF-8), names and values percent-encoded (all but ASCII
 //    letters, digits and "-._~"), joined by "&" in the given order.
 // `method` "GET" sends no body at all (fields, files and body are then not used).
+//
+// What the reply is wanted as (HttpRequest::replyForm):
+//  - Both: `data` holds the bytes and `text` their decoding (empty when they cannot be decoded);
+//  - Text: only `text`; `data` stays empty, which saves a copy of large replies. A reply with a 2xx status
+//    whose body cannot be decoded fails with HttpError::kUndecodableReply; other statuses keep their
+//    response with an empty text;
+//  - Data: only `data`; no text is decoded.
+enum class HttpReplyForm { Both, Text, Data };
+
 struct HttpRequest {
     std::string url; // http or https; https certificates are always verified
     std::string method = "POST";
@@ -40,6 +49,14 @@ struct HttpRequest {
     // Seconds without any byte sent or received (connecting included) before the transfer fails with code 2.
     // Zero or less: no limit.
     double timeout = 30;
+    // Seconds from the start until the whole transfer must be done, however steadily bytes move; past it the
+    // transfer fails with code 2. Unset: the setting "request_deadline" (60 when absent). Zero or less: none.
+    std::optional<double> deadline;
+    // Most bytes of the body once content encodings (gzip) are undone; a longer body fails the transfer with
+    // HttpError::kReplyTooLarge as soon as it passes the limit. Unset: the setting "max_reply_bytes"
+    // (32 MiB when absent). Zero: no limit.
+    std::optional<std::size_t> maxBodyBytes;
+    HttpReplyForm replyForm = HttpReplyForm::Both;
     bool forbidReuse = false; // close the connection afterwards instead of keeping it for the next request
 };
 
@@ -58,11 +75,22 @@ struct HttpResponse {
 //  - code 1 "未连接网络": the connection could not be made or broke before the reply was complete: host or
 //    proxy not resolved, connection refused or unreachable, nothing received, send or receive failure
 //    (reset), reply cut short (curl codes 5, 6, 7, 18, 52, 55, 56);
+//  - kReplyTooLarge "返回数据过大": the body passed the request's size limit;
+//  - kUndecodableReply "返回数据无法解码": a reply wanted as text could not be decoded (see HttpReplyForm);
 //  - otherwise curl's code with its text (TLS and certificate failures among them).
 // Any HTTP status is a response, not an error.
 struct HttpError {
+    // The client's own failures; curl's codes are all positive.
+    static constexpr int kReplyTooLarge = -1103;
+    static constexpr int kUndecodableReply = -1016;
+
     int code = 0;
     std::string description;
+
+    static HttpError noConnection() { return { 1, "未连接网络" }; }
+    static HttpError timedOut() { return { 2, "网络连接超时" }; }
+    static HttpError replyTooLarge() { return { kReplyTooLarge, "返回数据过大" }; }
+    static HttpError undecodableReply() { return { kUndecodableReply, "返回数据无法解码" }; }
 };
 
 struct HttpCallbacks {
@@ -78,6 +106,10 @@ class HttpClient;
 // A running transfer. cancel() or destruction stops it: no callback arrives afterwards.
 class HttpTransfer {
 public:
+    // A transfer of another transport (see HttpTransport): isActive() asks `isActive`, and cancel() or
+    // destruction runs `cancel` (the transport must then call nothing back).
+    static std::shared_ptr<HttpTransfer> make(std::function<bool()> isActive, std::function<void()> cancel);
+
     ~HttpTransfer();
     HttpTransfer(const HttpTransfer&) = delete;
     HttpTransfer& operator=(const HttpTransfer&) = delete;
@@ -93,6 +125,16 @@ private:
     friend class HttpClient;
     explicit HttpTransfer(std::shared_ptr<State> state) : m_state(std::move(state)) {}
     std::shared_ptr<State> m_state;
+    std::function<bool()> m_isActive; // other transports only
+    std::function<void()> m_cancel;
+};
+
+// Where requests go instead of the network: page tests answer them inside the process. A transport keeps
+// the client's promises: callbacks arrive on the main loop, never inside start(), and none after cancel.
+class HttpTransport {
+public:
+    virtual ~HttpTransport() = default;
+    virtual std::shared_ptr<HttpTransfer> start(HttpRequest request, HttpCallbacks callbacks) = 0;
 };
 
 class HttpClient {
@@ -101,7 +143,13 @@ public:
     static HttpClient& shared();
 
     std::shared_ptr<HttpTransfer> start(HttpRequest request, HttpCallbacks callbacks);
+    // Network transfers running (those of a replacing transport are not counted).
     std::size_t activeCount() const { return m_transfers.size(); }
+
+    // Replaces the network for every later start(); null goes back to the network. Transfers already
+    // running stay where they are.
+    void setTransport(std::shared_ptr<HttpTransport> transport) { m_transport = std::move(transport); }
+    const std::shared_ptr<HttpTransport>& transport() const { return m_transport; }
 
 private:
     friend class HttpTransfer;
@@ -125,6 +173,7 @@ private:
     std::map<int, RunLoop::WatchId> m_sockets;
     RunLoop::WatchId m_timer = 0;
     std::map<void*, std::shared_ptr<HttpTransfer::State>> m_transfers; // by curl easy handle
+    std::shared_ptr<HttpTransport> m_transport;
 };
 
 // Decodes a body by the charset of a Content-Type value: UTF-8 when none is given; "gb2312" and "gbk" are

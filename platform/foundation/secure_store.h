@@ -2,7 +2,8 @@
 
 // Storage for secrets (the re-login password under "PASSWORD"): text values under text keys, kept apart
 // from the user defaults in <home>/Library/Private/secure.json. The folder has mode 0700 and the file
-// mode 0600 (also after every rewrite). Same key semantics and write-through as UserDefaults.
+// mode 0600: set when the store is opened (a file left readable by others is corrected before it is read)
+// and at every write. Same key semantics and writing as UserDefaults.
 //
 // Main thread only.
 
@@ -25,7 +26,8 @@ public:
     bool synchronize() { return m_store.synchronize(); }
     std::string filePath() const { return m_store.filePath(); }
 
-    // Tests: forget the values in memory; the next use reads the file (under the current home) again.
+    // Tests: write pending changes, then forget the values in memory; the next use reads the file (under the
+    // current home) again.
     void reloadForTests() { m_store.reloadForTests(); }
 
 private:

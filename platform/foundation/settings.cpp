@@ -6,6 +6,7 @@
 #include <cctype>
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 #include <pwd.h>
 #include <unistd.h>
@@ -121,6 +122,18 @@ std::optional<double> Settings::number(std::string_view key) const
     if (result.ec != std::errc() || result.ptr != text.data() + text.size() || !std::isfinite(number))
         return std::nullopt;
     return number;
+}
+
+std::size_t Settings::count(std::string_view key, std::size_t fallback) const
+{
+    auto value = number(key);
+    if (!value)
+        return fallback;
+    if (*value <= 0)
+        return 0;
+    if (*value >= 1.8e19)
+        return SIZE_MAX;
+    return static_cast<std::size_t>(*value);
 }
 
 std::string Settings::home() const

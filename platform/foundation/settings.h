@@ -9,8 +9,12 @@
 //
 // Keys the app uses: api_base_url, web_base_url, activity_base_url (scheme + host[:port]), app_key,
 // app_secret, aes_key, app_version, request_timeout (seconds), home (the app's home folder),
-// push_tag_retry_pause (seconds), push_tag_retry_limit, time_zone_offset (optional, seconds east of UTC).
+// push_tag_retry_pause (seconds), push_tag_retry_limit, time_zone_offset (optional, seconds east of UTC),
+// request_deadline (seconds), max_reply_bytes, max_image_pixels, models_without_phone (model names
+// separated by ","), and the outside apps' answers in the running app (stand_in_*, see
+// platform/vendors/stand_in_answers.h).
 
+#include <cstddef>
 #include <map>
 #include <mutex>
 #include <optional>
@@ -31,6 +35,9 @@ public:
     // A number, or a text that is a decimal number; nullopt when absent or not a number.
     std::optional<double> number(std::string_view key) const;
     bool has(std::string_view key) const;
+    // A whole number of at least 0 (a fraction is cut off, a negative number is 0); `fallback` when absent
+    // or not a number.
+    std::size_t count(std::string_view key, std::size_t fallback) const;
 
     std::string apiBaseUrl() const { return text("api_base_url"); }
     std::string webBaseUrl() const { return text("web_base_url"); }
@@ -42,6 +49,12 @@ public:
     double requestTimeout() const { return number("request_timeout").value_or(30); }
     double pushTagRetryPause() const { return number("push_tag_retry_pause").value_or(0); }
     int pushTagRetryLimit() const { return static_cast<int>(number("push_tag_retry_limit").value_or(0)); }
+    // Seconds a request may take in all (60 when absent); zero or less: no limit.
+    double requestDeadline() const { return number("request_deadline").value_or(60); }
+    // Most bytes of a reply body once unpacked (32 MiB when absent); zero: no limit.
+    std::size_t maxReplyBytes() const { return count("max_reply_bytes", 32u << 20); }
+    // Most pixels (width × height) of a picture decoded from data (40 million when absent); zero: no limit.
+    std::size_t maxImagePixels() const { return count("max_image_pixels", 40'000'000); }
     // The home folder: the setting "home" with a leading "~/" expanded; when empty, ~/.local/share/pockabell.
     std::string home() const;
 

@@ -2,12 +2,15 @@
 
 #include "platform/foundation/files.h"
 #include "platform/foundation/readings.h"
+#include "platform/foundation/run_loop.h"
 #include "platform/foundation/system_log.h"
 
 #include <charconv>
 #include <cstdio>
-#include <sys/stat.h>
+#include <cstdlib>
 #include <ctime>
+#include <set>
+#include <sys/stat.h>
 
 namespace platform {
 
@@ -17,6 +20,32 @@ std::string parentOf(const std::string& path)
 {
     auto slash = path.rfind('/');
     return slash == std::string::npos ? std::string(".") : path.substr(0, slash);
+}
+
+// Stores with changes not yet written; a normal exit writes them.
+std::set<UserDefaults*>& storesWithPendingWrites()
+{
+    static auto* stores = new std::set<UserDefaults*>;
+    return *stores;
+}
+
+void writePendingStoresAtExit()
+{
+    auto stores = storesWithPendingWrites();
+    for (UserDefaults* store : stores)
+        store->synchronize();
+}
+
+// Gives an existing file or folder the mode the store wants; links and other kinds are left alone.
+void correctMode(const std::string& path, mode_t wanted, bool folder)
+{
+    struct stat info {};
+    if (lstat(path.c_str(), &info) != 0)
+        return;
+    if (folder ? !S_ISDIR(info.st_mode) : !S_ISREG(info.st_mode))
+        return;
+    if ((info.st_mode & 07777) != wanted && chmod(path.c_str(), wanted) != 0)
+        SystemLog::shared().write("UserDefaults: cannot set the mode of " + path);
 }
 
 }
@@ -35,13 +64,23 @@ UserDefaults::UserDefaults(std::function<std::string()> path, mode_t fileMode, m
 {
 }
 
+UserDefaults::~UserDefaults()
+{
+    *m_alive = false;
+    synchronize();
+    storesWithPendingWrites().erase(this);
+}
+
 void UserDefaults::ensureLoaded() const
 {
     if (m_loaded)
         return;
     m_loaded = true;
     m_values = Object();
-    auto path = m_path();
+    m_file = m_path();
+    const auto& path = m_file;
+    correctMode(parentOf(path), m_folderMode, true);
+    correctMode(path, m_fileMode, false);
     auto text = files::readFile(path);
     if (!text)
         return;   // no file yet
@@ -59,7 +98,8 @@ void UserDefaults::ensureLoaded() const
 
 bool UserDefaults::save()
 {
-    auto path = m_path();
+    ensureLoaded();
+    const auto& path = m_file;
     auto folder = parentOf(path);
     if (!files::makeFolders(parentOf(folder)) || !files::makeFolders(folder, m_folderMode) || chmod(folder.c_str(), m_folderMode) != 0
         || !files::atomicWrite(path, Value(m_values).dump(2), m_fileMode)) {
@@ -68,17 +108,44 @@ bool UserDefaults::save()
         return false;
     }
     m_dirty = false;
+    storesWithPendingWrites().erase(this);
     return true;
+}
+
+void UserDefaults::scheduleWrite()
+{
+    m_dirty = true;
+    static const bool exitHook = std::atexit(writePendingStoresAtExit) == 0;
+    (void)exitHook;
+    storesWithPendingWrites().insert(this);
+    if (m_writeScheduled)
+        return;
+    m_writeScheduled = true;
+    std::weak_ptr<bool> alive = m_alive;
+    RunLoop::main().post([this, alive, generation = m_writeGeneration] {
+        auto living = alive.lock();
+        if (!living || !*living || generation != m_writeGeneration)
+            return;
+        m_writeScheduled = false;
+        if (m_dirty)
+            save();
+    });
 }
 
 void UserDefaults::setValue(std::string_view key, Value value)
 {
     ensureLoaded();
-    if (value.isNull())
+    const Value* existing = m_values.find(key);
+    if (value.isNull()) {
+        if (!existing)
+            return;
         m_values.erase(key);
-    else
+    } else {
+        if (existing && *existing == value && existing->kind() == value.kind())
+            return;
         m_values.set(key, std::move(value));
-    save();
+    }
+    scheduleWrite();
 }
 
 void UserDefaults::setString(std::string_view key, std::string value) { setValue(key, Value(std::move(value))); }
@@ -87,21 +154,29 @@ void UserDefaults::setInteger(std::string_view key, std::int64_t value) { setVal
 void UserDefaults::setDouble(std::string_view key, double value) { setValue(key, Value(value)); }
 void UserDefaults::removeObjectForKey(std::string_view key) { setValue(key, Value()); }
 
-const Value& UserDefaults::objectForKey(std::string_view key) const
+const Value* UserDefaults::find(std::string_view key) const
 {
     ensureLoaded();
-    return m_values[key];
+    return std::as_const(m_values).find(key);
+}
+
+Value UserDefaults::objectForKey(std::string_view key) const
+{
+    const Value* value = find(key);
+    return value ? *value : Value();
 }
 
 bool UserDefaults::hasKey(std::string_view key) const
 {
-    ensureLoaded();
-    return m_values.contains(key);
+    return find(key) != nullptr;
 }
 
 std::optional<std::string> UserDefaults::stringForKey(std::string_view key) const
 {
-    const Value& value = objectForKey(key);
+    const Value* found = find(key);
+    if (!found)
+        return std::nullopt;
+    const Value& value = *found;
     switch (value.kind()) {
     case ValueKind::String: return value.asString();
     case ValueKind::Integer: return std::to_string(value.asInteger());
@@ -117,30 +192,40 @@ std::optional<std::string> UserDefaults::stringForKey(std::string_view key) cons
 
 bool UserDefaults::boolForKey(std::string_view key) const
 {
-    return boolValue(objectForKey(key));
+    const Value* value = find(key);
+    return value && boolValue(*value);
 }
 
 std::int64_t UserDefaults::integerForKey(std::string_view key) const
 {
-    return integerValue(objectForKey(key));
+    const Value* value = find(key);
+    return value ? integerValue(*value) : 0;
 }
 
 double UserDefaults::doubleForKey(std::string_view key) const
 {
-    return doubleValue(objectForKey(key));
+    const Value* value = find(key);
+    return value ? doubleValue(*value) : 0;
 }
 
 bool UserDefaults::synchronize()
 {
-    ensureLoaded();
-    return m_dirty ? save() : true;
+    if (!m_dirty)
+        return true;
+    return save();
 }
 
 void UserDefaults::reloadForTests()
 {
+    synchronize();
+    // A write posted earlier may have been dropped with the loop's tasks; the next change posts a new one.
+    ++m_writeGeneration;
+    m_writeScheduled = false;
     m_loaded = false;
     m_dirty = false;
     m_values = Object();
+    m_file.clear();
+    storesWithPendingWrites().erase(this);
 }
 
 }

@@ -2,10 +2,15 @@
 
 // User defaults: values under text keys, kept in a JSON file and loaded on first use.
 //
-// The standard store lives in <home>/Library/Preferences/defaults.json. Every change is written through at
-// once (atomically: temporary file, flush to disk, rename); synchronize() writes again and reports whether
-// the file is up to date, which matters only after a failed write. A damaged file is moved aside to
-// <file>.corrupt-<unix time> and the store starts empty.
+// The standard store lives in <home>/Library/Preferences/defaults.json. A change is kept in memory at once
+// and written to the file (atomically: temporary file, flush to disk, rename) on the main loop's next turn,
+// so a burst of changes costs one write; pending changes are also written when the process exits normally.
+// A change to the value a key already has writes nothing. synchronize() writes pending changes now and
+// reports whether the file is up to date. A damaged file is moved aside to <file>.corrupt-<unix time> and
+// the store starts empty. Opening the store (its first use) sets the file's and folder's modes to the
+// store's own when they differ.
+//
+// Reading never changes the store.
 //
 // Values are platform::Value: texts, booleans, integers, doubles, lists and dictionaries. There is no
 // separate data kind; binary data is stored as base64 text by its owner.
@@ -14,6 +19,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -47,19 +53,26 @@ public:
     bool boolForKey(std::string_view key) const;
     std::int64_t integerForKey(std::string_view key) const;
     double doubleForKey(std::string_view key) const;
-    // The stored value, or null when absent. The reference is valid until the next change of the store.
-    const Value& objectForKey(std::string_view key) const;
+    // A copy of the stored value, or null when absent.
+    Value objectForKey(std::string_view key) const;
     bool hasKey(std::string_view key) const;
 
-    // Writes the file now if an earlier write failed; true when the file holds the current values.
+    // Writes pending changes now; true when the file holds the current values.
     bool synchronize();
     std::string filePath() const { return m_path(); }
 
-    // Tests: forget the values in memory; the next use reads the file (under the current home) again.
+    // Tests: write pending changes, then forget the values in memory; the next use reads the file (under
+    // the current home) again, as a new start of the app would.
     void reloadForTests();
+
+    ~UserDefaults();
+    UserDefaults(const UserDefaults&) = delete;
+    UserDefaults& operator=(const UserDefaults&) = delete;
 
 private:
     void ensureLoaded() const;
+    const Value* find(std::string_view key) const;
+    void scheduleWrite();
     bool save();
 
     std::function<std::string()> m_path;
@@ -67,7 +80,11 @@ private:
     mode_t m_folderMode;
     mutable bool m_loaded { false };
     mutable Object m_values;
+    mutable std::string m_file;   // the file the values were read from, and are written to
     bool m_dirty { false };
+    bool m_writeScheduled { false };
+    std::uint64_t m_writeGeneration { 0 };
+    std::shared_ptr<bool> m_alive { std::make_shared<bool>(true) };   // posted writes check it
 };
 
 }

@@ -1,6 +1,7 @@
 #include "platform/testing/scroll_driver.h"
 
 #include <algorithm>
+#include <optional>
 
 namespace platform {
 
@@ -70,24 +71,76 @@ void scrollTableToRow(TableView& tableView, const IndexPath& indexPath, TableVie
     tableView.layoutIfNeeded();
 }
 
-TouchResult tapTableRow(TableView& tableView, int section, int row)
+namespace {
+
+// The middle of the part of `rect` (in the scroll view's content) on screen, in root coordinates, after
+// scrolling it into view with `reveal` when it is not wholly shown.
+template<typename Reveal>
+Point revealedCentre(ScrollView& scrollView, const Rect& rect, Reveal reveal)
 {
-    auto root = tableView.rootView();
-    root->layoutIfNeeded();
-    IndexPath ip = IndexPath::forRow(row, section);
-    Rect rect = tableView.rectForRowAtIndexPath(ip);
-    if (section < 0 || section >= tableView.numberOfSections() || row < 0
-        || row >= tableView.numberOfRowsInSection(section))
-        return {};
-    Rect visible = tableView.bounds();
-    if (!visible.contains(rect))
-        scrollTableToRow(tableView, ip, TableViewScrollPosition::None);
-    visible = tableView.bounds();
-    Rect shown = rect.intersection(visible);
+    if (!scrollView.bounds().contains(rect))
+        reveal();
+    Rect shown = rect.intersection(scrollView.bounds());
     if (shown.isEmpty())
         shown = rect;
-    Point centre = tableView.convertPointTo(shown.center(), nullptr);
-    return tapAt(*root, centre);
+    return scrollView.convertPointTo(shown.center(), nullptr);
+}
+
+std::optional<Point> rowCentre(TableView& tableView, int section, int row)
+{
+    tableView.rootView()->layoutIfNeeded();
+    if (section < 0 || section >= tableView.numberOfSections() || row < 0
+        || row >= tableView.numberOfRowsInSection(section))
+        return std::nullopt;
+    IndexPath ip = IndexPath::forRow(row, section);
+    return revealedCentre(tableView, tableView.rectForRowAtIndexPath(ip),
+        [&] { scrollTableToRow(tableView, ip, TableViewScrollPosition::None); });
+}
+
+}
+
+TouchResult tapTableRow(TableView& tableView, int section, int row)
+{
+    auto centre = rowCentre(tableView, section, row);
+    if (!centre)
+        return {};
+    return tapAt(*tableView.rootView(), *centre);
+}
+
+TouchResult swipeTableRow(TableView& tableView, int section, int row, SwipeWay way)
+{
+    auto centre = rowCentre(tableView, section, row);
+    if (!centre)
+        return {};
+    double dx = way == SwipeWay::Left ? -100 : way == SwipeWay::Right ? 100 : 0;
+    double dy = way == SwipeWay::Up ? -100 : way == SwipeWay::Down ? 100 : 0;
+    return dragFinger(*tableView.rootView(), *centre, *centre + Point { dx, dy });
+}
+
+TouchResult tapDeleteConfirmation(TableView& tableView)
+{
+    auto button = tableView.deleteConfirmationButton();
+    if (!button)
+        return {};
+    return tapView(*button);
+}
+
+void scrollCollectionToItem(CollectionView& collectionView, const IndexPath& indexPath)
+{
+    collectionView.rootView()->layoutIfNeeded();
+    collectionView.scrollToItemAtIndexPath(indexPath, false);
+    collectionView.layoutIfNeeded();
+}
+
+TouchResult tapCollectionItem(CollectionView& collectionView, int section, int item)
+{
+    collectionView.rootView()->layoutIfNeeded();
+    IndexPath ip = IndexPath::forItem(item, section);
+    Rect rect = collectionView.frameForItemAtIndexPath(ip);
+    if (rect.isEmpty())
+        return {};
+    Point centre = revealedCentre(collectionView, rect, [&] { scrollCollectionToItem(collectionView, ip); });
+    return tapAt(*collectionView.rootView(), centre);
 }
 
 std::shared_ptr<RefreshHeaderView> refreshHeaderOf(const ScrollView& scrollView)

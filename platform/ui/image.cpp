@@ -1,6 +1,9 @@
 #include "platform/ui/image.h"
 
+#include "platform/foundation/bundle.h"
+#include "platform/foundation/settings.h"
 #include "platform/ui/screen.h"
+#include "platform/ui/text_measure.h"
 
 #include <cairo.h>
 
@@ -39,6 +42,25 @@ std::map<std::string, std::shared_ptr<Image>>& namedCache()
 bool endsWith(const std::string& s, const std::string& suffix)
 {
     return s.size() >= suffix.size() && s.compare(s.size() - suffix.size(), suffix.size(), suffix) == 0;
+}
+
+// The picture file types a resource name may end in; a name without one means PNG.
+constexpr const char* kPictureExtensions[] = { ".png", ".jpg", ".jpeg" };
+
+// The extension of a resource name (".png", ".jpg" or ".jpeg"), or empty.
+std::string pictureExtension(const std::string& name)
+{
+    for (const char* extension : kPictureExtensions) {
+        if (endsWith(name, extension))
+            return extension;
+    }
+    return {};
+}
+
+std::vector<uint8_t> readFile(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return { std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>() };
 }
 
 double scaleOfFile(const std::string& path)
@@ -124,6 +146,34 @@ void jpegMessage(j_common_ptr info, int level)
         jpegFail(info);
 }
 
+// True when a picture of this size may be decoded: within the pixel budget (the "max_image_pixels" setting)
+// and within what a cairo surface can hold.
+bool withinPixelBudget(std::uint64_t width, std::uint64_t height)
+{
+    if (width == 0 || height == 0 || width > 32767 || height > 32767)
+        return false;
+    std::uint64_t budget = Settings::current().maxImagePixels();
+    return budget == 0 || width * height <= budget;
+}
+
+// The size PNG data announces in its header chunk, checked before anything is allocated for it.
+bool pngWithinPixelBudget(const std::vector<uint8_t>& data)
+{
+    if (data.size() < 24 || std::memcmp(data.data() + 12, "IHDR", 4) != 0)
+        return false;
+    auto bigEndian = [&](std::size_t at) {
+        return (std::uint64_t(data[at]) << 24) | (std::uint64_t(data[at + 1]) << 16) | (std::uint64_t(data[at + 2]) << 8)
+            | std::uint64_t(data[at + 3]);
+    };
+    return withinPixelBudget(bigEndian(16), bigEndian(20));
+}
+
+// The start of row y of a surface; sizes cannot wrap for any picture a surface can hold.
+unsigned char* rowOf(unsigned char* pixels, int stride, int y)
+{
+    return pixels + static_cast<std::size_t>(y) * static_cast<std::size_t>(stride);
+}
+
 uint32_t opaquePixel(unsigned r, unsigned g, unsigned b)
 {
     return 0xFF000000u | (r << 16) | (g << 8) | b;
@@ -151,6 +201,10 @@ cairo_surface_t* decodeJpeg(const std::vector<uint8_t>& data)
     jpeg_create_decompress(&info);
     jpeg_mem_src(&info, data.data(), static_cast<unsigned long>(data.size()));
     jpeg_read_header(&info, TRUE);
+    // Refused before the decoder allocates anything for the picture (a progressive picture's whole
+    // coefficient store is allocated at the start).
+    if (!withinPixelBudget(info.image_width, info.image_height))
+        jpegFail(reinterpret_cast<j_common_ptr>(&info));
     bool cmyk = info.jpeg_color_space == JCS_CMYK || info.jpeg_color_space == JCS_YCCK;
     // Adobe's writers store CMYK inverted (0 is full ink) and mark the file; others store plain ink amounts.
     bool inverted = cmyk && info.saw_Adobe_marker;
@@ -170,18 +224,18 @@ cairo_surface_t* decodeJpeg(const std::vector<uint8_t>& data)
     while (info.output_scanline < info.output_height) {
         int y = static_cast<int>(info.output_scanline);
         jpeg_read_scanlines(&info, row, 1);
-        auto* out = reinterpret_cast<uint32_t*>(pixels + y * stride);
+        auto* out = reinterpret_cast<uint32_t*>(rowOf(pixels, stride, y));
         const JSAMPLE* in = row[0];
         for (int x = 0; x < width; ++x) {
             if (cmyk) {
-                const JSAMPLE* p = in + x * 4;
+                const JSAMPLE* p = in + static_cast<std::size_t>(x) * 4;
                 unsigned c = inverted ? p[0] : 255u - p[0];
                 unsigned m = inverted ? p[1] : 255u - p[1];
                 unsigned yel = inverted ? p[2] : 255u - p[2];
                 unsigned k = inverted ? p[3] : 255u - p[3];
                 out[x] = opaquePixel((c * k + 127) / 255, (m * k + 127) / 255, (yel * k + 127) / 255);
             } else {
-                const JSAMPLE* p = in + x * 3;
+                const JSAMPLE* p = in + static_cast<std::size_t>(x) * 3;
                 out[x] = opaquePixel(p[0], p[1], p[2]);
             }
         }
@@ -190,6 +244,32 @@ cairo_surface_t* decodeJpeg(const std::vector<uint8_t>& data)
     jpeg_destroy_decompress(&info);
     cairo_surface_mark_dirty(surface);
     return surface;
+}
+
+// The name of a missing picture, in dark grey on a white band across the middle, so that a person looking
+// at a screen sees which picture a page asked for.
+void drawPlaceholderName(cairo_t* cr, const std::string& name, double scale, Rect bounds)
+{
+    if (name.empty() || bounds.width < 4 || bounds.height < 4)
+        return;
+    double fontSize = std::clamp(std::min(bounds.width, bounds.height) / 4, 4.0, 12.0);
+    TextLayoutOptions options;
+    options.width = bounds.width - 2;
+    options.maxHeight = bounds.height - 2;
+    options.lineBreakMode = LineBreakMode::CharWrap;
+    options.defaultFont = Font::systemFont(fontSize);
+    options.defaultColor = Color::rgb255(74, 74, 74);
+    options.alignment = TextAlignment::Center;
+    AttributedString text(name);
+    Size used = TextMeasure::layout(text, options).size;
+    double top = bounds.y + std::max(1.0, (bounds.height - used.height) / 2);
+    cairo_save(cr);
+    cairo_scale(cr, scale, scale);
+    cairo_set_source_rgba(cr, 1, 1, 1, 0.85);
+    cairo_rectangle(cr, bounds.x, top - 1, bounds.width, std::min(used.height + 2, bounds.height));
+    cairo_fill(cr);
+    TextMeasure::draw(cr, text, { bounds.x + 1, top, bounds.width - 2, used.height }, options);
+    cairo_restore(cr);
 }
 
 }
@@ -213,13 +293,7 @@ std::string Image::resourceDirectory()
 {
     if (resourceOverride())
         return *resourceOverride();
-    if (const char* env = std::getenv("PB_RESOURCES"); env && *env)
-        return env;
-#ifdef PB_SOURCE_DIR
-    return std::string(PB_SOURCE_DIR) + "/resources";
-#else
-    return "resources";
-#endif
+    return bundle::resourceDirectory();
 }
 
 void Image::setResourceDirectory(std::string directory)
@@ -252,15 +326,17 @@ std::shared_ptr<Image> Image::named(const std::string& name)
     if (auto it = cache.find(name); it != cache.end())
         return it->second;
 
-    std::string base = endsWith(name, ".png") ? name.substr(0, name.size() - 4) : name;
+    std::string extension = pictureExtension(name);
+    std::string base = name.substr(0, name.size() - extension.size());
+    std::string type = extension.empty() ? ".png" : extension;
     int screenScale = static_cast<int>(std::lround(Screen::main().scale()));
     std::vector<std::string> candidates;
     if (screenScale > 1)
-        candidates.push_back(base + "@" + std::to_string(screenScale) + "x.png");
-    candidates.push_back(base + ".png");
-    candidates.push_back(base + "@2x.png");
-    candidates.push_back(base + "@3x.png");
-    if (!endsWith(name, ".png"))
+        candidates.push_back(base + "@" + std::to_string(screenScale) + "x" + type);
+    candidates.push_back(base + type);
+    candidates.push_back(base + "@2x" + type);
+    candidates.push_back(base + "@3x" + type);
+    if (extension.empty())
         candidates.push_back(name);
 
     std::string dir = resourceDirectory();
@@ -268,22 +344,30 @@ std::shared_ptr<Image> Image::named(const std::string& name)
         std::string path = dir + "/" + file;
         if (!isRegularFile(path))
             continue;
-        if (cairo_surface_t* surface = loadPng(path)) {
+        cairo_surface_t* surface = nullptr;
+        if (type == ".png") {
+            surface = loadPng(path);
+        } else {
+            auto data = readFile(path);
+            if (isJpegData(data))
+                surface = decodeJpeg(data);
+        }
+        if (surface) {
             std::shared_ptr<Image> image(new Image(surface, scaleOfFile(path), name, path));
             cache.emplace(name, image);
             return image;
         }
     }
-    return nullptr;
+    // Not cached, so a file that appears later is found.
+    return placeholder(name, kMissingPictureSize);
 }
 
 std::string Image::nameForScreen(const std::string& base)
 {
     double height = Screen::main().bounds().height;
     std::string suffix = height == 480 ? "_4" : height == 568 ? "_5" : height == 667 ? "_6" : "_6p";
-    if (endsWith(base, ".png"))
-        return base.substr(0, base.size() - 4) + suffix + ".png";
-    return base + suffix;
+    std::string extension = pictureExtension(base);
+    return base.substr(0, base.size() - extension.size()) + suffix + extension;
 }
 
 std::shared_ptr<Image> Image::namedForScreen(const std::string& base)
@@ -322,6 +406,7 @@ std::shared_ptr<Image> Image::placeholder(const std::string& name, Size size)
     cairo_move_to(cr, w, 0);
     cairo_line_to(cr, 0, h);
     cairo_stroke(cr);
+    drawPlaceholderName(cr, name, scale, { 0, 0, w / scale, h / scale });
     cairo_destroy(cr);
     cairo_surface_flush(surface);
     std::shared_ptr<Image> image(new Image(surface, scale, name, {}));
@@ -331,6 +416,8 @@ std::shared_ptr<Image> Image::placeholder(const std::string& name, Size size)
 
 std::shared_ptr<Image> Image::fromPngData(const std::vector<uint8_t>& data, double scale, std::string name)
 {
+    if (!isPngData(data) || !pngWithinPixelBudget(data))
+        return nullptr;
     PngReader reader { &data, 0 };
     cairo_surface_t* surface = cairo_image_surface_create_from_png_stream(readChunk, &reader);
     if (cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS) {
@@ -355,9 +442,8 @@ std::shared_ptr<Image> Image::fromData(const std::vector<uint8_t>& data, double 
 std::vector<uint8_t> Image::pngData() const
 {
     std::vector<uint8_t> out;
-    if (!m_path.empty()) {
-        std::ifstream in(m_path, std::ios::binary);
-        out.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    if (!m_path.empty() && endsWith(m_path, ".png")) {
+        out = readFile(m_path);
         if (!out.empty())
             return out;
     }
@@ -370,10 +456,10 @@ Color Image::pixelColor(int x, int y) const
     if (x < 0 || y < 0 || x >= m_pixelWidth || y >= m_pixelHeight)
         return Color::clear();
     cairo_surface_flush(m_surface);
-    const unsigned char* data = cairo_image_surface_get_data(m_surface);
+    unsigned char* data = cairo_image_surface_get_data(m_surface);
     int stride = cairo_image_surface_get_stride(m_surface);
     uint32_t px;
-    std::memcpy(&px, data + y * stride + x * 4, 4);
+    std::memcpy(&px, rowOf(data, stride, y) + static_cast<std::size_t>(x) * 4, 4);
     bool hasAlpha = cairo_image_surface_get_format(m_surface) == CAIRO_FORMAT_ARGB32;
     double a = hasAlpha ? ((px >> 24) & 0xFF) / 255.0 : 1.0;
     auto channel = [&](int shift) {

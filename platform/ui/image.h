@@ -1,11 +1,12 @@
 #pragma once
 
-// A picture: loaded by name from the app's resources (PNG files in <repo>/resources, or the folder named
-// by PB_RESOURCES), filled with one colour, decoded from PNG or JPEG data, or a drawn placeholder.
+// A picture: loaded by name from the app's resources (PNG and JPEG files in <repo>/resources, or the folder
+// named by PB_RESOURCES), filled with one colour, decoded from PNG or JPEG data, or a drawn placeholder.
 //
-// Names are looked up as the platform does: with or without ".png"; on a 2x screen "<name>@2x.png" first,
-// then "<name>.png", then "<name>@3x.png"; a file's "@2x"/"@3x" gives its scale. A missing name gives no
-// image and no error.
+// Names are looked up as the platform does: with or without ".png", or with ".jpg"/".jpeg" for a JPEG
+// picture; on a 2x screen "<name>@2x.png" first, then "<name>.png", then "<name>@3x.png" (likewise for
+// JPEG); a file's "@2x"/"@3x" gives its scale. A name without a file gives a drawn placeholder that shows
+// the name, so a screen shows which picture is missing and tests can read what a page asked for.
 
 #include "platform/ui/color.h"
 #include "platform/ui/geometry.h"
@@ -26,16 +27,21 @@ public:
     Image(const Image&) = delete;
     Image& operator=(const Image&) = delete;
 
-    // A resource picture, shared between calls with the same name.
+    // A resource picture, shared between calls with the same name; a placeholder (isPlaceholder(), the
+    // size below) when the resources lack it; nothing for an empty name.
     static std::shared_ptr<Image> named(const std::string& name);
+    static constexpr Size kMissingPictureSize { 60, 60 };
     // The variant of a picture for the main screen's height: "_4" (480), "_5" (568), "_6" (667) or "_6p"
-    // (any other height) before the extension.
+    // (any other height) before the extension (".png", ".jpg" or ".jpeg", or none).
     static std::shared_ptr<Image> namedForScreen(const std::string& base);
     static std::string nameForScreen(const std::string& base);
     // A picture of one colour, at scale 1.
     static std::shared_ptr<Image> withColor(const Color& color, Size size);
-    // A grey picture with a frame and a cross, standing for a picture the resources lack.
+    // A grey picture with a frame, a cross and the name, standing for a picture the resources lack.
     static std::shared_ptr<Image> placeholder(const std::string& name, Size size);
+    // Pictures decoded from data are refused (no image) when their header announces more pixels than the
+    // "max_image_pixels" setting allows, before anything is allocated for them.
+    //
     // Decodes PNG data; no image when it is not PNG.
     static std::shared_ptr<Image> fromPngData(const std::vector<uint8_t>& data, double scale = 1, std::string name = {});
     // Decodes PNG or JPEG data, told apart by their first bytes. JPEG may be colour, grey or CMYK (also
@@ -49,8 +55,12 @@ public:
     static std::string resourceDirectory();
     static void setResourceDirectory(std::string directory);
     static void clearCache();
+    // Takes over a cairo image surface (ARGB32 or RGB24) as a picture of `scale` pixels per point; for the
+    // drawing helpers of image_drawing.h. No picture for a null or failed surface.
+    static std::shared_ptr<Image> fromSurface(_cairo_surface* surface, double scale, std::string name = {});
 
-    // The name it was asked for (named, placeholder) or given; empty for other images.
+    // The name it was asked for (named, also when a placeholder stands in; placeholder) or given; empty for
+    // other images.
     const std::string& name() const { return m_name; }
     // The file it came from, if any.
     const std::string& path() const { return m_path; }
@@ -61,7 +71,7 @@ public:
     double scale() const { return m_scale; }
     bool isPlaceholder() const { return m_placeholder; }
 
-    // The picture encoded as PNG (the file's own bytes for a loaded picture).
+    // The picture encoded as PNG (the file's own bytes for a loaded PNG picture).
     std::vector<uint8_t> pngData() const;
     // The colour of a pixel, for tests.
     Color pixelColor(int x, int y) const;

@@ -15,6 +15,7 @@ void HttpImageLoader::fetch(const std::string& url, Done done)
     HttpRequest request;
     request.url = url;
     request.method = "GET";
+    request.replyForm = HttpReplyForm::Data;
     HttpCallbacks callbacks;
     callbacks.finished = [this, id, done](HttpResponse response) {
         m_transfers.erase(id);

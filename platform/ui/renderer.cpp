@@ -8,6 +8,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <vector>
 
 namespace platform {
 
@@ -101,18 +103,13 @@ void replay(cairo_t* cr, const Graphics& graphics)
     }
 }
 
-// Draws a view in its own bounds' coordinates, which the caller has set up. The view asked for is drawn
-// even when hidden (a window before it is shown); hidden views below it are not.
-void drawView(cairo_t* cr, const View& view, bool root = false)
-{
-    if ((view.isHidden() && !root) || view.alpha() <= 0)
-        return;
-    Rect bounds = view.bounds();
-    bool group = view.alpha() < 1;
-    cairo_save(cr);
-    if (group)
-        cairo_push_group(cr);
+void drawView(cairo_t* cr, const View& view, bool root = false);
 
+// What a view shows, in its own bounds' coordinates, which the caller has set up: background, own
+// drawing, subviews and border.
+void drawContent(cairo_t* cr, const View& view)
+{
+    Rect bounds = view.bounds();
     if (auto background = view.backgroundColor(); background && !background->isClear()) {
         roundedRect(cr, bounds, view.cornerRadius());
         setColor(cr, *background);
@@ -161,7 +158,169 @@ void drawView(cairo_t* cr, const View& view, bool root = false)
         cairo_set_line_width(cr, w);
         cairo_stroke(cr);
     }
+}
 
+// Three box blurs in a row come close to a Gaussian blur of deviation sigma; values are alphas 0..1.
+void blur(std::vector<float>& alpha, int width, int height, double sigma)
+{
+    int radius = static_cast<int>(std::lround((std::sqrt(4 * sigma * sigma + 1) - 1) / 2));
+    if (radius < 1)
+        return;
+    std::vector<float> line(static_cast<size_t>(std::max(width, height)));
+    auto pass = [&](int count, int length, auto at) {
+        for (int i = 0; i < count; ++i) {
+            for (int round = 0; round < 3; ++round) {
+                float sum = 0;
+                for (int k = -radius; k <= radius; ++k) {
+                    if (k >= 0 && k < length)
+                        sum += at(i, k);
+                }
+                for (int j = 0; j < length; ++j) {
+                    line[static_cast<size_t>(j)] = sum / static_cast<float>(2 * radius + 1);
+                    if (j + radius + 1 < length)
+                        sum += at(i, j + radius + 1);
+                    if (j - radius >= 0)
+                        sum -= at(i, j - radius);
+                }
+                for (int j = 0; j < length; ++j)
+                    at(i, j) = line[static_cast<size_t>(j)];
+            }
+        }
+    };
+    auto index = [width](int x, int y) { return static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x); };
+    pass(height, width, [&](int y, int x) -> float& { return alpha[index(x, y)]; });
+    pass(width, height, [&](int x, int y) -> float& { return alpha[index(x, y)]; });
+}
+
+// The shadow of a picture: its alpha, blurred, in the shadow's colour and opacity.
+cairo_surface_t* shadowOf(cairo_surface_t* picture, const Color& color, double opacity, double sigma)
+{
+    int width = cairo_image_surface_get_width(picture);
+    int height = cairo_image_surface_get_height(picture);
+    int stride = cairo_image_surface_get_stride(picture);
+    const unsigned char* data = cairo_image_surface_get_data(picture);
+    std::vector<float> alpha(static_cast<size_t>(width) * static_cast<size_t>(height));
+    for (int y = 0; y < height; ++y) {
+        auto* row = reinterpret_cast<const uint32_t*>(data + static_cast<ptrdiff_t>(y) * stride);
+        for (int x = 0; x < width; ++x)
+            alpha[static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x)] = static_cast<float>(row[x] >> 24) / 255.0f;
+    }
+    blur(alpha, width, height, sigma);
+
+    cairo_surface_t* shadow = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height);
+    int shadowStride = cairo_image_surface_get_stride(shadow);
+    unsigned char* out = cairo_image_surface_get_data(shadow);
+    double strength = std::clamp(opacity, 0.0, 1.0) * std::clamp(color.a, 0.0, 1.0);
+    for (int y = 0; y < height; ++y) {
+        auto* row = reinterpret_cast<uint32_t*>(out + static_cast<ptrdiff_t>(y) * shadowStride);
+        for (int x = 0; x < width; ++x) {
+            double a = std::clamp(static_cast<double>(alpha[static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x)]) * strength, 0.0, 1.0);
+            // Premultiplied, as cairo keeps its pixels.
+            auto channel = [a](double c) { return static_cast<uint32_t>(std::lround(std::clamp(c, 0.0, 1.0) * a * 255)); };
+            row[x] = (static_cast<uint32_t>(std::lround(a * 255)) << 24) | (channel(color.r) << 16) | (channel(color.g) << 8) | channel(color.b);
+        }
+    }
+    cairo_surface_mark_dirty(shadow);
+    return shadow;
+}
+
+// The part of the view's coordinates that its content may cover: its bounds, and its subviews' frames
+// unless it clips them.
+Rect contentExtent(const View& view)
+{
+    Rect extent = view.bounds();
+    if (view.clipsToBounds())
+        return extent;
+    for (auto& sub : view.subviews()) {
+        if (!sub->isHidden())
+            extent = extent.united(sub->frame());
+    }
+    return extent;
+}
+
+// Draws the view's content into a picture of its own (in device pixels), then its blurred shadow and the
+// picture over it.
+void drawWithShadow(cairo_t* cr, const View& view)
+{
+    double pixels = view.shadowRadius();
+    double unused = 0;
+    cairo_user_to_device_distance(cr, &pixels, &unused);
+    double sigma = std::fabs(pixels) / 2;
+    double pad = std::ceil(3 * sigma) + 2;
+
+    Rect extent = contentExtent(view);
+    double xs[] = { extent.minX(), extent.maxX() };
+    double ys[] = { extent.minY(), extent.maxY() };
+    double x0 = INFINITY, y0 = INFINITY, x1 = -INFINITY, y1 = -INFINITY;
+    for (double x : xs) {
+        for (double y : ys) {
+            double dx = x, dy = y;
+            cairo_user_to_device(cr, &dx, &dy);
+            x0 = std::min(x0, dx), y0 = std::min(y0, dy), x1 = std::max(x1, dx), y1 = std::max(y1, dy);
+        }
+    }
+    double offsetX = view.shadowOffset().width, offsetY = view.shadowOffset().height;
+    cairo_user_to_device_distance(cr, &offsetX, &offsetY);
+
+    // Only what can show inside the clip (and its shadow) is drawn.
+    cairo_save(cr);
+    cairo_identity_matrix(cr);
+    double cx0, cy0, cx1, cy1;
+    cairo_clip_extents(cr, &cx0, &cy0, &cx1, &cy1);
+    cairo_restore(cr);
+    double margin = pad + std::max(std::fabs(offsetX), std::fabs(offsetY));
+    int left = static_cast<int>(std::floor(std::max(x0 - pad, cx0 - margin)));
+    int top = static_cast<int>(std::floor(std::max(y0 - pad, cy0 - margin)));
+    int right = static_cast<int>(std::ceil(std::min(x1 + pad, cx1 + margin)));
+    int bottom = static_cast<int>(std::ceil(std::min(y1 + pad, cy1 + margin)));
+    if (right <= left || bottom <= top)
+        return;
+
+    cairo_surface_t* picture = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, right - left, bottom - top);
+    cairo_t* pictureContext = cairo_create(picture);
+    cairo_matrix_t matrix;
+    cairo_get_matrix(cr, &matrix);
+    matrix.x0 -= left;
+    matrix.y0 -= top;
+    cairo_set_matrix(pictureContext, &matrix);
+    drawContent(pictureContext, view);
+    cairo_destroy(pictureContext);
+    cairo_surface_flush(picture);
+    cairo_surface_t* shadow = shadowOf(picture, view.shadowColor(), view.shadowOpacity(), sigma);
+
+    cairo_save(cr);
+    cairo_identity_matrix(cr);
+    bool group = view.alpha() < 1;
+    if (group)
+        cairo_push_group(cr);
+    cairo_set_source_surface(cr, shadow, left + offsetX, top + offsetY);
+    cairo_paint(cr);
+    cairo_set_source_surface(cr, picture, left, top);
+    cairo_paint(cr);
+    if (group) {
+        cairo_pop_group_to_source(cr);
+        cairo_paint_with_alpha(cr, view.alpha());
+    }
+    cairo_restore(cr);
+    cairo_surface_destroy(shadow);
+    cairo_surface_destroy(picture);
+}
+
+// Draws a view in its own bounds' coordinates, which the caller has set up. The view asked for is drawn
+// even when hidden (a window before it is shown); hidden views below it are not.
+void drawView(cairo_t* cr, const View& view, bool root)
+{
+    if ((view.isHidden() && !root) || view.alpha() <= 0)
+        return;
+    if (view.hasShadow()) {
+        drawWithShadow(cr, view);
+        return;
+    }
+    bool group = view.alpha() < 1;
+    cairo_save(cr);
+    if (group)
+        cairo_push_group(cr);
+    drawContent(cr, view);
     if (group) {
         cairo_pop_group_to_source(cr);
         cairo_paint_with_alpha(cr, view.alpha());

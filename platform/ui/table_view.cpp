@@ -139,7 +139,7 @@ void TableView::recycle(const std::shared_ptr<TableViewCell>& cell)
     cell->removeFromSuperview();
     cell->setHighlighted(false);
     if (!cell->reuseIdentifier().empty())
-        m_reusePool[cell->reuseIdentifier()].push_back(cell);
+        m_reusePool.put(cell, cell->reuseIdentifier());
 }
 
 void TableView::dropVisible()
@@ -168,6 +168,7 @@ void TableView::reloadData()
     m_loaded = true;
     m_selectedRow.reset();
     m_touchedRow.reset();
+    resetRowEditing();
     dropVisible();
     load();
     place();
@@ -258,12 +259,15 @@ void TableView::tile()
     }
     auto keep = weak_from_this().lock();
     m_busy = true;
-    // Data sources may scroll or reload while they are asked; both are done once this pass is over.
-    for (int pass = 0; pass < 8; ++pass) {
-        m_retilePending = false;
-        tileOnce();
-        if (!m_retilePending)
-            break;
+    {
+        AnimatedGeometry shown(*this);
+        // Data sources may scroll or reload while they are asked; both are done once this pass is over.
+        for (int pass = 0; pass < 8; ++pass) {
+            m_retilePending = false;
+            tileOnce();
+            if (!m_retilePending)
+                break;
+        }
     }
     m_busy = false;
     if (m_reloadPending) {
@@ -307,7 +311,7 @@ void TableView::tileOnce()
     auto source = dataSource();
     for (const IndexPath& ip : wanted) {
         const Section& section = m_sections[static_cast<size_t>(ip.section)];
-        Rect frame { 0, section.rowYs[static_cast<size_t>(ip.row)], width,
+        Rect frame { -swipeShift(ip), section.rowYs[static_cast<size_t>(ip.row)], width,
             section.rowHeights[static_cast<size_t>(ip.row)] };
         auto found = m_visibleCells.find(ip);
         if (found != m_visibleCells.end()) {
@@ -345,7 +349,7 @@ void TableView::tileOnce()
     auto tileSupplementary = [&](std::map<int, std::shared_ptr<View>>& shown, bool header) {
         for (int s = 0; s < numberOfSections(); ++s) {
             const Section& section = m_sections[static_cast<size_t>(s)];
-            double y = header ? section.headerY : section.footerY;
+            double y = header ? displayedHeaderY(s) : section.footerY;
             double h = header ? section.headerHeight : section.footerHeight;
             auto it = shown.find(s);
             bool show = h > 0 && overlaps(y, h, top, bottom);
@@ -373,6 +377,7 @@ void TableView::tileOnce()
     };
     tileSupplementary(m_headerViews, true);
     tileSupplementary(m_footerViews, false);
+    placeDeleteButton();
 }
 
 void TableView::layoutSubviews()
@@ -389,6 +394,8 @@ void TableView::layoutSubviews()
 
 void TableView::contentOffsetDidChange()
 {
+    if (isDragging())
+        hideDeleteConfirmation();
     tile();
 }
 
@@ -444,62 +451,42 @@ std::optional<IndexPath> TableView::indexPathForRowAtPoint(Point p) const
 
 std::vector<std::shared_ptr<TableViewCell>> TableView::visibleCells() const
 {
-    std::vector<std::shared_ptr<TableViewCell>> cells;
-    for (auto& [ip, cell] : m_visibleCells)
-        cells.push_back(cell);
-    return cells;
+    return cellsIn(m_visibleCells);
 }
 
 std::vector<IndexPath> TableView::indexPathsForVisibleRows() const
 {
-    std::vector<IndexPath> paths;
-    for (auto& [ip, cell] : m_visibleCells)
-        paths.push_back(ip);
-    return paths;
+    return indexPathsIn(m_visibleCells);
 }
 
 std::shared_ptr<TableViewCell> TableView::cellForRowAtIndexPath(const IndexPath& ip) const
 {
-    auto it = m_visibleCells.find(ip);
-    return it == m_visibleCells.end() ? nullptr : it->second;
+    return viewAt(m_visibleCells, ip);
 }
 
 std::optional<IndexPath> TableView::indexPathForCell(const TableViewCell& cell) const
 {
-    for (auto& [ip, visible] : m_visibleCells) {
-        if (visible.get() == &cell)
-            return ip;
-    }
-    return std::nullopt;
+    return indexPathOf(m_visibleCells, cell);
 }
 
 std::shared_ptr<View> TableView::headerViewForSection(int section) const
 {
-    auto it = m_headerViews.find(section);
-    return it == m_headerViews.end() ? nullptr : it->second;
+    return viewAt(m_headerViews, section);
 }
 
 std::shared_ptr<View> TableView::footerViewForSection(int section) const
 {
-    auto it = m_footerViews.find(section);
-    return it == m_footerViews.end() ? nullptr : it->second;
+    return viewAt(m_footerViews, section);
 }
 
 std::shared_ptr<TableViewCell> TableView::dequeueReusableCellWithIdentifier(const std::string& identifier)
 {
-    auto it = m_reusePool.find(identifier);
-    if (it == m_reusePool.end() || it->second.empty())
-        return nullptr;
-    auto cell = std::move(it->second.back());
-    it->second.pop_back();
-    cell->prepareForReuse();
-    return cell;
+    return dequeueReusableCell<TableViewCell>(identifier);
 }
 
 size_t TableView::reusableCellCount(const std::string& identifier) const
 {
-    auto it = m_reusePool.find(identifier);
-    return it == m_reusePool.end() ? 0 : it->second.size();
+    return m_reusePool.count(identifier);
 }
 
 void TableView::selectRowAtIndexPath(const std::optional<IndexPath>& ip, bool animated, TableViewScrollPosition position)
@@ -556,44 +543,29 @@ void TableView::scrollToRowAtIndexPath(const IndexPath& ip, TableViewScrollPosit
     setContentOffset({ b.x, y }, animated);
 }
 
-void TableView::unhighlightTouchedRow()
-{
-    if (!m_touchedRow)
-        return;
-    if (auto cell = cellForRowAtIndexPath(*m_touchedRow))
-        cell->setHighlighted(false);
-    m_touchedRow.reset();
-}
-
 void TableView::touchesBegan(const Touch& touch)
 {
-    unhighlightTouchedRow();
+    m_touchedRow.clear(m_visibleCells);
+    if (closeSwipeForTouch() || isOnSectionHeader(touch))
+        return;
     if (!m_allowsSelection || isDragging() || isDecelerating())
         return;
-    auto ip = indexPathForRowAtPoint(touch.locationIn(this));
-    if (!ip)
-        return;
-    m_touchedRow = ip;
-    if (auto cell = cellForRowAtIndexPath(*ip))
-        cell->setHighlighted(true);
+    if (auto ip = indexPathForRowAtPoint(touch.locationIn(this)))
+        m_touchedRow.begin(m_visibleCells, *ip);
 }
 
 void TableView::touchesMoved(const Touch&) { }
 
 void TableView::touchesEnded(const Touch& touch)
 {
-    auto touched = m_touchedRow;
-    unhighlightTouchedRow();
-    if (!touched || !m_allowsSelection)
-        return;
     auto ip = indexPathForRowAtPoint(touch.locationIn(this));
-    if (ip && *ip == *touched)
+    if (m_touchedRow.endsOn(m_visibleCells, ip) && m_allowsSelection)
         selectByTouch(*ip);
 }
 
 void TableView::touchesCancelled(const Touch&)
 {
-    unhighlightTouchedRow();
+    m_touchedRow.clear(m_visibleCells);
 }
 
 void TableView::selectByTouch(const IndexPath& ip)

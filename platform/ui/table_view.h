@@ -16,18 +16,34 @@
 // back with their old content.
 //
 // Section header and footer heights: a height under one point (apps write 0, 0.01 or 0.1 to get none)
-// means no header or footer: no space and no view. Section headers scroll with their rows (they do not
-// stay pinned at the top in plain tables).
+// means no header or footer: no space and no view. In plain tables a section's header stays pinned at the
+// top of the visible part while its section passes under it, until the end of the section pushes it up;
+// grouped tables scroll their headers with the rows. rectForHeaderInSection gives the unpinned place.
+//
+// Swipe-to-delete: a stroke to the left over a row the data source can edit slides the row aside and shows
+// a red delete button at its right end (titled by the delegate, "删除" by default). Tapping the button
+// closes the row and sends commitEditingStyle(Delete) to the data source; the row stays until the data
+// source reloads the table without it. A stroke to the right, a touch elsewhere on the table, a drag, or a
+// reload closes the row. One row at a time is open.
+//
+// Row height changes: between beginUpdates and endUpdates (which may nest) the app changes what the
+// heights are; the outermost endUpdates asks for the heights again (not for cells) and moves the rows to
+// their new places over animationDuration on the app clock, keeping the selection. The rectangles and the
+// content size are the new ones at once; the cells on screen follow in steps. A change in the number of
+// sections or rows reloads instead.
 //
 // Selection: a tap on a row (a touch that begins and ends on it without becoming a drag) highlights it
 // while the finger is down, then selects it, deselecting the row selected before (which the delegate is
 // told), and tells the delegate; at most one row is selected. selectRow and deselectRow do not tell the
 // delegate. reloadData clears the selection.
 
+#include "platform/ui/cells_on_screen.h"
 #include "platform/ui/index_path.h"
+#include "platform/ui/reuse_pool.h"
 #include "platform/ui/scroll_view.h"
 #include "platform/ui/table_view_cell.h"
 
+#include <cstddef>
 #include <map>
 #include <memory>
 #include <optional>
@@ -36,6 +52,7 @@
 
 namespace platform {
 
+class Button;
 class TableView;
 
 enum class TableViewStyle {
@@ -46,6 +63,12 @@ enum class TableViewStyle {
 enum class TableViewCellSeparatorStyle {
     None,
     SingleLine,
+};
+
+enum class TableViewCellEditingStyle {
+    None,
+    Delete,
+    Insert,
 };
 
 enum class TableViewScrollPosition {
@@ -76,6 +99,11 @@ public:
     virtual int numberOfRowsInSection(TableView& tableView, int section) = 0;
     // A null cell leaves the row empty.
     virtual std::shared_ptr<TableViewCell> cellForRowAtIndexPath(TableView& tableView, const IndexPath& indexPath) = 0;
+
+    // Rows that the user may swipe open to delete: none unless the data source says so.
+    virtual bool canEditRowAtIndexPath(TableView&, const IndexPath&) { return false; }
+    // The delete button of a swiped row was tapped.
+    virtual void commitEditingStyle(TableView&, TableViewCellEditingStyle, const IndexPath&) { }
 };
 
 // Also the table's scroll delegate. The scroll delegate is a virtual base, so a class may derive from both
@@ -91,6 +119,15 @@ public:
     virtual void willDisplayCell(TableView&, TableViewCell&, const IndexPath&) { }
     virtual void didSelectRowAtIndexPath(TableView&, const IndexPath&) { }
     virtual void didDeselectRowAtIndexPath(TableView&, const IndexPath&) { }
+    // A row opens to delete only with the Delete style (the default).
+    virtual TableViewCellEditingStyle editingStyleForRowAtIndexPath(TableView&, const IndexPath&)
+    {
+        return TableViewCellEditingStyle::Delete;
+    }
+    virtual std::string titleForDeleteConfirmationButtonForRowAtIndexPath(TableView&, const IndexPath&)
+    {
+        return "删除";
+    }
 };
 
 class TableView : public ScrollView {
@@ -160,6 +197,16 @@ public:
 
     // A pooled cell of the identifier, or null.
     std::shared_ptr<TableViewCell> dequeueReusableCellWithIdentifier(const std::string& identifier);
+    // The same as the app's cell class T, checked: a pooled cell of another class throws std::logic_error
+    // naming both classes (see ReusePool).
+    template<typename T>
+    std::shared_ptr<T> dequeueReusableCell(const std::string& identifier)
+    {
+        auto cell = m_reusePool.take<T>(identifier);
+        if (cell)
+            cell->prepareForReuse();
+        return cell;
+    }
     // Pooled cells of an identifier, for tests.
     size_t reusableCellCount(const std::string& identifier) const;
 
@@ -171,7 +218,19 @@ public:
 
     void scrollToRowAtIndexPath(const IndexPath& indexPath, TableViewScrollPosition position, bool animated);
 
+    // Swipe-to-delete (see above). The open row and its button, null when no row is open.
+    std::optional<IndexPath> indexPathForSwipedRow() const { return m_swipedRow; }
+    std::shared_ptr<Button> deleteConfirmationButton() const { return m_deleteButton; }
+    // Closes the open row, if any.
+    void hideDeleteConfirmation();
+
+    // Animated row height changes (see above).
+    void beginUpdates();
+    void endUpdates();
+    bool isAnimatingRowHeights() const { return m_heightAnimation != nullptr; }
+
     void layoutSubviews() override;
+    void didMoveToSuperview() override;
     void touchesBegan(const Touch& touch) override;
     void touchesMoved(const Touch& touch) override;
     void touchesEnded(const Touch& touch) override;
@@ -204,7 +263,39 @@ private:
     TableViewCell::Separators separatorsFor(const IndexPath& indexPath) const;
     bool isValid(const IndexPath& indexPath) const;
     void selectByTouch(const IndexPath& indexPath);
-    void unhighlightTouchedRow();
+
+    // Row editing and animated heights (table_view_editing.cpp).
+    struct HeightAnimation;
+    // While row heights animate, puts the rows' current (in-between) places in m_sections for a tiling
+    // pass, and the final ones back after it.
+    class AnimatedGeometry {
+    public:
+        explicit AnimatedGeometry(TableView& table);
+        ~AnimatedGeometry();
+        AnimatedGeometry(const AnimatedGeometry&) = delete;
+        AnimatedGeometry& operator=(const AnimatedGeometry&) = delete;
+
+    private:
+        TableView& m_table;
+        std::vector<Section> m_final;
+        bool m_swapped { false };
+    };
+    void resetRowEditing();
+    friend class RowSwipeRecognizer;
+    bool canSwipeRow(const IndexPath& indexPath);
+    void showDeleteConfirmation(const IndexPath& indexPath);
+    void commitDelete();
+    // How far the row's cell is slid aside.
+    double swipeShift(const IndexPath& indexPath) const;
+    void placeDeleteButton();
+    // Closes an open row for a touch beginning on the table; true when one was open.
+    bool closeSwipeForTouch();
+    // The header's place on screen: pinned in plain tables.
+    double displayedHeaderY(int section) const;
+    // Touches on section headers select no rows.
+    bool isOnSectionHeader(const Touch& touch) const;
+    void heightAnimationStep();
+    void finishHeightAnimation(const std::shared_ptr<HeightAnimation>& animation);
 
     TableViewStyle m_style { TableViewStyle::Plain };
     std::weak_ptr<TableViewDataSource> m_dataSource;
@@ -226,13 +317,18 @@ private:
     bool m_retilePending { false };
     double m_placedWidth { -1 };
 
-    std::map<IndexPath, std::shared_ptr<TableViewCell>> m_visibleCells;
+    CellsOnScreen<TableViewCell> m_visibleCells;
     std::map<int, std::shared_ptr<View>> m_headerViews;
     std::map<int, std::shared_ptr<View>> m_footerViews;
-    std::map<std::string, std::vector<std::shared_ptr<TableViewCell>>> m_reusePool;
+    ReusePool<TableViewCell> m_reusePool;
 
     std::optional<IndexPath> m_selectedRow;
-    std::optional<IndexPath> m_touchedRow;
+    TouchedIndexPath m_touchedRow;
+
+    std::optional<IndexPath> m_swipedRow;
+    std::shared_ptr<Button> m_deleteButton;
+    int m_updateDepth { 0 };
+    std::shared_ptr<HeightAnimation> m_heightAnimation;
 };
 
 }

@@ -92,6 +92,17 @@ public:
     void setBorderColor(const Color& color) { m_borderColor = color; }
     ContentMode contentMode() const { return m_contentMode; }
     virtual void setContentMode(ContentMode mode);
+    // A soft shadow under what the view shows (background, drawing, border and subviews, by their alpha),
+    // moved by the offset and blurred over about the radius. None while the opacity is 0, the default.
+    const Color& shadowColor() const { return m_shadowColor; }
+    void setShadowColor(const Color& color) { m_shadowColor = color; }
+    Size shadowOffset() const { return m_shadowOffset; }
+    void setShadowOffset(Size offset) { m_shadowOffset = offset; }
+    double shadowOpacity() const { return m_shadowOpacity; }
+    void setShadowOpacity(double opacity) { m_shadowOpacity = opacity; }
+    double shadowRadius() const { return m_shadowRadius; }
+    void setShadowRadius(double radius) { m_shadowRadius = radius; }
+    bool hasShadow() const { return m_shadowOpacity > 0 && m_shadowColor.a > 0; }
 
     // Tags.
     int tag() const { return m_tag; }
@@ -206,6 +217,10 @@ private:
     double m_borderWidth { 0 };
     Color m_borderColor { Color::black() };
     ContentMode m_contentMode { ContentMode::ScaleToFill };
+    Color m_shadowColor { Color::black() };
+    Size m_shadowOffset { 0, -3 };
+    double m_shadowOpacity { 0 };
+    double m_shadowRadius { 3 };
     int m_tag { 0 };
     unsigned m_autoresizingMask { Autoresizing::None };
     bool m_autoresizesSubviews { true };

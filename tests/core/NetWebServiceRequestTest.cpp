@@ -7,6 +7,7 @@
 #include "platform/foundation/run_loop.h"
 #include "platform/foundation/settings.h"
 #include "platform/foundation/system_log.h"
+#include "support/page_test.h"
 #include "tools/loopback_server.h"
 
 #include <gtest/gtest.h>
@@ -15,6 +16,7 @@
 #include <fstream>
 
 using platform::Settings;
+using platform::ScriptedReply;
 using platform::Value;
 using tools::LoopbackReply;
 using tools::LoopbackServer;
@@ -152,6 +154,22 @@ TEST_F(NetWebServiceRequestTest, CallerFieldsFollowInOrderAndACommonNameLeavesIt
     EXPECT_EQ(received[0].field("digest"), MyMD5::md5("appkey123456789timestamp2026121314300500112233445566FF"));
 }
 
+TEST_F(NetWebServiceRequestTest, MissingValuesGoOutAsTheEmptyText)
+{
+    // A login reply without "token" leaves the session's token null.
+    auto request = NetWebServiceRequest::requestActionURL("SoapApiServer/AppStart/GetStartPicture",
+        Value::object({ { "token", Value() }, { "storeName", Value() }, { "pageindex", 1 } }));
+    request->setDelegate(delegate);
+    ASSERT_TRUE(waitUntilEnded());
+
+    auto received = server.requests();
+    ASSERT_EQ(received.size(), 1u);
+    EXPECT_EQ(received[0].field("token"), "");
+    EXPECT_EQ(received[0].field("storeName"), "");
+    EXPECT_EQ(received[0].field("pageindex"), "1");
+    EXPECT_EQ(received[0].body.find("null"), std::string::npos) << received[0].body;
+}
+
 TEST_F(NetWebServiceRequestTest, UploadArrivesAsMultipartWithTheFileUnderItsFieldName)
 {
     auto folder = std::filesystem::temp_directory_path() / "pb-upload-test";
@@ -279,6 +297,22 @@ TEST_F(NetWebServiceRequestTest, TransportFailuresAreMapped)
     std::vector<Case> cases {
         { "status 500", [&] { server.setDefaultReply(LoopbackReply::withStatus(500, "Server Broke")); }, 500, "Server Broke" },
         { "status 404", [&] { server.setDefaultReply(LoopbackReply::withStatus(404)); }, 404, "Not Found" },
+        // A body that cannot be read as text fails instead of arriving as an empty success.
+        { "invalid UTF-8", [&] { server.setDefaultReply(LoopbackReply::text("{\"Message\":\"\xc9\xcc\"}", "application/json")); },
+            platform::HttpError::kUndecodableReply, "返回数据无法解码" },
+        { "unknown charset", [&] { server.setDefaultReply(LoopbackReply::text("{}", "application/json; charset=x-none")); },
+            platform::HttpError::kUndecodableReply, "返回数据无法解码" },
+        // The size limit counts the unpacked body.
+        { "body past the limit", [&] {
+             Settings::overrideForTests("max_reply_bytes", 1000);
+             server.setDefaultReply(LoopbackReply::text(std::string(5000, ' ') + "{}").gzipped());
+         }, platform::HttpError::kReplyTooLarge, "返回数据过大" },
+        // Bytes keep moving, so only the overall deadline ends it.
+        { "trickle past the deadline", [&] {
+             Settings::overrideForTests("request_timeout", 5);
+             Settings::overrideForTests("request_deadline", 1);
+             server.setDefaultReply(LoopbackReply::text(R"({"ResultCode":1000,"Data":"a slow reply"})").trickled(0.1));
+         }, 2, "网络连接超时" },
         { "stall", [&] {
              Settings::overrideForTests("request_timeout", 1);
              server.setDefaultReply(LoopbackReply::stall());
@@ -304,17 +338,6 @@ TEST_F(NetWebServiceRequestTest, TransportFailuresAreMapped)
         EXPECT_EQ(delegate->error.localizedDescription, c.description) << c.name;
         EXPECT_FALSE(platform::NetworkActivityIndicator::isVisible()) << c.name;
     }
-}
-
-TEST_F(NetWebServiceRequestTest, DelegateWithoutTheFailureMessageHearsNothingOnFailure)
-{
-    server.setDefaultReply(LoopbackReply::withStatus(500));
-    auto quiet = std::make_shared<FinishOnlyDelegate>();
-    auto request = NetWebServiceRequest::requestActionURL(kAction, Value::object());
-    request->setDelegate(quiet);
-    ASSERT_TRUE(loop().runUntil([&] { return server.requestCount() == 1; }, kBound));
-    loop().runUntil([] { return false; }, 0.3);
-    EXPECT_EQ(quiet->finished, 0);
 }
 
 TEST_F(NetWebServiceRequestTest, LogShowsBannersAndMasksSecrets)
@@ -370,15 +393,46 @@ TEST_F(NetWebServiceRequestTest, LogMasksSecretValuesThatSpanSeveralLines)
     EXPECT_EQ(server.requests().at(0).field("key"), key);
 }
 
-TEST_F(NetWebServiceRequestTest, RequestSlotCancelsTheKeptRequestBeforeTheNext)
+// ---- what a page hears, on the in-process transport and the app clock ----
+
+namespace {
+
+class RequestDelegateTest : public test_support::PageTest {
+protected:
+    void SetUp() override
+    {
+        PageTest::SetUp();
+        transport->setDefaultReply(ScriptedReply::text(R"({"ResultCode":1000,"Data":"ok"})"));
+        delegate = std::make_shared<RecordingDelegate>();
+    }
+
+    std::shared_ptr<RecordingDelegate> delegate;
+};
+
+}
+
+TEST_F(RequestDelegateTest, DelegateWithoutTheFailureMessageHearsNothingOnFailure)
 {
-    server.setReplies(apiPath("A/B/Slow"), { LoopbackReply::text(R"({"ResultCode":1000})").after(0.4) });
+    transport->setDefaultReply(ScriptedReply::withStatus(500));
+    auto quiet = std::make_shared<FinishOnlyDelegate>();
+    auto request = NetWebServiceRequest::requestActionURL(kAction, Value::object());
+    request->setDelegate(quiet);
+    driver.drain();
+    EXPECT_EQ(transport->requestCount(), 1u);
+    EXPECT_EQ(transport->pendingCount(), 0u);
+    EXPECT_EQ(quiet->finished, 0);
+}
+
+TEST_F(RequestDelegateTest, RequestSlotCancelsTheKeptRequestBeforeTheNext)
+{
+    transport->setReply("A/B/Slow", ScriptedReply::text(R"({"ResultCode":1000})").after(0.4));
     RequestSlot slot;
     slot.keep(NetWebServiceRequest::requestActionURL("A/B/Slow", Value::object()), 1, delegate);
     slot.keep(NetWebServiceRequest::requestActionURL(kAction, Value::object()), 2, delegate);
-    ASSERT_TRUE(waitUntilEnded());
-    loop().runUntil([] { return false; }, 0.6);
+    driver.drain();
+    driver.advance(0.6);
     EXPECT_EQ(delegate->finished, 1);
     EXPECT_EQ(delegate->lastTag, 2);
     EXPECT_EQ(slot.runningRequest()->tag, 2);
+    EXPECT_TRUE(transport->requestsTo("A/B/Slow").at(0).cancelled);
 }

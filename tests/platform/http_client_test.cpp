@@ -1,6 +1,8 @@
 #include "platform/foundation/http_client.h"
 
+#include "http_outcome.h"
 #include "platform/foundation/run_loop.h"
+#include "platform/foundation/settings.h"
 #include "tools/loopback_server.h"
 
 #include <curl/curl.h>
@@ -16,14 +18,7 @@ using tools::LoopbackServer;
 
 namespace {
 
-// What one transfer reported, in order.
-struct Outcome {
-    std::vector<std::string> events; // "started", "finished", "failed"
-    std::optional<HttpResponse> response;
-    std::optional<HttpError> error;
-
-    bool done() const { return response || error; }
-};
+using Outcome = test_support::HttpOutcome;
 
 class HttpClientTest : public ::testing::Test {
 protected:
@@ -39,17 +34,7 @@ protected:
 
     std::shared_ptr<HttpTransfer> start(HttpRequest request, Outcome& outcome)
     {
-        HttpCallbacks callbacks;
-        callbacks.started = [&outcome] { outcome.events.push_back("started"); };
-        callbacks.finished = [&outcome](HttpResponse response) {
-            outcome.events.push_back("finished");
-            outcome.response = std::move(response);
-        };
-        callbacks.failed = [&outcome](HttpError error) {
-            outcome.events.push_back("failed");
-            outcome.error = std::move(error);
-        };
-        return HttpClient::shared().start(std::move(request), std::move(callbacks));
+        return outcome.start(std::move(request));
     }
 
     // Sends the request and turns the main loop until it has finished or failed.
@@ -404,4 +389,126 @@ TEST_F(HttpClientTest, GetSendsNoBody)
     ASSERT_EQ(received.size(), 1u);
     EXPECT_EQ(received[0].method, "GET");
     EXPECT_EQ(received[0].query, "order=1");
+}
+
+TEST_F(HttpClientTest, BodyPastTheSizeLimitFailsAlsoWhenGzipUnpacksIt)
+{
+    const std::size_t limit = 64 * 1024;
+    const std::string exact(limit, 'x');
+    const std::string over(limit + 1, 'x');
+    // 8 MiB of spaces pack into a few kilobytes.
+    const std::string bomb(8u << 20, ' ');
+    server.setReply("/exact", LoopbackReply::text(exact));
+    server.setReply("/over", LoopbackReply::text(over, "application/octet-stream"));
+    server.setReply("/gzip-exact", LoopbackReply::text(exact).gzipped());
+    server.setReply("/gzip-bomb", LoopbackReply::text(bomb).gzipped());
+
+    struct Case {
+        const char* path;
+        bool fits;
+    };
+    for (auto c : { Case { "/exact", true }, Case { "/over", false }, Case { "/gzip-exact", true },
+             Case { "/gzip-bomb", false } }) {
+        SCOPED_TRACE(c.path);
+        HttpRequest request;
+        request.url = url(c.path);
+        request.maxBodyBytes = limit;
+        auto outcome = run(request);
+        if (c.fits) {
+            ASSERT_TRUE(outcome.response);
+            EXPECT_EQ(outcome.response->data, exact);
+            EXPECT_EQ(outcome.response->text, exact);
+        } else {
+            ASSERT_TRUE(outcome.error);
+            EXPECT_EQ(outcome.error->code, HttpError::kReplyTooLarge);
+            EXPECT_EQ(outcome.error->description, "返回数据过大");
+        }
+    }
+
+    // Without a limit of its own a request takes the setting's.
+    Settings::overrideForTests("max_reply_bytes", 1024);
+    HttpRequest request;
+    request.url = url("/gzip-exact");
+    auto outcome = run(request);
+    Settings::clearOverrideForTests("max_reply_bytes");
+    ASSERT_TRUE(outcome.error);
+    EXPECT_EQ(outcome.error->code, HttpError::kReplyTooLarge);
+    EXPECT_EQ(Settings::current().maxReplyBytes(), 32u << 20);
+}
+
+TEST_F(HttpClientTest, ReplyFormsKeepTextOrBytesAndTextOnlyFailsWhenUndecodable)
+{
+    const std::string gbk = "{\"Message\":\"\xc9\xcc\xc6\xb7\"}"; // "商品" in GBK
+    server.setReply("/utf8", LoopbackReply::text("{\"Message\":\"商品\"}"));
+    server.setReply("/gbk", LoopbackReply::text(gbk, "application/json; charset=GBK"));
+    server.setReply("/bad", LoopbackReply::text(gbk, "application/json"));
+    server.setReply("/unknown", LoopbackReply::text("{}", "application/json; charset=no-such-charset"));
+    server.setReply("/bad-error", LoopbackReply::withStatus(500, {}, gbk));
+
+    struct Case {
+        const char* path;
+        HttpReplyForm form;
+        std::optional<std::string> text; // nullopt: the transfer fails as undecodable
+        std::string data;
+        int status = 200;
+    };
+    const Case cases[] = {
+        { "/utf8", HttpReplyForm::Text, "{\"Message\":\"商品\"}", "" },
+        { "/gbk", HttpReplyForm::Text, "{\"Message\":\"商品\"}", "" },
+        { "/bad", HttpReplyForm::Text, std::nullopt, "" },
+        { "/unknown", HttpReplyForm::Text, std::nullopt, "" },
+        { "/bad-error", HttpReplyForm::Text, "", "", 500 },   // the status is what counts
+        { "/gbk", HttpReplyForm::Data, "", gbk },
+        { "/bad", HttpReplyForm::Both, "", gbk },
+        { "/utf8", HttpReplyForm::Both, "{\"Message\":\"商品\"}", "{\"Message\":\"商品\"}" },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.path) + " as " + std::to_string(static_cast<int>(c.form)));
+        HttpRequest request;
+        request.url = url(c.path);
+        request.replyForm = c.form;
+        auto outcome = run(request);
+        if (!c.text) {
+            ASSERT_TRUE(outcome.error);
+            EXPECT_EQ(outcome.events, (std::vector<std::string> { "started", "failed" }));
+            EXPECT_EQ(outcome.error->code, HttpError::kUndecodableReply);
+            EXPECT_EQ(outcome.error->description, "返回数据无法解码");
+            continue;
+        }
+        ASSERT_TRUE(outcome.response);
+        EXPECT_EQ(outcome.response->status, c.status);
+        EXPECT_EQ(outcome.response->text, *c.text);
+        EXPECT_EQ(outcome.response->data, c.data);
+    }
+}
+
+TEST_F(HttpClientTest, TricklingServerMeetsTheOverallDeadline)
+{
+    // One byte every 0.1 s never lets the 1 s idle check fire.
+    const std::string body = "{\"ResultCode\":1000,\"Data\":\"slow\"}";
+    server.setReply("/trickle", LoopbackReply::text(body).trickled(0.1));
+
+    HttpRequest request;
+    request.url = url("/trickle");
+    request.timeout = 1;
+    request.deadline = 1.5;
+    auto outcome = run(request);
+    ASSERT_TRUE(outcome.error);
+    EXPECT_EQ(outcome.events, (std::vector<std::string> { "started", "failed" }));
+    EXPECT_EQ(outcome.error->code, 2);
+    EXPECT_EQ(outcome.error->description, "网络连接超时");
+
+    // Without a deadline the same trickle arrives whole.
+    request.deadline = 0;
+    outcome = run(request);
+    ASSERT_TRUE(outcome.response);
+    EXPECT_EQ(outcome.response->text, body);
+
+    // The setting is the default deadline.
+    Settings::overrideForTests("request_deadline", 0.5);
+    request.deadline.reset();
+    outcome = run(request);
+    Settings::clearOverrideForTests("request_deadline");
+    ASSERT_TRUE(outcome.error);
+    EXPECT_EQ(outcome.error->code, 2);
 }

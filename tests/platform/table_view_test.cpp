@@ -188,7 +188,7 @@ TEST_F(TableViewTest, SectionHeadersExistOnlyOnScreen)
     EXPECT_FALSE(table->headerViewForSection(1));
     EXPECT_EQ(page->headerQuestions, 1);
 
-    table->setContentOffset({ 0, table->rectForHeaderInSection(1).y - 100 });
+    table->setContentOffset({ 0, table->rectForHeaderInSection(1).y + 100 });
     EXPECT_FALSE(table->headerViewForSection(0));
     ASSERT_TRUE(table->headerViewForSection(1));
     table->setContentOffset({ 0, 0 });

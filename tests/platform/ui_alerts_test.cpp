@@ -30,6 +30,7 @@ public:
         log.push_back("alert " + std::to_string(alert.tag()) + " dismissed " + std::to_string(index));
     }
     void clickedButtonAtIndex(ActionSheet&, int index) override { log.push_back("sheet clicked " + std::to_string(index)); }
+    using ActionSheetDelegate::didDismissWithButtonIndex;
 
     std::vector<std::string> log;
 };

@@ -1,6 +1,7 @@
 #include "ui_screen_fixture.h"
 
 #include "platform/foundation/files.h"
+#include "platform/foundation/settings.h"
 #include "platform/ui/image.h"
 #include "platform/ui/image_cache.h"
 #include "platform/ui/image_view.h"
@@ -95,6 +96,63 @@ std::string text(const std::vector<uint8_t>& bytes)
     return std::string(bytes.begin(), bytes.end());
 }
 
+std::vector<uint8_t> fromHex(std::string_view hex)
+{
+    std::vector<uint8_t> bytes;
+    for (std::size_t i = 0; i + 1 < hex.size(); i += 2)
+        bytes.push_back(static_cast<uint8_t>(std::stoi(std::string(hex.substr(i, 2)), nullptr, 16)));
+    return bytes;
+}
+
+// A 96-byte JPEG whose frame header claims 30000 × 30000 pixels; decoded, its rows lie beyond 2 GiB.
+std::vector<uint8_t> hugeFrameJpeg()
+{
+    return fromHex("ffd8ffdb004300010101010101010101010101010101010101010101010101010101010101010101010101010101010101"
+                   "01010101010101010101010101010101010101010101ffc0000b087530753001011100ffda0008010100003f00ffd9");
+}
+
+// The first chunk of a PNG claiming width × height pixels; nothing after it.
+std::vector<uint8_t> pngHeader(std::uint32_t width, std::uint32_t height)
+{
+    std::vector<uint8_t> data { 0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n', 0, 0, 0, 13, 'I', 'H', 'D', 'R' };
+    for (std::uint32_t v : { width, height })
+        for (int shift = 24; shift >= 0; shift -= 8)
+            data.push_back(static_cast<uint8_t>(v >> shift));
+    for (uint8_t b : { 8, 6, 0, 0, 0, 0, 0, 0, 0 }) // depth, RGBA, methods, CRC (not checked before the size)
+        data.push_back(b);
+    return data;
+}
+
+// Sets the pixel budget for one scope.
+struct PixelBudget {
+    explicit PixelBudget(long long pixels) { Settings::overrideForTests("max_image_pixels", Value(pixels)); }
+    ~PixelBudget() { Settings::clearOverrideForTests("max_image_pixels"); }
+};
+
+}
+
+TEST(ImageJpegTest, PicturesPastThePixelBudgetAreRefusedBeforeDecoding)
+{
+    EXPECT_EQ(hugeFrameJpeg().size(), 96u);
+    EXPECT_EQ(Settings::current().maxImagePixels(), 40'000'000u);
+    EXPECT_EQ(Image::fromData(hugeFrameJpeg()), nullptr);
+    EXPECT_EQ(Image::fromData(pngHeader(30000, 30000)), nullptr);
+    EXPECT_EQ(Image::fromPngData(pngHeader(7000, 6000)), nullptr);
+
+    // The budget is a setting; 32 × 16 pictures pass it at 512 pixels and not at 511; 0 means no limit.
+    auto jpeg = redBlueJpeg(true);
+    auto png = Image::withColor(Color::green(), { 32, 16 })->pngData();
+    struct Case {
+        long long budget;
+        bool decoded;
+    };
+    for (auto c : { Case { 511, false }, Case { 512, true }, Case { 0, true } }) {
+        SCOPED_TRACE(c.budget);
+        PixelBudget budget(c.budget);
+        EXPECT_EQ(Image::fromData(jpeg) != nullptr, c.decoded);
+        EXPECT_EQ(Image::fromData(png) != nullptr, c.decoded);
+        EXPECT_EQ(Image::fromPngData(png) != nullptr, c.decoded);
+    }
 }
 
 TEST(ImageJpegTest, DecodesColourGreyAndCmykPictures)
@@ -240,6 +298,20 @@ TEST_F(ImageCacheJpegTest, LoadsJpegOverHttpAndKeepsItOnDisk)
     EXPECT_NE(fromDisk, loaded);
     EXPECT_TRUE(roughly(fromDisk->pixelColor(28, 8), Color::blue()));
     EXPECT_EQ(server.requestsTo("/goods/12.jpg").size(), 1u);
+}
+
+TEST_F(ImageCacheJpegTest, PicturePastThePixelBudgetLeavesThePlaceholderAndNothingOnDisk)
+{
+    auto loader = std::make_shared<ManualImageLoader>();
+    cache.setLoader(loader);
+    const std::string url = "http://img.example.com/goods/huge.jpg";
+    std::shared_ptr<Image> answer = placeholder;
+    cache.setImage(view, url, placeholder, [&](std::shared_ptr<Image> image) { answer = image; });
+    EXPECT_TRUE(loader->complete(url, text(hugeFrameJpeg())));
+    EXPECT_EQ(answer, nullptr);
+    EXPECT_EQ(view->image(), placeholder);
+    EXPECT_FALSE(files::exists(cache.diskPath(url)));
+    EXPECT_EQ(cache.cachedImage(url), nullptr);
 }
 
 TEST_F(ImageCacheJpegTest, CutShortJpegLeavesThePlaceholderAndNothingOnDisk)

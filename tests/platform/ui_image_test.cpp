@@ -70,8 +70,11 @@ TEST_F(ImageFixture, NamesWithAndWithoutExtension)
     EXPECT_EQ(Image::named("ws_back.png")->pixelWidth(), 44);
     // The same name gives the same picture.
     EXPECT_EQ(Image::named("ic_share"), Image::named("ic_share"));
-    // Missing names give nothing, quietly.
-    EXPECT_EQ(Image::named("no_such_picture.png"), nullptr);
+    // A missing name gives a placeholder that carries the name; an empty name gives nothing.
+    auto missing = Image::named("no_such_picture.png");
+    ASSERT_TRUE(missing);
+    EXPECT_TRUE(missing->isPlaceholder());
+    EXPECT_EQ(missing->name(), "no_such_picture.png");
     EXPECT_EQ(Image::named(""), nullptr);
     EXPECT_TRUE(Image::pathForResource("ic_share", "png"));
     EXPECT_FALSE(Image::pathForResource("ic_share", "jpg"));

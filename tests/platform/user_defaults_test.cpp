@@ -1,4 +1,5 @@
 #include "platform/foundation/files.h"
+#include "platform/foundation/run_loop.h"
 #include "platform/foundation/secure_store.h"
 #include "platform/foundation/system_log.h"
 #include "platform/foundation/user_defaults.h"
@@ -49,6 +50,73 @@ TEST_F(UserDefaultsTest, ValuesSurviveAReloadFromDisk)
     EXPECT_EQ(address["name"].asString(), "张三");
     EXPECT_EQ(address["id"].asInteger(), 12);
     EXPECT_EQ(address.asObject().begin()->first, "name");   // order kept
+}
+
+TEST_F(UserDefaultsTest, ReadingNeverChangesTheStore)
+{
+    defaults().setValue("default_addr", Value::object({ { "name", "张三" } }));
+    ASSERT_TRUE(defaults().synchronize());
+    auto before = platform::files::readFile(defaultsFile());
+
+    // A value handed out stays whole however many missing keys are read afterwards.
+    Value address = defaults().objectForKey("default_addr");
+    for (int i = 0; i < 100; ++i) {
+        EXPECT_TRUE(defaults().objectForKey("missing" + std::to_string(i)).isNull());
+        EXPECT_FALSE(defaults().boolForKey("ISLOGIN"));
+        EXPECT_EQ(defaults().stringForKey("token"), std::nullopt);
+        EXPECT_EQ(defaults().integerForKey("gotoPage"), 0);
+        EXPECT_EQ(defaults().doubleForKey("ratio"), 0);
+    }
+    EXPECT_EQ(address["name"].asString(), "张三");
+    for (const char* key : { "missing0", "ISLOGIN", "token", "gotoPage", "ratio" })
+        EXPECT_FALSE(defaults().hasKey(key)) << key;
+
+    // Nothing was written, and nothing is after the next change either.
+    platform::RunLoop::main().drainPosted();
+    EXPECT_EQ(platform::files::readFile(defaultsFile()), before);
+    defaults().setString("USER", "13800000000");
+    ASSERT_TRUE(defaults().synchronize());
+    EXPECT_EQ(platform::files::readFile(defaultsFile())->find("ISLOGIN"), std::string::npos);
+}
+
+TEST_F(UserDefaultsTest, ChangesOfOneTurnAreWrittenTogetherOnTheNextTurn)
+{
+    auto& loop = platform::RunLoop::main();
+    defaults().setString("token", "abc");
+    defaults().setBool("ISLOGIN", true);
+    defaults().setInteger("gotoPage", 3);
+    EXPECT_FALSE(fs::exists(defaultsFile())) << "nothing is written while the turn runs";
+    EXPECT_TRUE(defaults().boolForKey("ISLOGIN"));
+
+    loop.drainPosted();
+    auto written = platform::Value::parse(*platform::files::readFile(defaultsFile()));
+    ASSERT_TRUE(written);
+    EXPECT_EQ(*written, Value::object({ { "token", "abc" }, { "ISLOGIN", true }, { "gotoPage", 3 } }));
+
+    // Setting the values the keys already have, or removing a missing key, writes nothing.
+    ASSERT_TRUE(platform::files::removeFile(defaultsFile()));
+    defaults().setString("token", "abc");
+    defaults().setBool("ISLOGIN", true);
+    defaults().removeObjectForKey("absent");
+    loop.drainPosted();
+    EXPECT_FALSE(fs::exists(defaultsFile()));
+    // A value of another kind is a change.
+    defaults().setInteger("ISLOGIN", 1);
+    loop.drainPosted();
+    EXPECT_TRUE(fs::exists(defaultsFile()));
+}
+
+TEST_F(UserDefaultsTest, PendingChangesAreWrittenWhenTheProcessExits)
+{
+    // The child process shares this test's home; it exits without turning the loop.
+    EXPECT_EXIT(
+        {
+            defaults().setString("USER", "13800000000");
+            std::exit(0);
+        },
+        ::testing::ExitedWithCode(0), "");
+    defaults().reloadForTests();
+    EXPECT_EQ(defaults().stringForKey("USER"), "13800000000");
 }
 
 TEST_F(UserDefaultsTest, ChangesAreWrittenThroughWithoutSynchronize)
@@ -139,7 +207,9 @@ TEST_F(UserDefaultsTest, SecureStoreKeepsThePasswordInItsOwnPrivateFile)
     auto& secure = SecureStore::standard();
     defaults().setString("userName", "shop");
     secure.setString("PASSWORD", "s3cret-pw");
+    platform::RunLoop::main().drainPosted();
     secure.setString("PASSWORD", "s3cret-pw2");   // a rewrite keeps the mode
+    platform::RunLoop::main().drainPosted();
 
     auto secureFile = home.file("Library/Private/secure.json");
     EXPECT_EQ(secure.filePath(), secureFile);
@@ -155,6 +225,21 @@ TEST_F(UserDefaultsTest, SecureStoreKeepsThePasswordInItsOwnPrivateFile)
     secure.reloadForTests();
     EXPECT_EQ(secure.stringForKey("PASSWORD"), std::nullopt);
     EXPECT_EQ(modeOf(secureFile), 0600u);
+}
+
+TEST_F(UserDefaultsTest, SecureStoreCorrectsModesLeftOpenWhenItIsOpened)
+{
+    auto folder = home.file("Library/Private");
+    auto secureFile = folder + "/secure.json";
+    ASSERT_TRUE(platform::files::atomicWrite(secureFile, R"({"PASSWORD": "s3cret-pw"})", 0644));
+    ASSERT_EQ(chmod(folder.c_str(), 0755), 0);
+    ASSERT_EQ(modeOf(secureFile), 0644u);
+
+    auto& secure = SecureStore::standard();
+    secure.reloadForTests();
+    EXPECT_EQ(secure.stringForKey("PASSWORD"), "s3cret-pw");   // a read alone opens the store
+    EXPECT_EQ(modeOf(secureFile), 0600u);
+    EXPECT_EQ(modeOf(folder), 0700u);
 }
 
 TEST(FilesTest, AtomicWriteReplacesWholeFilesAndLeavesNoTemporaries)

@@ -3,10 +3,16 @@
 #include <gtest/gtest.h>
 #include <httplib.h>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <future>
-#include <unistd.h>
 
 using namespace tools;
 
@@ -223,4 +229,167 @@ TEST(LoopbackServerFiles, ServesReplyFilesNamedAfterTheActionPath)
 
     server.stop();
     std::filesystem::remove_all(folder);
+}
+
+namespace {
+
+// A private folder of reply files or served files, removed afterwards.
+class LoopbackFolderTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        folder = std::filesystem::temp_directory_path()
+            / ("loopback_folder_" + std::to_string(getpid()) + "_" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        std::filesystem::create_directories(folder);
+    }
+    void TearDown() override
+    {
+        server.stop();
+        std::filesystem::remove_all(folder);
+    }
+
+    void write(const std::filesystem::path& file, const std::string& content)
+    {
+        std::filesystem::create_directories((folder / file).parent_path());
+        std::ofstream(folder / file, std::ios::binary) << content;
+    }
+
+    std::string post(const std::string& path, const std::string& form)
+    {
+        httplib::Client c("127.0.0.1", server.port());
+        auto result = c.Post(path.c_str(), form, "application/x-www-form-urlencoded");
+        return result ? std::to_string(result->status) + " " + result->body : "no answer";
+    }
+
+    std::filesystem::path folder;
+    LoopbackServer server;
+};
+
+// The server-side sockets of the process that are connected to a peer on the server's port.
+std::vector<int> acceptedSockets(int serverPort)
+{
+    std::vector<int> found;
+    for (const auto& entry : std::filesystem::directory_iterator("/proc/self/fd")) {
+        int fd = std::atoi(entry.path().filename().c_str());
+        sockaddr_in local {};
+        sockaddr_in peer {};
+        socklen_t localLength = sizeof local;
+        socklen_t peerLength = sizeof peer;
+        if (getsockname(fd, reinterpret_cast<sockaddr*>(&local), &localLength) != 0 || local.sin_family != AF_INET)
+            continue;
+        if (getpeername(fd, reinterpret_cast<sockaddr*>(&peer), &peerLength) != 0)
+            continue;
+        if (ntohs(local.sin_port) == serverPort)
+            found.push_back(fd);
+    }
+    return found;
+}
+
+}
+
+TEST_F(LoopbackServerTest, AcceptedConnectionsSendWithoutDelay)
+{
+    server.setReply("/ok", LoopbackReply::text("fine"));
+    auto c = client();
+    c.set_keep_alive(true);
+    ASSERT_TRUE(c.Get("/ok"));
+    // The kept-alive connection is still open on the server's side.
+    auto sockets = acceptedSockets(server.port());
+    ASSERT_FALSE(sockets.empty());
+    for (int fd : sockets) {
+        int noDelay = 0;
+        socklen_t length = sizeof noDelay;
+        ASSERT_EQ(getsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &noDelay, &length), 0);
+        EXPECT_NE(noDelay, 0) << "Nagle's algorithm would hold small replies back";
+    }
+}
+
+TEST_F(LoopbackFolderTest, RepliesArePickedByRequestFields)
+{
+    const std::string list = "/api/1.0/OrderServer/Order/GainMyOrder";
+    write("OrderServer.Order.GainMyOrder.json", "plain");
+    write("OrderServer.Order.GainMyOrder@pageindex=2.json", "page 2");
+    write("OrderServer.Order.GainMyOrder@pageindex=2@orderStatus=3.json", "page 2 shipped");
+    write("OrderServer.Order.GainMyOrder@orderStatus=3.json", "shipped");
+    write("OrderServer.Order.GainMyOrder@keyword=%E5%95%86%2F1.json", "keyword");
+    write("OrderServer.Order.GainMyOrder@broken.json", "never");
+    server.setReplyProvider(replyFilesProvider(folder));
+    ASSERT_TRUE(server.start());
+
+    struct Case {
+        const char* form;
+        const char* expected;
+    };
+    for (Case c : {
+             Case { "token=t&pageindex=1", "200 plain" },
+             Case { "token=t&pageindex=2", "200 page 2" },
+             Case { "pageindex=2&orderStatus=3", "200 page 2 shipped" }, // most conditions win
+             Case { "orderStatus=3&pageindex=1", "200 shipped" },
+             Case { "keyword=%E5%95%86%2F1", "200 keyword" }, // percent-decoded on both sides
+             Case { "pageindex=", "200 plain" },
+             Case { "", "200 plain" },
+         }) {
+        EXPECT_EQ(post(list, c.form), c.expected) << c.form;
+    }
+
+    // Variants alone, without a plain file: requests that match none get no reply file.
+    std::filesystem::remove(folder / "OrderServer.Order.GainMyOrder.json");
+    EXPECT_EQ(post(list, "pageindex=9"), "404 ");
+    EXPECT_EQ(post(list, "pageindex=2"), "200 page 2");
+}
+
+TEST_F(LoopbackFolderTest, RepliesNameTheServersOwnAddress)
+{
+    write("SoapApiServer.AppStart.GetStartPicture.json",
+        R"({"Data":{"pic_url":"${BASE}/pic/start.jpg","target_url":"${BASE}/html/a.html"},"Note":"${BASE"})");
+    ASSERT_TRUE(server.start());
+    server.setReplyProvider(replyFilesProvider(folder, "/api/1.0/", server.baseUrl()));
+    std::string base = "http://127.0.0.1:" + std::to_string(server.port());
+    EXPECT_EQ(post("/api/1.0/SoapApiServer/AppStart/GetStartPicture", ""),
+        "200 " R"({"Data":{"pic_url":")" + base + R"(/pic/start.jpg","target_url":")" + base
+            + R"(/html/a.html"},"Note":"${BASE"})");
+
+    // Without a base the text stays as written.
+    server.setReplyProvider(replyFilesProvider(folder));
+    EXPECT_NE(post("/api/1.0/SoapApiServer/AppStart/GetStartPicture", "").find("${BASE}/pic"), std::string::npos);
+}
+
+TEST_F(LoopbackFolderTest, PicturesAndPagesAreServedFromTheFolder)
+{
+    const std::string jpeg("\xFF\xD8\xFF\xE0\0\x10JFIF", 10);
+    auto files = folder / "files";
+    write("files/pic/start_640x1136.jpg", jpeg);
+    write("files/pic/商品 1.PNG", "png bytes");
+    write("files/html/activity.html", "<p>hi</p>");
+    write("secret.json", "outside");
+    std::filesystem::create_symlink(folder / "secret.json", files / "pic" / "link.json");
+    server.setReplyProvider(staticFilesProvider(files));
+    ASSERT_TRUE(server.start());
+    httplib::Client c("127.0.0.1", server.port());
+
+    auto result = c.Get("/pic/start_640x1136.jpg");
+    ASSERT_TRUE(result);
+    EXPECT_EQ(result->status, 200);
+    EXPECT_EQ(result->body, jpeg);
+    EXPECT_EQ(result->get_header_value("Content-Type"), "image/jpeg");
+
+    result = c.Get("/pic/%E5%95%86%E5%93%81%201.PNG");
+    ASSERT_TRUE(result);
+    EXPECT_EQ(result->body, "png bytes");
+    EXPECT_EQ(result->get_header_value("Content-Type"), "image/png");
+
+    result = c.Get("/html/activity.html");
+    ASSERT_TRUE(result);
+    EXPECT_EQ(result->get_header_value("Content-Type"), "text/html; charset=utf-8");
+
+    // Nothing outside the folder, nothing that is no file, and only for reading requests.
+    for (const char* path : { "/../secret.json", "/pic/..%2F..%2Fsecret.json", "/pic/link.json", "/pic", "/", "/pic/none.jpg" }) {
+        result = c.Get(path);
+        ASSERT_TRUE(result) << path;
+        EXPECT_EQ(result->status, 404) << path;
+    }
+    result = c.Post("/pic/start_640x1136.jpg", "", "application/x-www-form-urlencoded");
+    ASSERT_TRUE(result);
+    EXPECT_EQ(result->status, 404);
+    EXPECT_EQ(contentTypeOfFile("a.bin"), "application/octet-stream");
 }

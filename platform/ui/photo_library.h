@@ -1,0 +1,82 @@
+#pragma once
+
+// The phone's pictures and camera as the picker pages see them.
+//
+// Album: in the running app, the JPEG and PNG files of the folder named by the setting "photo_album_folder"
+// (when empty: the "sample_photos" folder of the resources), in file-name order, read on first use; files
+// that do not decode are left out. Tests put pictures of their own in with setPictures().
+//
+// Camera: there is one unless the setting "camera_available" is "0", or a test says otherwise. Each shot is
+// the next of the pictures given by setCameraPictures(), or else of the album's pictures, in turn.
+
+#include "platform/ui/image.h"
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace platform {
+
+// One picture of the album: the picture as stored and a square thumbnail cut from its middle.
+class PhotoAsset {
+public:
+    static constexpr double thumbnailSide = 75;
+
+    explicit PhotoAsset(std::shared_ptr<Image> image, std::string path = {});
+
+    const std::shared_ptr<Image>& fullResolutionImage() const { return m_image; }
+    // thumbnailSide points square at the main screen's scale; made on first use.
+    std::shared_ptr<Image> thumbnail() const;
+    // The file it was read from; empty for a picture given by a test.
+    const std::string& path() const { return m_path; }
+
+private:
+    std::shared_ptr<Image> m_image;
+    std::string m_path;
+    mutable std::shared_ptr<Image> m_thumbnail;
+};
+
+// What the camera page hands back for one shot: a thumbnail and the picture fitted to the screen.
+struct CameraShot {
+    std::shared_ptr<Image> thumbnail;
+    std::shared_ptr<Image> fullScreenImage;
+};
+
+class PhotoLibrary {
+public:
+    static PhotoLibrary& shared();
+
+    std::vector<std::shared_ptr<PhotoAsset>> assets();
+    // The folder the album is read from.
+    static std::string albumFolder();
+    // Tests: the album's pictures (an empty list makes an empty album).
+    void setPictures(const std::vector<std::shared_ptr<Image>>& pictures);
+
+    bool isCameraAvailable() const;
+    // Tests: whether there is a camera; nullopt goes back to the setting.
+    void setCameraAvailable(std::optional<bool> available) { m_cameraAvailable = available; }
+    // Tests: what the camera sees, shot after shot (then round again).
+    void setCameraPictures(std::vector<std::shared_ptr<Image>> pictures);
+    // The picture the camera sees now; a grey picture when there is nothing to see.
+    std::shared_ptr<Image> cameraPicture();
+    // Takes what the camera sees and moves on to the next picture.
+    std::shared_ptr<Image> takePicture();
+    static CameraShot shotFromPicture(const std::shared_ptr<Image>& picture);
+
+    // Tests: back to the setting-driven album and camera.
+    void resetForTests();
+
+private:
+    PhotoLibrary() = default;
+    void loadFolderIfNeeded();
+    std::vector<std::shared_ptr<Image>> cameraSource();
+
+    bool m_loaded { false };
+    std::vector<std::shared_ptr<PhotoAsset>> m_assets;
+    std::optional<bool> m_cameraAvailable;
+    std::vector<std::shared_ptr<Image>> m_cameraPictures;
+    size_t m_nextShot { 0 };
+};
+
+}
