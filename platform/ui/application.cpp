@@ -2,6 +2,7 @@
 
 #include "platform/foundation/network_activity.h"
 #include "platform/foundation/run_loop.h"
+#include "platform/ui/display_pass.h"
 #include "platform/ui/window.h"
 
 #include <algorithm>
@@ -52,7 +53,9 @@ bool Application::launch(std::shared_ptr<ApplicationDelegate> delegate, const Va
 
 int Application::run(std::shared_ptr<ApplicationDelegate> delegate, const Value& launchOptions)
 {
+    DisplayPass::install();
     launch(std::move(delegate), launchOptions);
+    DisplayPass::run();
     RunLoop::main().run();
     return 0;
 }
@@ -120,8 +123,19 @@ void Application::resetForTests()
     m_schemes.clear();
     m_badge = 0;
     m_remoteRegistrations = 0;
+    m_notificationSettings.clear();
     m_exitHook = nullptr;
     NetworkActivityIndicator::setVisible(false);
+}
+
+void Application::registerUserNotificationSettings(unsigned types)
+{
+    m_notificationSettings.push_back(types);
+    RunLoop::main().post([] {
+        auto& application = Application::shared();
+        if (auto delegate = application.delegate())
+            delegate->didRegisterUserNotificationSettings(application);
+    });
 }
 
 }

@@ -58,7 +58,8 @@ public:
     void setDelegate(std::shared_ptr<ApplicationDelegate> delegate) { m_delegate = std::move(delegate); }
     // Sets the delegate and tells it the app has launched; returns its answer.
     bool launch(std::shared_ptr<ApplicationDelegate> delegate, const Value& launchOptions = Object {});
-    // launch(), then runs the main loop until it quits; returns 0.
+    // launch(), then runs the main loop with the display pass (platform/ui/display_pass.h) until it quits;
+    // returns 0.
     int run(std::shared_ptr<ApplicationDelegate> delegate, const Value& launchOptions = Object {});
 
     std::shared_ptr<Window> keyWindow() const;
@@ -86,6 +87,12 @@ public:
     // Push registration, recorded for tests.
     void registerForRemoteNotifications() { ++m_remoteRegistrations; }
     int remoteNotificationRegistrations() const { return m_remoteRegistrations; }
+    // The user-notification settings (a mask of alert 4, sound 2, badge 1); the delegate hears of them
+    // on the loop's next turn, as on a phone.
+    void registerUserNotificationSettings(unsigned types);
+    const std::vector<unsigned>& userNotificationSettings() const { return m_notificationSettings; }
+    // The payload under which a push message that started the app arrives in the launch options.
+    static constexpr const char* launchOptionsRemoteNotificationKey = "UIApplicationLaunchOptionsRemoteNotificationKey";
 
     // Ends the process through the exit hook (std::exit unless a test replaced it).
     void exitProcess(int code);
@@ -102,6 +109,7 @@ private:
     std::vector<std::string> m_schemes;
     int m_badge { 0 };
     int m_remoteRegistrations { 0 };
+    std::vector<unsigned> m_notificationSettings;
     std::function<void(int)> m_exitHook;
 };
 
