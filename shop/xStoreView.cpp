@@ -476,7 +476,12 @@ void xStoreView::switchPanel()
 
 namespace {
 
-std::shared_ptr<ScrollView> makePanel(double x, double y, int tag, std::size_t rows)
+struct Panel {
+    std::shared_ptr<View> card;
+    std::shared_ptr<ScrollView> list;
+};
+
+Panel makePanel(double x, double y, int tag, std::size_t rows)
 {
     const double s = screenFactor();
     auto panel = std::make_shared<View>(Rect { x * s, y, kPanelWidth * s, kPanelHeight * s });
@@ -490,7 +495,7 @@ std::shared_ptr<ScrollView> makePanel(double x, double y, int tag, std::size_t r
     auto scroll = std::make_shared<ScrollView>(panel->bounds());
     scroll->setContentSize({ panel->bounds().width, kPanelRow * s * static_cast<double>(rows) + 16 });
     panel->addSubview(scroll);
-    return scroll;
+    return { panel, scroll };
 }
 
 std::shared_ptr<Button> makePanelRow(int i, const std::string& title, bool chosen)
@@ -517,7 +522,7 @@ void xStoreView::onClickCategory()
     addSubview(cover);
 
     const double y = kPanelY * screenFactor() - myTable->contentOffset().y;
-    auto scroll = makePanel(kPanelX, y, kSortPanelTag, std::size(kSortKeys));
+    auto [card, scroll] = makePanel(kPanelX, y, kSortPanelTag, std::size(kSortKeys));
     for (int i = 0; i < static_cast<int>(std::size(kSortKeys)); ++i) {
         auto button = makePanelRow(i, kSortKeys[i].title, i == m_clickSort);
         button->setTag(kFirstSortKeyTag + i);
@@ -530,7 +535,7 @@ void xStoreView::onClickCategory()
         button->addTarget(ControlEvent::TouchUpInside, [this, tag](Control&) { btnSort(tag); });
         scroll->addSubview(button);
     }
-    addSubview(scroll->superview());
+    addSubview(card);
 }
 
 void xStoreView::btnSort(int tag)
@@ -567,7 +572,7 @@ void xStoreView::createSortContent()
     if (auto old = viewWithTag(kCategoryPanelTag))
         old->removeFromSuperview();
     const double y = kPanelY * screenFactor() - myTable->contentOffset().y;
-    auto scroll = makePanel(kCategoryPanelX, y, kCategoryPanelTag, m_arrCategorys.size());
+    auto [card, scroll] = makePanel(kCategoryPanelX, y, kCategoryPanelTag, m_arrCategorys.size());
     for (int i = 0; i < static_cast<int>(m_arrCategorys.size()); ++i) {
         auto button = makePanelRow(i, stringOrEmpty(m_arrCategorys[static_cast<std::size_t>(i)]->name), i == m_clickSecond);
         const int tag = kFirstCategoryTag + i;
@@ -575,7 +580,7 @@ void xStoreView::createSortContent()
         button->addTarget(ControlEvent::TouchUpInside, [this, tag](Control&) { btnSortContent(tag); });
         scroll->addSubview(button);
     }
-    addSubview(scroll->superview());
+    addSubview(card);
 }
 
 void xStoreView::btnSortContent(int tag)
