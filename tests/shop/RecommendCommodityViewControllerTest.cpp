@@ -8,6 +8,7 @@
 #include "shop_fixture.h"
 
 #include <algorithm>
+#include <cstdlib>
 
 using namespace platform;
 using namespace test_support;
@@ -178,6 +179,28 @@ TEST_F(CategoryListTest, BadRepliesStopTheIndicatorAndThePull)
         page.reset();
         driver.drain();
     }
+}
+
+}
+
+namespace {
+
+// Draws the category list with a full page and an open brand panel to PB_SHOP_SHOTS, when it is set: the
+// category tab that opens the page in the running app is not built yet.
+TEST_F(CategoryListTest, PicturesOfThePageForReview)
+{
+    const char* folder = std::getenv("PB_SHOP_SHOTS");
+    openList(ScriptedReply::text(goodsReply(20)));
+    // As the app shows its pages: without the platform's navigation bar.
+    page->navigationController()->setNavigationBarHidden(true, false);
+    driver.drain();
+    if (folder)
+        EXPECT_TRUE(driver.writePng(std::string(folder) + "/category-list.png"));
+    page->onClickCategory(0);
+    driver.drain();
+    if (folder)
+        EXPECT_TRUE(driver.writePng(std::string(folder) + "/category-list-panel.png"));
+    EXPECT_TRUE(page->view()->viewWithTag(RecommendCommodityViewController::kPanelTag));
 }
 
 }
