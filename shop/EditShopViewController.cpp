@@ -1,5 +1,7 @@
 #include "shop/EditShopViewController.h"
 
+#include "shop/ShopLists.h"
+
 #include "core/UIHelpers.h"
 #include "core/UserSqlList.h"
 #include "platform/foundation/date_format.h"
@@ -42,11 +44,6 @@ constexpr const char* kIllegalText = "您输入了非法字符";
 constexpr const char* kNameTooLong = "店名不能超过20个字哦～";
 constexpr const char* kWeixinTooLong = "微信号不能超过20个字哦～";
 constexpr const char* kCopied = "复制成功!";
-
-std::string tokenText()
-{
-    return stringOrEmpty(UserSqlList::shareUserSqlList().m_token);
-}
 
 std::string phoneUser()
 {
@@ -321,7 +318,7 @@ void EditShopViewController::sendImageRequest()
 {
     m_saving = true;
     auto params = Value::object({
-        { "token", tokenText() },
+        { "token", shop_lists::token() },
         { "from", "IOS" },
         { "appid", Settings::current().text("app_key") },
         { "category", "avatar" },
@@ -336,7 +333,7 @@ void EditShopViewController::sendRequest()
     m_saving = true;
     const auto& store = UserSqlList::shareUserSqlList();
     auto params = Value::object({
-        { "token", tokenText() },
+        { "token", shop_lists::token() },
         { "storeName", firstTextField->text() },
         { "weixinNum", secondTextField->text() },
         { "otherContacts", "" },

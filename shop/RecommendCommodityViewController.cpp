@@ -1,5 +1,7 @@
 #include "shop/RecommendCommodityViewController.h"
 
+#include "shop/ShopLists.h"
+
 #include "commodity/S_CommodityDetailVC.h"
 #include "core/UIHelpers.h"
 #include "core/UserSqlList.h"
@@ -43,11 +45,6 @@ constexpr const char* kUnchosen = "#b3b2b1";
 
 constexpr const char* kSortKeys[] = { "默认排序", "按价格", "按销量", "按返利", "按库存", "上架时间" };
 constexpr const char* kBarIcons[] = { "type_category", "brand_category", "complex_categroy" };
-
-std::string tokenText()
-{
-    return stringOrEmpty(UserSqlList::shareUserSqlList().m_token);
-}
 
 bool loggedIn()
 {
@@ -147,10 +144,10 @@ void RecommendCommodityViewController::viewDidDisappear(bool animated)
 
 void RecommendCommodityViewController::sendGetProuctByListRequest()
 {
-    m_replaceFrom = std::min(comArr.size(), static_cast<std::size_t>(std::max(_pageIndex - 1, 0)) * kPageSize);
+    m_replaceFrom = shop_lists::pageStart(comArr.size(), _pageIndex, kPageSize);
     const std::size_t key = static_cast<std::size_t>(std::clamp(segIndex, 1, 6) - 1);
     auto params = Value::object({
-        { "token", tokenText() },
+        { "token", shop_lists::token() },
         { "categoryId", std::to_string(m_categoryId) },
         { "jgid", "0" },
         { "brandid", std::to_string(m_brandId) },
@@ -165,21 +162,20 @@ void RecommendCommodityViewController::sendGetProuctByListRequest()
 void RecommendCommodityViewController::sendGetBrandRequest()
 {
     startRequest(NetWebServiceRequest::requestActionURL("ProductServer/Product/GetBrandCategory",
-                     Value::object({ { "token", tokenText() } })),
+                     Value::object({ { "token", shop_lists::token() } })),
         kBrandTag);
 }
 
 void RecommendCommodityViewController::sendAddProductsRequest(const std::string& productId)
 {
     m_addingProductId = productId;
-    auto params = Value::object({ { "token", tokenText() }, { "productIds", productId } });
+    auto params = Value::object({ { "token", shop_lists::token() }, { "productIds", productId } });
     startRequest(NetWebServiceRequest::requestActionURL("ProductServer/Product/AddProducts", params), kAddTag);
 }
 
 void RecommendCommodityViewController::endPull()
 {
-    if (refreshBaseView && refreshBaseView->isRefreshing())
-        refreshBaseView->endRefreshing();
+    shop_lists::endPull(refreshBaseView);
 }
 
 void RecommendCommodityViewController::netRequestFinished(NetWebServiceRequest& request, const std::string& text,
@@ -238,8 +234,7 @@ void RecommendCommodityViewController::handleListReply(const ServerReply& reply)
             m_dataFinished_store = true;
             _footer->setHidden(true);
         }
-        comArr.resize(std::min(comArr.size(), m_replaceFrom));
-        comArr.insert(comArr.end(), rows.begin(), rows.end());
+        shop_lists::putPage(comArr, m_replaceFrom, rows);
     } else if (!comArr.empty()) {
         presentMessageAlert(kAllShown);
     }
@@ -249,18 +244,7 @@ void RecommendCommodityViewController::handleListReply(const ServerReply& reply)
 
 void RecommendCommodityViewController::showEmptyLabel()
 {
-    if (auto old = myTable->viewWithTag(kEmptyLabelTag))
-        old->removeFromSuperview();
-    if (!comArr.empty())
-        return;
-    auto label = std::make_shared<Label>(Rect { 0, 350, myTable->bounds().width, 17 });
-    label->setText("没有相关数据");
-    label->setFont(Font::systemFont(16));
-    label->setTextColor(Color::gray());
-    label->setTextAlignment(TextAlignment::Center);
-    label->setBackgroundColor(Color::clear());
-    label->setTag(kEmptyLabelTag);
-    myTable->addSubview(label);
+    shop_lists::updateEmptyLabel(*myTable, comArr.empty(), 350);
 }
 
 void RecommendCommodityViewController::handleBrandReply(const ServerReply& reply)

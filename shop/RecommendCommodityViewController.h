@@ -15,6 +15,7 @@
 #include "platform/foundation/value.h"
 #include "platform/ui/refresh_control.h"
 #include "platform/ui/table_view.h"
+#include "shop/ShopLists.h"
 #include "shop/recommendItem.h"
 #include "storefront/CategoryModel.h"
 
@@ -39,7 +40,7 @@ public:
     static constexpr std::int64_t kBrandTag = 1070;
     static constexpr std::int64_t kAddTag = 1060;
     static constexpr int kPageSize = 20;
-    static constexpr int kEmptyLabelTag = 985;
+    static constexpr int kEmptyLabelTag = shop_lists::kEmptyLabelTag;
     static constexpr int kCoverTag = 100;
     static constexpr int kPanelTag = 10100;
     static constexpr int kFirstRowTag = 20100;

@@ -1,5 +1,7 @@
 #include "shop/SelectCommodityViewController.h"
 
+#include "shop/ShopLists.h"
+
 #include "commodity/S_CommodityDetailVC.h"
 #include "core/UIHelpers.h"
 #include "core/UserSqlList.h"
@@ -42,11 +44,6 @@ constexpr const char* kSortTitles[] = { "按库存", "按返利", "按价格", "
 
 constexpr const char* kNothingTicked = "您还没有选择要添加的商品哦～";
 constexpr const char* kAddedMessage = "添加商品成功!";
-
-std::string tokenText()
-{
-    return stringOrEmpty(UserSqlList::shareUserSqlList().m_token);
-}
 
 std::string searchTextDefault()
 {
@@ -344,9 +341,9 @@ void SelectCommodityViewController::viewWillAppear(bool animated)
 void SelectCommodityViewController::sendGetProductsRequest()
 {
     // A page asked for again replaces its own rows and what follows them.
-    m_replaceFrom = std::min(dataArr.size(), static_cast<std::size_t>(std::max(_pageIndex - 1, 0)) * kPageSize);
+    m_replaceFrom = shop_lists::pageStart(dataArr.size(), _pageIndex, kPageSize);
     auto params = Value::object({
-        { "token", tokenText() },
+        { "token", shop_lists::token() },
         { "storeid", std::to_string(shopId) },
         { "sort", std::to_string(_sort) },
         { "pageindex", std::to_string(_pageIndex) },
@@ -362,7 +359,7 @@ void SelectCommodityViewController::sendGetProductsRequest()
 void SelectCommodityViewController::sendAddProductsRequest()
 {
     m_addOutstanding = true;
-    auto params = Value::object({ { "token", tokenText() }, { "productIds", selectProId } });
+    auto params = Value::object({ { "token", shop_lists::token() }, { "productIds", selectProId } });
     startRequest(NetWebServiceRequest::requestActionURL("ProductServer/Product/AddProducts", params), kAddTag);
 }
 
@@ -370,14 +367,14 @@ void SelectCommodityViewController::sendGetBusiness()
 {
     _bOnlybussiness = true;
     startRequest(NetWebServiceRequest::requestActionURL("ProductServer/Product/GetBrandCategory",
-                     Value::object({ { "token", tokenText() } })),
+                     Value::object({ { "token", shop_lists::token() } })),
         kBrandTag);
 }
 
 void SelectCommodityViewController::sendGetCategory()
 {
     _bOnlycatagary = true;
-    auto params = Value::object({ { "token", tokenText() }, { "showself", "1" }, { "showref", "1" } });
+    auto params = Value::object({ { "token", shop_lists::token() }, { "showself", "1" }, { "showref", "1" } });
     startRequest(NetWebServiceRequest::requestActionURL("ProductServer/Product/GetCategory", params), kCategoryTag);
 }
 
@@ -394,8 +391,7 @@ void SelectCommodityViewController::sendPendingPanelRequest()
 
 void SelectCommodityViewController::endPull()
 {
-    if (refreshBaseView && refreshBaseView->isRefreshing())
-        refreshBaseView->endRefreshing();
+    shop_lists::endPull(refreshBaseView);
 }
 
 void SelectCommodityViewController::netRequestFinished(NetWebServiceRequest& request, const std::string& text,
@@ -452,12 +448,11 @@ void SelectCommodityViewController::handleLibraryReply(const ServerReply& reply)
         m_replaceFrom = 0;
     }
     if (!rows.empty()) {
-        dataArr.resize(std::min(dataArr.size(), m_replaceFrom));
         if (rows.size() == kPageSize)
             ++_pageIndex;
         else if (rows.size() < kPageSize)
             _pageIndex = 0;
-        dataArr.insert(dataArr.end(), rows.begin(), rows.end());
+        shop_lists::putPage(dataArr, m_replaceFrom, rows);
     }
     SortAllCommodities();
     myTable->reloadData();

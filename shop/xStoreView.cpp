@@ -19,6 +19,7 @@
 #include "platform/ui/scroll_view.h"
 #include "platform/ui/status_indicator.h"
 #include "platform/ui/window.h"
+#include "shop/ShopLists.h"
 #include "storefront/CategoryModel.h"
 
 #include <cmath>
@@ -61,7 +62,6 @@ constexpr int kPickerReturnSortCode = 6;
 
 constexpr const char* kNoMoreAlert = "已加载所有商品";
 constexpr const char* kAllShownAlert = "已经显示所有商品";
-constexpr const char* kEmptyText = "没有相关数据";
 constexpr const char* kTakeOffText = "商品下架中...";
 
 std::string savedCategory()
@@ -75,11 +75,6 @@ void save(const char* key, std::string value)
     auto& defaults = UserDefaults::standard();
     defaults.setString(key, std::move(value));
     defaults.synchronize();
-}
-
-std::string tokenText()
-{
-    return stringOrEmpty(UserSqlList::shareUserSqlList().m_token);
 }
 
 }
@@ -262,7 +257,7 @@ void xStoreView::sendSearchRequest()
     m_request.clearRequest();
     const bool descending = select[static_cast<std::size_t>(m_clickSort)];
     auto params = Value::object({
-        { "token", tokenText() },
+        { "token", shop_lists::token() },
         { "categoryId", m_categoryId },
         { "keywords", "" },
         { "pageindex", std::to_string(_pageIndex) },
@@ -283,7 +278,7 @@ void xStoreView::sendSearchRequest()
 
 void xStoreView::sendCategoryRequest()
 {
-    auto params = Value::object({ { "token", tokenText() }, { "showself", "1" }, { "showref", "1" } });
+    auto params = Value::object({ { "token", shop_lists::token() }, { "showself", "1" }, { "showref", "1" } });
     m_request.keep(NetWebServiceRequest::requestActionURL("ProductServer/Product/GetCategory", params), kCategoryTag,
         m_forwarder);
 }
@@ -310,8 +305,7 @@ void xStoreView::refreshViewBeginRefreshing(RefreshBaseView& control)
 void xStoreView::endLoading()
 {
     StatusIndicator::shared().dismiss();
-    if (refreshBaseView && refreshBaseView->isRefreshing())
-        refreshBaseView->endRefreshing();
+    shop_lists::endPull(refreshBaseView);
     hideTakeOffIndicator();
 }
 
@@ -398,19 +392,7 @@ void xStoreView::handleListReply(const ServerReply& reply)
 
 void xStoreView::showEmptyLabel()
 {
-    if (auto old = myTable->viewWithTag(kEmptyLabelTag))
-        old->removeFromSuperview();
-    if (!m_comArr.empty())
-        return;
-    const double w = frame().width;
-    auto label = std::make_shared<Label>(Rect { 0, myTable->frame().height / 2 - 8 + 79, w, 17 });
-    label->setText(kEmptyText);
-    label->setFont(Font::systemFont(16));
-    label->setTextColor(Color::gray());
-    label->setTextAlignment(TextAlignment::Center);
-    label->setBackgroundColor(Color::clear());
-    label->setTag(kEmptyLabelTag);
-    myTable->addSubview(label);
+    shop_lists::updateEmptyLabel(*myTable, m_comArr.empty(), myTable->frame().height / 2 - 8 + 79);
 }
 
 void xStoreView::handleCategoryReply(const ServerReply& reply)
@@ -647,7 +629,7 @@ void xStoreView::btnStorePageDelete(int index)
     m_deleteIndex = index;
     m_request.clearRequest();
     m_deleting = m_comArr[static_cast<std::size_t>(index)];
-    auto params = Value::object({ { "token", tokenText() }, { "productIds", m_deleting->productIdText() } });
+    auto params = Value::object({ { "token", shop_lists::token() }, { "productIds", m_deleting->productIdText() } });
     m_request.keep(NetWebServiceRequest::requestActionURL("ProductServer/Product/DeleteProduct", params), kDeleteTag,
         m_forwarder);
 }

@@ -19,6 +19,7 @@
 #include "platform/ui/table_view.h"
 #include "platform/ui/view.h"
 #include "shop/S_StoreCommodity.h"
+#include "shop/ShopLists.h"
 #include "shop/SelectCommodityViewController.h"
 #include "shop/StoreProductModel.h"
 
@@ -46,7 +47,7 @@ public:
     // View tags.
     static constexpr int kLogoTag = 1218;
     static constexpr int kNameTag = 6008;
-    static constexpr int kEmptyLabelTag = 985;
+    static constexpr int kEmptyLabelTag = shop_lists::kEmptyLabelTag;
     static constexpr int kPanelCoverTag = 100;
     static constexpr int kSortPanelTag = 101;
     static constexpr int kFirstSortKeyTag = 102;
