@@ -40,7 +40,6 @@ constexpr double kRowY[] = { 137, 174, 211, 248 };
 constexpr double kInviteY = 295;
 constexpr double kSaveWidth = 120, kSaveHeight = 45, kSaveBottomGap = 5;
 
-constexpr const char* kIllegalText = "您输入了非法字符";
 constexpr const char* kNameTooLong = "店名不能超过20个字哦～";
 constexpr const char* kWeixinTooLong = "微信号不能超过20个字哦～";
 constexpr const char* kCopied = "复制成功!";

@@ -516,6 +516,9 @@ void RecommendCommodityViewController::btnRecommendAdd(int position)
 {
     if (position < 0 || position >= static_cast<int>(comArr.size()))
         return;
+    // One add at a time: a tap while an add is outstanding does nothing.
+    if (const auto& running = runningRequest(); running && running->tag == kAddTag)
+        return;
     const auto& row = comArr[static_cast<std::size_t>(position)];
     sendAddProductsRequest(loggedIn() ? stringOrEmpty(row["id"]) : "0");
 }

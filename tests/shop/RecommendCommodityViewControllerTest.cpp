@@ -113,7 +113,9 @@ TEST_F(CategoryListTest, AddingMarksThatProductAndSharingCarriesItsData)
     // Product 1002 is not in the shop yet.
     transport->setReply(kAdd, ScriptedReply::text(R"({"ResultCode":1000,"Message":"添加成功"})"));
     page->btnRecommendAdd(1);
+    page->btnRecommendAdd(1);
     driver.drain();
+    ASSERT_EQ(transport->requestsTo(kAdd).size(), 1u) << "one add per tap while it is outstanding";
     EXPECT_EQ(transport->requestsTo(kAdd).at(0).field("productIds"), "1002");
     EXPECT_EQ(driver.topAlert()->message(), "添加商品成功!");
     EXPECT_EQ(page->comArr[1]["flage"], Value("1"));
