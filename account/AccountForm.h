@@ -5,6 +5,7 @@
 // on the register pictures.
 
 #include "platform/ui/alert_view.h"
+#include "platform/ui/gesture_recognizer.h"
 #include "platform/ui/button.h"
 #include "platform/ui/image_view.h"
 #include "platform/ui/label.h"
@@ -20,6 +21,29 @@ namespace platform {
 class Timer;
 }
 
+// A control's touch-up-inside, and a tap on a view, call the page's action while the page lives. The tap
+// lets the touches through, so fields and buttons inside the view still take theirs.
+template<typename Page>
+void onTouchUpInside(platform::Control& control, std::weak_ptr<Page> page, void (Page::*action)())
+{
+    control.addTarget(platform::ControlEvent::TouchUpInside, [page, action](platform::Control&) {
+        if (auto self = page.lock())
+            ((*self).*action)();
+    });
+}
+
+template<typename Page>
+void addTapAction(platform::View& view, std::weak_ptr<Page> page, void (Page::*action)())
+{
+    auto tap = std::make_shared<platform::TapGestureRecognizer>();
+    tap->setCancelsTouchesInView(false);
+    tap->onAction = [page, action](platform::GestureRecognizer&) {
+        if (auto self = page.lock())
+            ((*self).*action)();
+    };
+    view.addGestureRecognizer(tap);
+}
+
 // Yes for any non-empty text; the empty text shows the alert "提示" / "请输入号码 !" / "OK" and says no.
 bool checkTel(const std::string& text);
 
@@ -29,7 +53,7 @@ std::shared_ptr<platform::AlertView> showTipAlert(const std::string& message, co
 
 // A reply whose Message the page shows whatever the code: an accepted reply shows a Message it carries;
 // a refusal shows its Message, or the network text when it has none.
-class ServerReply;
+struct ServerReply;
 void presentReplyMessage(const ServerReply& reply);
 
 // The network text for a transport failure, in a "提示" alert with the button "OK".

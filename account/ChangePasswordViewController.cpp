@@ -54,20 +54,11 @@ void ChangePasswordViewController::createBody()
     }
     auto weak = weakSelf<ChangePasswordViewController>();
     auto button = makeRegisterButton({ 30, 143, 261, 31 }, "OK");
-    button->addTarget(ControlEvent::TouchUpInside, [weak](Control&) {
-        if (auto self = weak.lock())
-            self->onNext();
-    });
+    onTouchUpInside(*button, weak, &ChangePasswordViewController::onNext);
     m_scroll->addSubview(button);
     scaleSubviewsForScreen(*m_scroll);
 
-    auto tap = std::make_shared<TapGestureRecognizer>();
-    tap->setCancelsTouchesInView(false);
-    tap->onAction = [weak](GestureRecognizer&) {
-        if (auto self = weak.lock())
-            self->onClick();
-    };
-    view()->addGestureRecognizer(tap);
+    addTapAction(*view(), weak, &ChangePasswordViewController::onClick);
 }
 
 void ChangePasswordViewController::onNext()

@@ -86,17 +86,11 @@ void FeedbackViewController::createBody()
 
     auto weak = weakSelf<FeedbackViewController>();
     m_hotline = makeFeedbackButton({ 27, 95, 262, 30 }, "咨询热线：" + groupedNumber(setting("service_hotline")));
-    m_hotline->addTarget(ControlEvent::TouchUpInside, [weak](Control&) {
-        if (auto self = weak.lock())
-            self->btnCallAction();
-    });
+    onTouchUpInside(*m_hotline, weak, &FeedbackViewController::btnCallAction);
     m_scroll->addSubview(m_hotline);
 
     m_join = makeFeedbackButton({ 27, 165, 262, 30 }, "商家入驻");
-    m_join->addTarget(ControlEvent::TouchUpInside, [weak](Control&) {
-        if (auto self = weak.lock())
-            self->btnURLAction();
-    });
+    onTouchUpInside(*m_join, weak, &FeedbackViewController::btnURLAction);
     m_scroll->addSubview(m_join);
     scaleSubviewsForScreen(*m_scroll);
 }

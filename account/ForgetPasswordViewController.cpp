@@ -58,10 +58,7 @@ void ForgetPasswordViewController::createBar()
     next->setTitle("下一步");
     next->setTitleColor(colorFromHexString(kAccentColor));
     next->setFont(Font::systemFont(15));
-    next->addTarget(ControlEvent::TouchUpInside, [weak = weakSelf<ForgetPasswordViewController>()](Control&) {
-        if (auto self = weak.lock())
-            self->onNext();
-    });
+    onTouchUpInside(*next, weakSelf<ForgetPasswordViewController>(), &ForgetPasswordViewController::onNext);
     titleBar()->addSubview(next);
 }
 
@@ -109,21 +106,12 @@ void ForgetPasswordViewController::createBody()
     m_resetSend->setBorderWidth(1);
     m_resetSend->setBorderColor(Color::black());
     m_resetSend->setCornerRadius(5);
-    m_resetSend->addTarget(ControlEvent::TouchUpInside, [weak](Control&) {
-        if (auto self = weak.lock())
-            self->resetBtnClick();
-    });
+    onTouchUpInside(*m_resetSend, weak, &ForgetPasswordViewController::resetBtnClick);
     m_scroll->addSubview(m_resetSend);
 
     scaleSubviewsForScreen(*m_scroll);
 
-    auto tap = std::make_shared<TapGestureRecognizer>();
-    tap->setCancelsTouchesInView(false);
-    tap->onAction = [weak](GestureRecognizer&) {
-        if (auto self = weak.lock())
-            self->onClickScreen();
-    };
-    m_scroll->addGestureRecognizer(tap);
+    addTapAction(*m_scroll, weak, &ForgetPasswordViewController::onClickScreen);
     m_codeField->setDelegate(weak);
 
     // The count starts with the page, whatever the send brings.

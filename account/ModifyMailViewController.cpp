@@ -59,20 +59,11 @@ void ModifyMailViewController::createBody()
     }
     auto weak = weakSelf<ModifyMailViewController>();
     auto confirm = makeRegisterButton({ 30, 100, 261, 31 }, "确定");
-    confirm->addTarget(ControlEvent::TouchUpInside, [weak](Control&) {
-        if (auto self = weak.lock())
-            self->saveModify();
-    });
+    onTouchUpInside(*confirm, weak, &ModifyMailViewController::saveModify);
     m_scroll->addSubview(confirm);
     scaleSubviewsForScreen(*m_scroll);
 
-    auto tap = std::make_shared<TapGestureRecognizer>();
-    tap->setCancelsTouchesInView(false);
-    tap->onAction = [weak](GestureRecognizer&) {
-        if (auto self = weak.lock())
-            self->onClick();
-    };
-    view()->addGestureRecognizer(tap);
+    addTapAction(*view(), weak, &ModifyMailViewController::onClick);
 }
 
 void ModifyMailViewController::saveModify()

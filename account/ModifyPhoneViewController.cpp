@@ -41,13 +41,7 @@ void ModifyPhoneViewController::viewDidLoad()
     xBaseViewController::viewDidLoad();
     std::tie(m_contentView, m_scroll) = addContentArea(*view());
     auto weak = weakSelf<ModifyPhoneViewController>();
-    auto tap = std::make_shared<TapGestureRecognizer>();
-    tap->setCancelsTouchesInView(false);
-    tap->onAction = [weak](GestureRecognizer&) {
-        if (auto self = weak.lock())
-            self->onClick();
-    };
-    m_scroll->addGestureRecognizer(tap);
+    addTapAction(*m_scroll, weak, &ModifyPhoneViewController::onClick);
     createBody();
     createRegister2();
     setTitleName("修改手机号");
@@ -102,25 +96,16 @@ void ModifyPhoneViewController::createRegister2()
 
     m_resetSend = makeCodeButton(kCodeSpot, "重新获取");
     m_resetSend->setHidden(true);
-    m_resetSend->addTarget(ControlEvent::TouchUpInside, [weak](Control&) {
-        if (auto self = weak.lock())
-            self->resetBtnClick();
-    });
+    onTouchUpInside(*m_resetSend, weak, &ModifyPhoneViewController::resetBtnClick);
     m_scroll->addSubview(m_resetSend);
 
     m_getCodeBtn = makeCodeButton(kCodeSpot, "获取");
-    m_getCodeBtn->addTarget(ControlEvent::TouchUpInside, [weak](Control&) {
-        if (auto self = weak.lock())
-            self->GetCodeBtnClick();
-    });
+    onTouchUpInside(*m_getCodeBtn, weak, &ModifyPhoneViewController::GetCodeBtnClick);
     m_scroll->addSubview(m_getCodeBtn);
     m_countdown.attach(weak_from_this(), m_timeOutView, m_timeOutLabel, m_resetSend, m_getCodeBtn);
 
     auto save = makeRegisterButton({ 30, 118, 260, 30 }, "保存");
-    save->addTarget(ControlEvent::TouchUpInside, [weak](Control&) {
-        if (auto self = weak.lock())
-            self->onNext2();
-    });
+    onTouchUpInside(*save, weak, &ModifyPhoneViewController::onNext2);
     m_scroll->addSubview(save);
 }
 

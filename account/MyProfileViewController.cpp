@@ -44,13 +44,7 @@ void MyProfileViewController::viewDidLoad()
     m_scroll->setScrollEnabled(false);
     createBody();
     setTitleName("我的资料");
-    auto tap = std::make_shared<TapGestureRecognizer>();
-    tap->setCancelsTouchesInView(false);
-    tap->onAction = [weak = weakSelf<MyProfileViewController>()](GestureRecognizer&) {
-        if (auto self = weak.lock())
-            self->onClick();
-    };
-    view()->addGestureRecognizer(tap);
+    addTapAction(*view(), weakSelf<MyProfileViewController>(), &MyProfileViewController::onClick);
 }
 
 void MyProfileViewController::viewWillAppear(bool animated)
@@ -84,26 +78,15 @@ void MyProfileViewController::createBody()
     m_fields[Email]->setEnabled(false);
     m_fields[Birthday]->setEnabled(false);
     m_fields[Birthday]->setKeyboardType(KeyboardType::PhonePad);
-    auto birthdayTap = std::make_shared<TapGestureRecognizer>();
-    birthdayTap->onAction = [weak](GestureRecognizer&) {
-        if (auto self = weak.lock())
-            self->DatePickerTap();
-    };
-    m_rows[Birthday]->addGestureRecognizer(birthdayTap);
+    addTapAction(*m_rows[Birthday], weak, &MyProfileViewController::DatePickerTap);
     m_rows[Gender]->setUserInteractionEnabled(false);
 
     auto change = makeCodeButton({ 240, 37, 51, 31 }, "修 改");
-    change->addTarget(ControlEvent::TouchUpInside, [weak](Control&) {
-        if (auto self = weak.lock())
-            self->gotoModifyMailPage();
-    });
+    onTouchUpInside(*change, weak, &MyProfileViewController::gotoModifyMailPage);
     m_scroll->addSubview(change);
 
     auto save = makeRegisterButton({ 30, 315, 261, 31 }, "保 存");
-    save->addTarget(ControlEvent::TouchUpInside, [weak](Control&) {
-        if (auto self = weak.lock())
-            self->saveModify();
-    });
+    onTouchUpInside(*save, weak, &MyProfileViewController::saveModify);
     m_scroll->addSubview(save);
 
     auto promise = std::make_shared<Label>(Rect { 0, 356, Screen::main().bounds().width / screenFactor(), 31 });

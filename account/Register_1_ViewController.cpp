@@ -141,16 +141,10 @@ void Register_1_ViewController::createRegister2()
 
     Rect spot { width - kCodeSpotFromRight, 123, kCodeSpotWidth, kCodeSpotHeight };
     m_getCodeBtn = makeGreyButton(spot, "获取");
-    m_getCodeBtn->addTarget(ControlEvent::TouchUpInside, [weak](Control&) {
-        if (auto self = weak.lock())
-            self->GetCodeBtnClick();
-    });
+    onTouchUpInside(*m_getCodeBtn, weak, &Register_1_ViewController::GetCodeBtnClick);
     m_resetSend = makeGreyButton(spot, "重新获取");
     m_resetSend->setHidden(true);
-    m_resetSend->addTarget(ControlEvent::TouchUpInside, [weak](Control&) {
-        if (auto self = weak.lock())
-            self->resetBtnClick();
-    });
+    onTouchUpInside(*m_resetSend, weak, &Register_1_ViewController::resetBtnClick);
     m_timeOutView = std::make_shared<View>(spot);
     m_timeOutView->setBackgroundColor(kBoxGrey);
     m_timeOutView->setHidden(true);
@@ -207,21 +201,12 @@ void Register_1_ViewController::createRegister4()
     optional->setAttributedText(optionalText);
     row->addSubview(optional);
 
-    auto makeTap = [weak](void (Register_1_ViewController::*action)()) {
-        auto tap = std::make_shared<TapGestureRecognizer>();
-        tap->onAction = [weak, action](GestureRecognizer&) {
-            if (auto self = weak.lock())
-                ((*self).*action)();
-        };
-        return tap;
-    };
-
     m_agreementBox = std::make_shared<View>(Rect { 31, 305, 14, 14 });
     m_agreementBox->setTag(kAgreementBoxTag);
     m_agreementBox->setBackgroundColor(colorFromHexString(kLinkColor));
     m_scroll->addSubview(m_agreementBox);
     auto agreementArea = std::make_shared<View>(Rect { 11, 285, 54, 54 });
-    agreementArea->addGestureRecognizer(makeTap(&Register_1_ViewController::btnIsRead));
+    addTapAction(*agreementArea, weak, &Register_1_ViewController::btnIsRead);
     m_scroll->addSubview(agreementArea);
 
     auto addSmallLabel = [&](const Rect& frame, const char* text, const Color& colour) {
@@ -237,25 +222,20 @@ void Register_1_ViewController::createRegister4()
     double termsWidth = TextMeasure::lineSize(terms, Font::systemFont(12)).width + 1;
     auto termsLabel = addSmallLabel({ 54, 325, termsWidth, 13 }, terms, colorFromHexString(kLinkColor));
     termsLabel->setUserInteractionEnabled(true);
-    termsLabel->addGestureRecognizer(makeTap(&Register_1_ViewController::onProtocolView));
+    addTapAction(*termsLabel, weak, &Register_1_ViewController::onProtocolView);
     double andWidth = TextMeasure::lineSize("和", Font::systemFont(12)).width;
     auto andLabel = addSmallLabel({ termsLabel->frame().maxX() + 5, 325, andWidth, 13 }, "和", Color::black());
     auto rulesLabel = addSmallLabel({ andLabel->frame().maxX() + 5, 325, 100, 13 }, "禁售商品管理",
         colorFromHexString(kLinkColor));
     rulesLabel->setUserInteractionEnabled(true);
-    rulesLabel->addGestureRecognizer(makeTap(&Register_1_ViewController::onProtocolView2));
+    addTapAction(*rulesLabel, weak, &Register_1_ViewController::onProtocolView2);
 
     double s = screenFactor();
     auto registerButton = makeGreyButton({ 15 * s, 118 + 49 + 200, 290 * s, 39 }, "马上注册");
-    registerButton->addTarget(ControlEvent::TouchUpInside, [weak](Control&) {
-        if (auto self = weak.lock())
-            self->onRegisterView();
-    });
+    onTouchUpInside(*registerButton, weak, &Register_1_ViewController::onRegisterView);
     m_scroll->addSubview(registerButton);
 
-    auto tap = makeTap(&Register_1_ViewController::keyboardHidden);
-    tap->setCancelsTouchesInView(false);
-    m_scroll->addGestureRecognizer(tap);
+    addTapAction(*m_scroll, weak, &Register_1_ViewController::keyboardHidden);
 }
 
 // ---- agreement and terms ----

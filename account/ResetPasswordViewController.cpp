@@ -27,13 +27,7 @@ void ResetPasswordViewController::viewDidLoad()
     m_scroll->setScrollEnabled(false);
     setTitleName("重置密码");
     createBody();
-    auto tap = std::make_shared<TapGestureRecognizer>();
-    tap->setCancelsTouchesInView(false);
-    tap->onAction = [weak = weakSelf<ResetPasswordViewController>()](GestureRecognizer&) {
-        if (auto self = weak.lock())
-            self->onClick();
-    };
-    view()->addGestureRecognizer(tap);
+    addTapAction(*view(), weakSelf<ResetPasswordViewController>(), &ResetPasswordViewController::onClick);
 }
 
 void ResetPasswordViewController::viewWillAppear(bool animated)
@@ -53,10 +47,7 @@ void ResetPasswordViewController::createBody()
         m_fields[i] = field;
     }
     auto confirm = makeRegisterButton({ 30, 100, 261, 31 }, "确定");
-    confirm->addTarget(ControlEvent::TouchUpInside, [weak = weakSelf<ResetPasswordViewController>()](Control&) {
-        if (auto self = weak.lock())
-            self->onNext();
-    });
+    onTouchUpInside(*confirm, weakSelf<ResetPasswordViewController>(), &ResetPasswordViewController::onNext);
     m_scroll->addSubview(confirm);
     scaleSubviewsForScreen(*m_scroll);
 }

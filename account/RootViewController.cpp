@@ -160,17 +160,11 @@ void RootViewController::initUI()
     Rect box = passwordBox->frame();
     double buttonY = box.maxY() + kButtonGap * s;
     auto guest = makeColouredButton({ box.x, buttonY, kButtonWidth * s, kBoxHeight * s }, kGuestColor, "逛一逛");
-    guest->addTarget(ControlEvent::TouchUpInside, [weak](Control&) {
-        if (auto self = weak.lock())
-            self->goShopping();
-    });
+    onTouchUpInside(*guest, weak, &RootViewController::goShopping);
     page->addSubview(guest);
     auto login = makeColouredButton({ box.x + kLoginButtonOffset * s, buttonY, kButtonWidth * s, kBoxHeight * s },
         kLoginColor, "登 录");
-    login->addTarget(ControlEvent::TouchUpInside, [weak](Control&) {
-        if (auto self = weak.lock())
-            self->onEnterMainView();
-    });
+    onTouchUpInside(*login, weak, &RootViewController::onEnterMainView);
     page->addSubview(login);
 
     double labelY = page->bounds().height - kLabelBottomGap * s;
@@ -185,25 +179,14 @@ void RootViewController::initUI()
         label->setBorderColor(colorFromHexString(kBorderColor));
         label->setCornerRadius(kCornerRadius);
         label->setUserInteractionEnabled(true);
-        auto tap = std::make_shared<TapGestureRecognizer>();
-        tap->onAction = [weak, action](GestureRecognizer&) {
-            if (auto self = weak.lock())
-                ((*self).*action)();
-        };
-        label->addGestureRecognizer(tap);
+        addTapAction(*label, weak, action);
         page->addSubview(label);
     };
     double guestX = guest->frame().x;
     addLink(guestX, "忘记密码", &RootViewController::resetPassword);
     addLink(guestX + kRegisterLabelOffset * s, "立即注册", &RootViewController::onEnterRegisterView);
 
-    auto tap = std::make_shared<TapGestureRecognizer>();
-    tap->setCancelsTouchesInView(false);
-    tap->onAction = [weak](GestureRecognizer&) {
-        if (auto self = weak.lock())
-            self->onClick();
-    };
-    page->addGestureRecognizer(tap);
+    addTapAction(*page, weak, &RootViewController::onClick);
 }
 
 void RootViewController::BootAnimation()

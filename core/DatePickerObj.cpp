@@ -188,20 +188,8 @@ void DatePickerObj::showPick()
             pick->setDate(*start);
     }
 
-    std::weak_ptr<DatePickerObj> weak = weak_from_this();
-    Animation::animate(kSlideDuration, [weak, width, height] {
-        auto self = weak.lock();
-        if (!self)
-            return;
-        if (self->pickBg)
-            self->pickBg->setFrame({ 0, height - kPanelHeight, width, kPanelHeight });
-        if (self->tool)
-            self->tool->setFrame({ 0, 0, width, kToolbarHeight });
-        if (self->isYearKind() && self->TimesPickerView)
-            self->TimesPickerView->setFrame({ 0, height - kYearWheelShownOffset, width, kWheelHeight });
-        if (!self->isYearKind() && self->pick)
-            self->pick->setFrame({ 0, height - kDateWheelShownOffset, width, kWheelHeight });
-    }, {}, weak);
+    slideTo({ 0, height - kPanelHeight, width, kPanelHeight }, { 0, 0, width, kToolbarHeight },
+        { 0, height - kYearWheelShownOffset, width, kWheelHeight }, { 0, height - kDateWheelShownOffset, width, kWheelHeight });
 }
 
 void DatePickerObj::donePick()
@@ -231,20 +219,28 @@ void DatePickerObj::slideOut()
 {
     double width = Screen::main().bounds().width;
     double height = parentHeight();
+    slideTo({ 0, height, width, kWheelHeight }, { 0, height, width, kToolbarHeight }, { 0, height, width, kWheelHeight },
+        { 0, height, width, kWheelHeight });
+}
+
+void DatePickerObj::slideTo(const Rect& background, const Rect& toolbar, const Rect& yearWheel, const Rect& dateWheel)
+{
     std::weak_ptr<DatePickerObj> weak = weak_from_this();
-    Animation::animate(kSlideDuration, [weak, width, height] {
-        auto self = weak.lock();
-        if (!self)
-            return;
-        if (self->pickBg)
-            self->pickBg->setFrame({ 0, height, width, kWheelHeight });
-        if (self->tool)
-            self->tool->setFrame({ 0, height, width, kToolbarHeight });
-        if (self->TimesPickerView)
-            self->TimesPickerView->setFrame({ 0, height, width, kWheelHeight });
-        if (self->pick)
-            self->pick->setFrame({ 0, height, width, kWheelHeight });
-    }, {}, weak);
+    Animation::animate(
+        kSlideDuration, [weak, background, toolbar, yearWheel, dateWheel] {
+            auto self = weak.lock();
+            if (!self)
+                return;
+            if (self->pickBg)
+                self->pickBg->setFrame(background);
+            if (self->tool)
+                self->tool->setFrame(toolbar);
+            if (self->TimesPickerView)
+                self->TimesPickerView->setFrame(yearWheel);
+            if (self->pick)
+                self->pick->setFrame(dateWheel);
+        },
+        {}, weak);
 }
 
 void DatePickerObj::cancelPick()

@@ -83,4 +83,6 @@ private:
     std::shared_ptr<platform::View> parentView() const;
     double parentHeight() const;
     void slideOut();
+    void slideTo(const platform::Rect& background, const platform::Rect& toolbar, const platform::Rect& yearWheel,
+        const platform::Rect& dateWheel);
 };

@@ -17,8 +17,8 @@
 #include <SDL.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cmath>
+#include <cstdlib>
 #include <ctime>
 #include <filesystem>
 #include <limits>
@@ -34,12 +34,6 @@ constexpr double kEventInterval = 0.008;
 constexpr double kWheelStep = 40;
 // Dots per inch of a display of standard density.
 constexpr double kStandardDpi = 96;
-
-double steadySeconds()
-{
-    using namespace std::chrono;
-    return duration<double>(steady_clock::now().time_since_epoch()).count();
-}
 
 // "pockabell-20260101-120000.png" in the current folder; a number is added when that name is taken.
 std::string screenshotName()
@@ -129,11 +123,25 @@ bool SdlWindow::open(const std::string& title, std::string& error)
     auto& s = *m_state;
     if (s.open)
         return true;
+    // Without a desktop session only a driver asked for by name is tried (a console's, say).
+    if (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY") && !std::getenv("SDL_VIDEODRIVER")) {
+        error = "no display: neither DISPLAY nor WAYLAND_DISPLAY is set";
+        return false;
+    }
     if (SDL_Init(SDL_INIT_VIDEO) != 0) {
         error = SDL_GetError();
         return false;
     }
     s.open = true;
+    auto fail = [&](std::string reason) {
+        error = std::move(reason);
+        m_state = std::make_unique<State>();   // closes what was opened
+        return false;
+    };
+    // Drivers that draw where nobody sees it do not count as a display.
+    std::string driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
+    if (driver == "offscreen" || driver == "dummy")
+        return fail("SDL's \"" + driver + "\" video driver shows nothing");
     // Where the system has no logical points for windows (X11), a display of high density gets a window
     // of whole multiples of the phone's points.
     float dpi = 0;
@@ -160,10 +168,8 @@ bool SdlWindow::open(const std::string& title, std::string& error)
     if (s.pixelWidth > 0)
         s.texture = SDL_CreateTexture(
             s.renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, s.pixelWidth, s.pixelHeight);
-    if (!s.texture) {
-        error = SDL_GetError();
-        return false;
-    }
+    if (!s.texture)
+        return fail(SDL_GetError());
     s.scale = s.pixelWidth / size.width;
     SDL_StopTextInput();
 
@@ -225,7 +231,7 @@ void SdlWindow::run()
 
     auto press = [&](Point p) {
         s.moved = false;
-        s.downTime = steadySeconds();
+        s.downTime = RunLoop::steadyNow();
         s.pressOnPanel = Keyboard::shared().isVisible() && Keyboard::shownFrame().contains(p)
             && !OverlayWindow::shared()->hitTest(p);
         if (s.pressOnPanel)
@@ -240,7 +246,7 @@ void SdlWindow::run()
     auto restEnds = [&] {
         if (!s.moved) {
             s.moved = true;
-            s.finger.hold(steadySeconds() - s.downTime);
+            s.finger.hold(RunLoop::steadyNow() - s.downTime);
         }
     };
     auto drag = [&](Point p) {

@@ -142,12 +142,14 @@ TEST_F(ForgottenPasswordTest, EveryFailureHidesTheIndicatorAndKeepsThePage)
             EXPECT_EQ(posted("GETSESSION"), name == "session expired");
             // Data of the wrong kind is not read: an accepted verification goes on.
             bool accepted = name == "wrong kind of Data";
-            if (stage == std::string(kVerify) && accepted)
+            if (stage == std::string(kVerify) && accepted) {
                 EXPECT_EQ(driver.topPage()->className(), "ResetPasswordViewController");
-            else
+            } else {
                 EXPECT_EQ(driver.topPage(), page);
-            if (!accepted && name != "session expired")
+            }
+            if (!accepted && name != "session expired") {
                 EXPECT_EQ(alertMessage(), kNetworkPoorText);
+            }
             closeAlerts();
             nav->popToViewController(login, false);
             settle();

@@ -158,14 +158,12 @@ TEST_F(ProfileTest, EveryReplyFailureLeavesTheFieldsAndHidesTheIndicator)
             EXPECT_EQ(posted("GETSESSION"), name == "session expired");
             bool transportFailure = name == "HTTP error" || name == "time-out" || name == "no connection";
             bool refusedText = name == "not JSON" || name == "missing keys";
-            if (refusedText)
+            if (refusedText) {
                 EXPECT_EQ(alertMessage(), kNetworkPoorText);
-            else if (transportFailure || name == "session expired" || (name == "wrong kind of Data" && stage == std::string(kGain)))
+            } else if (transportFailure || name == "session expired" || (name == "wrong kind of Data" && stage == std::string(kGain))) {
                 EXPECT_TRUE(driver.alerts().empty());
-            if (stage == std::string(kGain))
-                EXPECT_EQ(page->field()[2]->text(), "");
-            else
-                EXPECT_EQ(page->field()[2]->text(), "小贝");
+            }
+            EXPECT_EQ(page->field()[2]->text(), stage == std::string(kGain) ? "" : "小贝");
             closeAlerts();
             nav->popToRootViewControllerAnimated(false);
             settle();

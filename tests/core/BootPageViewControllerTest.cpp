@@ -66,7 +66,7 @@ TEST_F(GuideTest, FourPicturesForTheScreenHeightPagedSideways)
         SCOPED_TRACE(screen.height);
         startScreen(screen);
         openGuide();
-        EXPECT_EQ(guide->myScroll->contentSize(), Size(4 * screen.width, screen.height - 49));
+        EXPECT_EQ(guide->myScroll->contentSize(), (Size { 4 * screen.width, screen.height - 49 }));
         EXPECT_TRUE(guide->myScroll->isPagingEnabled());
         auto pictures = guide->myScroll->subviews();
         int i = 0;
@@ -174,7 +174,7 @@ TEST_F(StartPictureTest, SkipTakesThePictureAwayAtOnceAndTheTimerFindsNothing)
         ASSERT_TRUE(skip);
         EXPECT_NEAR(skip->frame().x, x, 1e-9);
         EXPECT_NEAR(skip->frame().y, y, 1e-9);
-        EXPECT_EQ(skip->frame().size(), Size(60, 50));
+        EXPECT_EQ(skip->frame().size(), (Size { 60, 50 }));
         EXPECT_EQ(skip->currentTitle(), "跳过>>");
         EXPECT_EQ(skip->cornerRadius(), 5);
         driver.advance(3.0);
@@ -255,11 +255,14 @@ TEST_F(StartPictureTest, TapOpensTheActivityTheProductOrTheWebPage)
             EXPECT_EQ(hot->headerUrl, "http://img.example/cover.jpg");
             EXPECT_EQ(hot->m_activityShareUrl, "");
         }
-        if (auto detail = std::dynamic_pointer_cast<S_CommodityDetailVC>(driver.topPage()))
+        if (auto detail = std::dynamic_pointer_cast<S_CommodityDetailVC>(driver.topPage())) {
             EXPECT_EQ(detail->m_commodityId, "8848");
-        if (auto web = std::dynamic_pointer_cast<InfoWebViewController>(driver.topPage()))
+        }
+        if (auto web = std::dynamic_pointer_cast<InfoWebViewController>(driver.topPage())) {
             EXPECT_EQ(web->bannerUrl, c.target);
-        if (!*c.page)
+        }
+        if (!*c.page) {
             EXPECT_EQ(store.m_commitActivityid, "0");
+        }
     }
 }

@@ -167,8 +167,9 @@ TEST_F(DatePickerTest, YearWheelsStartOnTheirRowAndClampTheRest)
         auto picker = openPicker(c.format, c.defaultTime);
         ASSERT_TRUE(picker->TimesPickerView);
         EXPECT_EQ(picker->TimesPickerView->selectedRowInComponent(0), c.yearRow);
-        if (c.monthRow >= 0)
+        if (c.monthRow >= 0) {
             EXPECT_EQ(picker->TimesPickerView->selectedRowInComponent(1), c.monthRow);
+        }
     }
     page->results.clear();
     auto picker = openPicker("yyyy-mm", "2001-03");

@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 using namespace platform;
 
 namespace {
@@ -188,6 +190,10 @@ TEST_F(ShareSheetTest, SuccessClosesTheSheetFailureKeepsItOtherStatesDoNothing)
         auto dim = store().m_blackBG;
         SystemLog::shared().startCapture();
         tapTarget(c.index);
+        // The picture takes the tap; the sheet stays up while the share runs.
+        driver.advance(0.2);
+        EXPECT_EQ(sheet->frame().y, 0);
+        EXPECT_FALSE(dim->isHidden());
         kit().completeOldestShare(c.state, { 42, "" });
         driver.drain();
         if (*c.alert) {
@@ -325,4 +331,22 @@ TEST_F(WebPageShareTest, ShareButtonOfTheWebPageOpensTheSheet)
     // Its picture is a resource name, not an address: the app picture goes.
     store().m_sheetView->goShareByIndex(1);
     EXPECT_FALSE(ShareKit::shared().shareCalls().back().content.image.pngData.empty());
+}
+
+TEST_F(ShareSheetTest, RendersTheTargetsOverTheDimmedPage)
+{
+    startScreen({ 375, 667 });
+    page = std::make_shared<xBaseViewController>();
+    show(page);
+    page->setTitleName("分享测试");
+    share(shopShare());
+    auto exe = std::filesystem::read_symlink("/proc/self/exe");
+    auto path = (exe.parent_path().parent_path() / "share-sheet-375x667.png").string();
+    ASSERT_TRUE(driver.writePng(path)) << path;
+    // Every label is on screen, under its picture.
+    for (auto& target : MySheetView::kTargets) {
+        auto label = driver.viewWithText(target.label);
+        ASSERT_TRUE(label) << target.label;
+        EXPECT_TRUE(TestDriver::isVisible(*label));
+    }
 }

@@ -323,7 +323,7 @@ TEST_F(MainContainerTest, GoToTopScrollsTheTableOfTheShownPage)
         table->setContentOffset({ 0, 900 });
         ASSERT_TRUE(driver.tap(*container->m_goTop_btn).hitView);
         driver.advance(1);
-        EXPECT_EQ(table->contentOffset(), Point(0, 0)) << page;
+        EXPECT_EQ(table->contentOffset(), (Point { 0, 0 })) << page;
     }
 }
 

@@ -209,8 +209,9 @@ TEST_F(SideMenuAndMinePageTest, TilesAndOrderButtonsOpenTheirPages)
         ASSERT_TRUE(driver.tap(*tile).hitView);
         settle();
         EXPECT_EQ(driver.topPage()->className(), pages[tile->nFunIndex]);
-        if (auto card = std::dynamic_pointer_cast<BingCardViewController>(driver.topPage()))
+        if (auto card = std::dynamic_pointer_cast<BingCardViewController>(driver.topPage())) {
             EXPECT_EQ(card->delegate(), container);
+        }
         nav->popToRootViewControllerAnimated(false);
         settle();
     }
