@@ -2,6 +2,7 @@
 
 #include "commodity/S_CommodityDetailVC.h"
 #include "core/UserSqlList.h"
+#include "platform/foundation/settings.h"
 #include "platform/foundation/user_defaults.h"
 #include "platform/ui/label.h"
 #include "shop_fixture.h"
@@ -287,6 +288,27 @@ TEST_F(PickerTest, BadLibraryRepliesKeepTheListAndEndThePull)
             EXPECT_EQ(driver.topAlert()->message(), "网络不太给力,请稍后重试～");
         while (driver.topAlert())
             driver.tapAlertButton(0);
+        window->setRootViewController(nullptr);
+        picker.reset();
+        driver.drain();
+    }
+}
+
+}
+
+namespace {
+
+TEST_F(PickerTest, TheDemoAccountHasNoFilterButtonsButSortsAndTicks)
+{
+    Settings::overrideForTests("library_demo_user", "pockabell_demo");
+    for (const char* user : { "pockabell_demo", "13800138000" }) {
+        SCOPED_TRACE(user);
+        UserDefaults::standard().setString("USER", user);
+        openPicker(ScriptedReply::text(goodsReply(3)));
+        const bool demo = std::string(user) == "pockabell_demo";
+        for (int tag : { SelectCommodityViewController::kCategoryFilterTag, SelectCommodityViewController::kBrandFilterTag })
+            EXPECT_EQ(picker->view()->viewWithTag(tag)->isHidden(), demo);
+        EXPECT_FALSE(picker->view()->viewWithTag(SelectCommodityViewController::kFirstSortKeyTag)->isHidden());
         window->setRootViewController(nullptr);
         picker.reset();
         driver.drain();
