@@ -30,6 +30,9 @@ protected:
         store.m_storeUrl = "http://shop.example/s/1001";
         store.m_weNumber = "xiaobei88";
         store.m_themeId = 3;
+        // The store tab loads its goods when it is first shown: an empty shop, so no alert covers the tabs.
+        transport->setReply("ProductServer/Product/GetStoreProductList",
+            ScriptedReply::text(R"({"ResultCode":1000,"Message":"","Data":[]})"));
     }
 
     // Shows a new container, its version check answered with `versionReply` (a stalled check waits).

@@ -356,6 +356,14 @@ inline std::vector<Picture> samplePictures()
         scene("pic/goods/slippers.jpg", 300, 300, "bag", "居家拖鞋", "防滑静音", 0x9013fe),
         scene("pic/goods/blanket.jpg", 300, 300, "package", "法兰绒毯", "加厚保暖", 0xd0021b),
         scene("pic/goods/curtain.jpg", 300, 300, "photo", "遮光窗帘", "卧室客厅", kGrey),
+        // Goods of the seller-shop replies and the shop's logo.
+        scene("pic/goods_dress.jpg", 300, 300, "heart", "春季连衣裙", "", kPinkPale, kPink),
+        scene("pic/goods_bag.jpg", 300, 300, "bag", "真皮手提包", "", 0xf5e6d3, 0x8b5a2b),
+        scene("pic/goods_cup.jpg", 300, 300, "gift", "保温杯", "", 0xdcecf7, 0x2f6f9f),
+        scene("pic/goods_milk.jpg", 300, 300, "package", "婴儿奶粉", "", 0xfff6d8, 0xc48a00),
+        scene("pic/goods_lipstick.jpg", 300, 300, "ring", "丝绒口红", "", 0xfbe0e0, 0xb0203a),
+        scene("pic/goods_tea.jpg", 300, 300, "coin", "西湖龙井", "", 0xe3f2dc, 0x3c7a2a),
+        scene("pic/shop_logo.jpg", 200, 200, "shop", "小贝", "", kPink, kWhite),
     };
 }
 
