@@ -39,7 +39,7 @@ void AddrListPageBase::sendAddressRequest(const char* action, std::int64_t tag, 
     startRequest(NetWebServiceRequest::requestActionURL(action, fields), tag);
 }
 
-void AddrListPageBase::netRequestFinished(NetWebServiceRequest& request, const std::string&, const std::string& text)
+void AddrListPageBase::netRequestFinished(NetWebServiceRequest& request, const std::string& text, const std::string&)
 {
     requestEnded(request);
     postHudHidden();

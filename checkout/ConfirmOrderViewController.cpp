@@ -1097,7 +1097,7 @@ void ConfirmOrderViewController::payResultAction()
 
 // ---- replies ----
 
-void ConfirmOrderViewController::netRequestFinished(NetWebServiceRequest& request, const std::string&, const std::string& text)
+void ConfirmOrderViewController::netRequestFinished(NetWebServiceRequest& request, const std::string& text, const std::string&)
 {
     requestEnded(request);
     postHudHidden();

@@ -151,7 +151,7 @@ void DetailShippingAddrVC::setDefault()
     sendRequest(kSettingDefaultBookAction, kSettingDefaultBookTag);
 }
 
-void DetailShippingAddrVC::netRequestFinished(NetWebServiceRequest& request, const std::string&, const std::string& text)
+void DetailShippingAddrVC::netRequestFinished(NetWebServiceRequest& request, const std::string& text, const std::string&)
 {
     requestEnded(request);
     postHudHidden();

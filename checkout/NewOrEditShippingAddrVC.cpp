@@ -338,7 +338,7 @@ void NewOrEditShippingAddrVC::btnSaveAction()
     startRequest(NetWebServiceRequest::requestActionURL(kEditBookAction, params), kEditBookTag);
 }
 
-void NewOrEditShippingAddrVC::netRequestFinished(NetWebServiceRequest& request, const std::string&, const std::string& text)
+void NewOrEditShippingAddrVC::netRequestFinished(NetWebServiceRequest& request, const std::string& text, const std::string&)
 {
     requestEnded(request);
     postHudHidden();

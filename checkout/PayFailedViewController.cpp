@@ -403,7 +403,7 @@ void PayFailedViewController::clickBackBtnDown()
         checkout::popPastCheckout(*this);
 }
 
-void PayFailedViewController::netRequestFinished(NetWebServiceRequest& request, const std::string&, const std::string& text)
+void PayFailedViewController::netRequestFinished(NetWebServiceRequest& request, const std::string& text, const std::string&)
 {
     requestEnded(request);
     postHudHidden();

@@ -142,7 +142,7 @@ void PurzoPayViewController::sendRequestResultData()
     startRequest(NetWebServiceRequest::requestActionURL(kPayStatusAction, params), kPayStatusTag);
 }
 
-void PurzoPayViewController::netRequestFinished(NetWebServiceRequest& request, const std::string&, const std::string& text)
+void PurzoPayViewController::netRequestFinished(NetWebServiceRequest& request, const std::string& text, const std::string&)
 {
     requestEnded(request);
     postHudHidden();

@@ -73,7 +73,7 @@ void CouponsViewController::didSelectRowAtIndexPath(TableView&, const IndexPath&
         nav->popViewControllerAnimated(true);
 }
 
-void CouponsViewController::netRequestFinished(NetWebServiceRequest& request, const std::string&, const std::string& text)
+void CouponsViewController::netRequestFinished(NetWebServiceRequest& request, const std::string& text, const std::string&)
 {
     requestEnded(request);
     postHudHidden();
