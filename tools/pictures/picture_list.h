@@ -342,6 +342,7 @@ inline std::vector<Picture> samplePictures()
     using namespace detail;
     return {
         scene("pic/start_640x1136.jpg", 640, 1136, "gift", "新品首发", "全场包邮 · 限时返利", kPink),
+        scene("pic/2001.jpg", 300, 300, "gift", "春季新款连衣裙", "玫红 · 藏青", kPinkPale, kPink),
     };
 }
 
