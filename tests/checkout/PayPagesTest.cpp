@@ -3,6 +3,7 @@
 #include "checkout/PayFailedViewController.h"
 #include "checkout/PaySuccessedViewController.h"
 #include "checkout/PurzoPayViewController.h"
+#include "checkout/XLOrderPayView.h"
 #include "commodity/S_CommodityDetailVC.h"
 #include "core/xBaseViewController.h"
 #include "platform/foundation/settings.h"
@@ -284,4 +285,39 @@ TEST_F(PayPagesTest, WalletBackAsksForTheStatus)
         EXPECT_EQ(platform::UserDefaults::standard().stringForKey("purzopay"), c.purzopay);
         EXPECT_FALSE(driver.topAlert());
     }
+}
+
+namespace {
+struct SheetListener : XLOrderPayViewDelegate {
+    std::vector<std::int32_t> confirmed;
+    void confirmButtonAction(std::int32_t type) override { confirmed.push_back(type); }
+};
+}
+
+TEST_F(PayPagesTest, ChannelSheetReportsTheConfirmedRow)
+{
+    auto host = std::make_shared<xBaseViewController>();
+    show(host);
+    auto listener = std::make_shared<SheetListener>();
+    auto sheet = XLOrderPayView::initWithFrame({ 10, 568, 300, 300 }, 2);
+    sheet->setDelegate(listener);
+    sheet->showView(*host->view());
+    driver.advance(0.1);
+    EXPECT_FALSE(host->view()->viewWithTag(XLOrderPayView::kDimmingTag)) << "the layer comes after the slide";
+    driver.advance(0.5);
+    ASSERT_TRUE(host->view()->viewWithTag(XLOrderPayView::kDimmingTag));
+    EXPECT_DOUBLE_EQ(sheet->frame().y, 134);
+
+    sheet->clickConfirm();
+    sheet->didSelectRowAtIndexPath(*sheet->payTable, platform::IndexPath::forRow(0, 0));
+    sheet->clickConfirm();
+    sheet->didSelectRowAtIndexPath(*sheet->payTable, platform::IndexPath::forRow(4, 0));
+    sheet->clickConfirm();
+    EXPECT_EQ(listener->confirmed, (std::vector<std::int32_t> { 2, 2, 3 }));
+    EXPECT_TRUE(sheet->superview()) << "the sheet stays after a confirmation";
+
+    sheet->clickCancel();
+    EXPECT_FALSE(sheet->superview());
+    EXPECT_FALSE(host->view()->viewWithTag(XLOrderPayView::kDimmingTag));
+    EXPECT_EQ(listener->confirmed.size(), 3u);
 }
