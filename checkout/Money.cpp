@@ -4,6 +4,7 @@
 
 #include <cctype>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 
 using platform::Value;
@@ -67,8 +68,8 @@ std::int64_t fenFromFenValue(const Value& value)
 std::string yuanText(std::int64_t fen)
 {
     std::uint64_t magnitude = fen < 0 ? 0 - static_cast<std::uint64_t>(fen) : static_cast<std::uint64_t>(fen);
-    std::string cents = std::to_string(magnitude % 100);
-    if (cents.size() < 2)
-        cents.insert(0, "0");
-    return (fen < 0 ? "-" : "") + std::to_string(magnitude / 100) + "." + cents;
+    char text[32];
+    std::snprintf(text, sizeof text, "%s%llu.%02llu", fen < 0 ? "-" : "",
+        static_cast<unsigned long long>(magnitude / 100), static_cast<unsigned long long>(magnitude % 100));
+    return text;
 }
