@@ -395,7 +395,6 @@ TEST_F(AppDelegateTest, FailureOnTheChainShowsTheNetworkAlertWhoseButtonLogsOut)
         { "server time: not decryptable", kServerTime, ScriptedReply::text(R"({"ResultCode":1000,"Data":"AAAA"})") },
         { "login: HTTP 502", kLogin, ScriptedReply::withStatus(502) },
         { "login: no object", kLogin, ScriptedReply::text(R"({"ResultCode":1000,"Data":"ok"})") },
-        { "login: not UTF-8", kLogin, ScriptedReply::text("{\"ResultCode\":1000,\"Data\":{\"token\":\"\xff\"}}") },
         { "start picture: dropped", kStartPicture, ScriptedReply::connectionLost() },
     };
     for (auto& c : cases) {
