@@ -1,6 +1,8 @@
 // Frames of the desktop window: the display pass plus drawing the screen into the window's pixels at 2x
 // (what SdlWindow does after a turn that changed something), without any PNG.
 
+#include "frame_surface.h"
+
 #include "core/xBaseViewController.h"
 #include "platform/ui/button.h"
 #include "platform/ui/display_pass.h"
@@ -19,11 +21,10 @@
 #include <vector>
 
 using namespace platform;
+using bench::makeWindow;
+using bench::Surface;
 
 namespace {
-
-constexpr double kScale = 2;
-constexpr Size kDevice { 375, 667 };
 
 // A goods page as the app builds them: the title bar, a picture, texts and two buttons.
 class SamplePage : public xBaseViewController {
@@ -77,30 +78,6 @@ public:
     }
 };
 
-// The window's pixels at 2x.
-struct Surface {
-    int width = static_cast<int>(kDevice.width * kScale);
-    int height = static_cast<int>(kDevice.height * kScale);
-    std::vector<unsigned char> pixels = std::vector<unsigned char>(static_cast<size_t>(width) * height * 4);
-
-    void draw()
-    {
-        DisplayPass::run();
-        std::vector<const View*> layers;
-        auto screen = DisplayPass::screenLayers();
-        for (auto& layer : screen)
-            layers.push_back(layer.get());
-        renderLayersInto(layers, { pixels.data(), width, height, width * 4 }, kScale);
-    }
-};
-
-std::shared_ptr<Window> makeWindow()
-{
-    Screen::main().setSize(kDevice);
-    auto window = std::make_shared<Window>();
-    window->makeKeyAndVisible();
-    return window;
-}
 
 }
 

@@ -41,15 +41,12 @@ void AddrListPageBase::sendAddressRequest(const char* action, std::int64_t tag, 
 
 void AddrListPageBase::netRequestFinished(NetWebServiceRequest& request, const std::string& text, const std::string&)
 {
-    requestEnded(request);
-    postHudHidden();
-    ServerReply reply = ServerReply::fromText(text);
-    if (reply.sessionExpired()) {
-        sessionExpired();
+    auto opened = openReply(request, text);
+    if (!opened)
         return;
-    }
+    const ServerReply& reply = *opened;
     if (!reply.succeeded()) {
-        presentMessageAlert(checkout::refusalText(reply.message(), kNetworkPoorTextAlt));
+        showRefusal(reply, kNetworkPoorTextAlt);
         replyRefused(request.tag);
         return;
     }
@@ -63,7 +60,5 @@ void AddrListPageBase::netRequestFinished(NetWebServiceRequest& request, const s
 
 void AddrListPageBase::netRequestFailed(NetWebServiceRequest& request, const NetWebServiceError&)
 {
-    requestEnded(request);
-    postHudHidden();
-    presentMessageAlert(kNetworkPoorTextAlt);
+    requestFailedWithText(request, kNetworkPoorTextAlt);
 }

@@ -1026,7 +1026,7 @@ void ConfirmOrderViewController::openWebPage(const std::string& url, const std::
 void ConfirmOrderViewController::handleCommitReply(const ServerReply& reply)
 {
     if (!reply.succeeded()) {
-        presentMessageAlert(checkout::refusalText(reply.message(), kNetworkPoorTextAlt));
+        showRefusal(reply, kNetworkPoorTextAlt);
         return;
     }
     auto& session = UserSqlList::shareUserSqlList();
@@ -1099,20 +1099,17 @@ void ConfirmOrderViewController::payResultAction()
 
 void ConfirmOrderViewController::netRequestFinished(NetWebServiceRequest& request, const std::string& text, const std::string&)
 {
-    requestEnded(request);
-    postHudHidden();
     if (request.tag == kCommitOrderTag)
         m_commitOutstanding = false;
-    ServerReply reply = ServerReply::fromText(text);
-    if (reply.sessionExpired()) {
-        sessionExpired();
+    auto opened = openReply(request, text);
+    if (!opened)
         return;
-    }
+    const ServerReply& reply = *opened;
     switch (request.tag) {
     case kGainBookTag:
         sendBalanceRequest();
         if (!reply.succeeded()) {
-            presentMessageAlert(checkout::refusalText(reply.message(), kNetworkPoorTextAlt));
+            showRefusal(reply, kNetworkPoorTextAlt);
             return;
         }
         if (reply.data().isArray() && reply.data().size() > 0) {
@@ -1125,7 +1122,7 @@ void ConfirmOrderViewController::netRequestFinished(NetWebServiceRequest& reques
         return;
     case kGainSingleBookTag:
         if (!reply.succeeded()) {
-            presentMessageAlert(checkout::refusalText(reply.message(), kNetworkPoorTextAlt));
+            showRefusal(reply, kNetworkPoorTextAlt);
             return;
         }
         if (!reply.data().isObject())
@@ -1163,9 +1160,7 @@ void ConfirmOrderViewController::netRequestFinished(NetWebServiceRequest& reques
 
 void ConfirmOrderViewController::netRequestFailed(NetWebServiceRequest& request, const NetWebServiceError&)
 {
-    requestEnded(request);
     if (request.tag == kCommitOrderTag)
         m_commitOutstanding = false;
-    postHudHidden();
-    presentMessageAlert(kNetworkPoorTextAlt);
+    requestFailedWithText(request, kNetworkPoorTextAlt);
 }

@@ -153,15 +153,12 @@ void DetailShippingAddrVC::setDefault()
 
 void DetailShippingAddrVC::netRequestFinished(NetWebServiceRequest& request, const std::string& text, const std::string&)
 {
-    requestEnded(request);
-    postHudHidden();
-    ServerReply reply = ServerReply::fromText(text);
-    if (reply.sessionExpired()) {
-        sessionExpired();
+    auto opened = openReply(request, text);
+    if (!opened)
         return;
-    }
+    const ServerReply& reply = *opened;
     if (!reply.succeeded()) {
-        presentMessageAlert(checkout::refusalText(reply.message(), kNetworkPoorTextAlt));
+        showRefusal(reply, kNetworkPoorTextAlt);
         return;
     }
     if (request.tag == kCancelBookTag)
@@ -172,7 +169,5 @@ void DetailShippingAddrVC::netRequestFinished(NetWebServiceRequest& request, con
 
 void DetailShippingAddrVC::netRequestFailed(NetWebServiceRequest& request, const NetWebServiceError&)
 {
-    requestEnded(request);
-    postHudHidden();
-    presentMessageAlert(kNetworkPoorTextAlt);
+    requestFailedWithText(request, kNetworkPoorTextAlt);
 }

@@ -340,15 +340,12 @@ void NewOrEditShippingAddrVC::btnSaveAction()
 
 void NewOrEditShippingAddrVC::netRequestFinished(NetWebServiceRequest& request, const std::string& text, const std::string&)
 {
-    requestEnded(request);
-    postHudHidden();
-    ServerReply reply = ServerReply::fromText(text);
-    if (reply.sessionExpired()) {
-        sessionExpired();
+    auto opened = openReply(request, text);
+    if (!opened)
         return;
-    }
+    const ServerReply& reply = *opened;
     if (!reply.succeeded()) {
-        presentMessageAlert(checkout::refusalText(reply.message(), kNetworkPoorTextAlt));
+        showRefusal(reply, kNetworkPoorTextAlt);
         return;
     }
     const Value& saved = reply.data();
@@ -370,7 +367,5 @@ void NewOrEditShippingAddrVC::netRequestFinished(NetWebServiceRequest& request, 
 
 void NewOrEditShippingAddrVC::netRequestFailed(NetWebServiceRequest& request, const NetWebServiceError&)
 {
-    requestEnded(request);
-    postHudHidden();
-    presentMessageAlert(kNetworkPoorTextAlt);
+    requestFailedWithText(request, kNetworkPoorTextAlt);
 }
