@@ -41,15 +41,10 @@ void AddrListPageBase::sendAddressRequest(const char* action, std::int64_t tag, 
 
 void AddrListPageBase::netRequestFinished(NetWebServiceRequest& request, const std::string& text, const std::string&)
 {
-    auto opened = openReply(request, text);
-    if (!opened)
+    auto accepted = acceptedReply(request, text, kNetworkPoorTextAlt);
+    if (!accepted)
         return;
-    const ServerReply& reply = *opened;
-    if (!reply.succeeded()) {
-        showRefusal(reply, kNetworkPoorTextAlt);
-        replyRefused(request.tag);
-        return;
-    }
+    const ServerReply& reply = *accepted;
     if (request.tag == kGainBookTag) {
         if (reply.data().isArray())
             addressesLoaded(reply.data());

@@ -38,8 +38,6 @@ protected:
     virtual void addressesLoaded(const platform::Value& list) = 0;
     // Other successful replies.
     virtual void replySucceeded(std::int64_t, const platform::Value&) { }
-    // A refusal of the request with this tag.
-    virtual void replyRefused(std::int64_t) { }
 
     platform::Value m_AddrListArr { platform::Value::array() };
     std::shared_ptr<platform::TableView> m_tableView;

@@ -14,6 +14,17 @@ std::optional<ServerReply> CheckoutPage::openReply(NetWebServiceRequest& request
     return reply;
 }
 
+std::optional<ServerReply> CheckoutPage::acceptedReply(NetWebServiceRequest& request, const std::string& text,
+    const char* networkText)
+{
+    auto reply = openReply(request, text);
+    if (reply && !reply->succeeded()) {
+        showRefusal(*reply, networkText);
+        return std::nullopt;
+    }
+    return reply;
+}
+
 void CheckoutPage::showRefusal(const ServerReply& reply, const char* networkText)
 {
     std::string message = reply.message();

@@ -13,6 +13,9 @@ protected:
     // The request has ended and its indicator goes; an expired session is renewed quietly, and then there
     // is no reply to handle.
     std::optional<ServerReply> openReply(NetWebServiceRequest& request, const std::string& text);
+    // openReply, then a refusal shows as showRefusal does: only an accepted reply is handed back.
+    std::optional<ServerReply> acceptedReply(NetWebServiceRequest& request, const std::string& text,
+        const char* networkText);
     // A refusal's message in the message alert, or the page's network text when it has none (a reply that
     // is not JSON, or an empty message).
     static void showRefusal(const ServerReply& reply, const char* networkText);

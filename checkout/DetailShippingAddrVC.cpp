@@ -153,14 +153,9 @@ void DetailShippingAddrVC::setDefault()
 
 void DetailShippingAddrVC::netRequestFinished(NetWebServiceRequest& request, const std::string& text, const std::string&)
 {
-    auto opened = openReply(request, text);
-    if (!opened)
+    auto accepted = acceptedReply(request, text, kNetworkPoorTextAlt);
+    if (!accepted)
         return;
-    const ServerReply& reply = *opened;
-    if (!reply.succeeded()) {
-        showRefusal(reply, kNetworkPoorTextAlt);
-        return;
-    }
     if (request.tag == kCancelBookTag)
         shipping_address::addressDeleted(shipping_address::idOf(m_dictInfo));
     if (auto nav = navigationControllerIfOnTop())

@@ -340,14 +340,10 @@ void NewOrEditShippingAddrVC::btnSaveAction()
 
 void NewOrEditShippingAddrVC::netRequestFinished(NetWebServiceRequest& request, const std::string& text, const std::string&)
 {
-    auto opened = openReply(request, text);
-    if (!opened)
+    auto accepted = acceptedReply(request, text, kNetworkPoorTextAlt);
+    if (!accepted)
         return;
-    const ServerReply& reply = *opened;
-    if (!reply.succeeded()) {
-        showRefusal(reply, kNetworkPoorTextAlt);
-        return;
-    }
+    const ServerReply& reply = *accepted;
     const Value& saved = reply.data();
     if (!saved.isObject())
         return;

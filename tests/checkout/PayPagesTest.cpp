@@ -180,10 +180,11 @@ TEST_F(PayPagesTest, PayFailedOrderFailuresKeepThePlaceholders)
         platform::AlertView::resetForTests();
         driver.advance(1);
         EXPECT_TRUE(driver.viewWithText("20140217246677263"));
-        if (*c.alert)
+        if (*c.alert) {
             EXPECT_EQ(alertMessage(), c.alert);
-        else
+        } else {
             EXPECT_FALSE(driver.topAlert());
+        }
     }
 }
 
@@ -251,8 +252,9 @@ TEST_F(PayPagesTest, WalletPageTrustsOnlyTheServersPayStatus)
         EXPECT_EQ(transport->requestsTo(PurzoPayViewController::kPayStatusAction).size(), c.status ? 1u : 0u);
         EXPECT_EQ(driver.navigationClassNames().back(), c.popped ? "ConfirmOrderViewController" : "PurzoPayViewController");
         EXPECT_EQ(platform::UserDefaults::standard().stringForKey("purzopay"), c.paid ? "1" : "0");
-        if (c.paid)
+        if (c.paid) {
             EXPECT_EQ(UserSqlList::shareUserSqlList().m_bSuccessfulPayment, *c.paid);
+        }
     }
 }
 
