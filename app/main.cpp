@@ -11,11 +11,11 @@
 // into DIR.
 
 #include "core/AppDelegate.h"
+#include "core/BackArrow.h"
 #include "platform/foundation/run_loop.h"
 #include "platform/foundation/system_log.h"
 #include "platform/ui/application.h"
 #include "platform/ui/display_pass.h"
-#include "platform/ui/image_view.h"
 #include "platform/ui/screen.h"
 #include "platform/ui/sdl_window.h"
 #include "platform/ui/tour.h"
@@ -34,8 +34,6 @@ constexpr double kStartupBound = 60;
 constexpr const char* kWindowTitle = "Pockabell";
 // The phones the app can imitate; the first is the default.
 constexpr platform::Size kDevices[] = { { 375, 667 }, { 320, 568 }, { 414, 736 } };
-// The picture of the pages' back arrow; Escape taps it.
-constexpr const char* kBackArrowPicture = "ws_back.png";
 
 struct Options {
     platform::Size device = kDevices[0];
@@ -127,22 +125,6 @@ private:
     std::string m_last;
 };
 
-// Taps the back arrow of the page on screen, where it has one.
-void tapBackArrow()
-{
-    auto page = platform::ViewInspector::topPage();
-    if (!page || !page->isViewLoaded())
-        return;
-    for (auto& view : platform::ViewInspector::allViews()) {
-        auto arrow = std::dynamic_pointer_cast<platform::ImageView>(view);
-        if (arrow && arrow->image() && arrow->image()->name() == kBackArrowPicture
-            && arrow->isDescendantOf(page->view().get()) && platform::ViewInspector::isVisible(*arrow)) {
-            platform::ViewInspector::tap(*arrow);
-            return;
-        }
-    }
-}
-
 int runHeadless(const std::shared_ptr<AppDelegate>& delegate)
 {
     auto& loop = platform::RunLoop::main();
@@ -216,10 +198,10 @@ int main(int argc, char** argv)
     platform::SdlWindow window;
     std::string error;
     if (!window.open(kWindowTitle, error)) {
-        platform::SystemLog::shared().write("no display (" + error + "); running headless");
+        platform::SystemLog::shared().write("cannot open a window (" + error + "); running headless");
         return runHeadless(delegate);
     }
-    window.onEscape = tapBackArrow;
+    window.onEscape = [] { tapBackArrowOfTopPage(); };
     FirstScreenLog screens(delegate);
     launch(delegate);
     screens.follow();

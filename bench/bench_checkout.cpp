@@ -56,10 +56,15 @@ std::string addressReply(int count)
     return Value::object({ { "ResultCode", 1000 }, { "Message", "" }, { "Data", list } }).dump();
 }
 
+constexpr Size kDevice { 375, 667 };
+
 std::shared_ptr<Window> makeWindow()
 {
     HttpClient::shared().setTransport(std::make_shared<SilentTransport>());
-    return bench::makeWindow();
+    Screen::main().setSize(kDevice);
+    auto window = std::make_shared<Window>();
+    window->makeKeyAndVisible();
+    return window;
 }
 
 
@@ -69,7 +74,7 @@ static void BM_ConfirmOrderWith50LinesBuildLayoutDraw(benchmark::State& state)
 {
     auto window = makeWindow();
     Value lines = cartLines(50);
-    bench::Surface surface;
+    FrameSurface surface(kDevice);
     for (auto _ : state) {
         auto page = std::make_shared<ConfirmOrderViewController>();
         page->m_nType = 1;

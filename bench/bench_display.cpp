@@ -1,8 +1,6 @@
 // Frames of the desktop window: the display pass plus drawing the screen into the window's pixels at 2x
 // (what SdlWindow does after a turn that changed something), without any PNG.
 
-#include "frame_surface.h"
-
 #include "core/xBaseViewController.h"
 #include "platform/ui/button.h"
 #include "platform/ui/display_pass.h"
@@ -15,16 +13,18 @@
 #include "platform/ui/table_view.h"
 #include "platform/ui/window.h"
 
+#include "frame_surface.h"
+
 #include <benchmark/benchmark.h>
 
 #include <memory>
 #include <vector>
 
 using namespace platform;
-using bench::makeWindow;
-using bench::Surface;
 
 namespace {
+
+constexpr Size kDevice { 375, 667 };
 
 // A goods page as the app builds them: the title bar, a picture, texts and two buttons.
 class SamplePage : public xBaseViewController {
@@ -79,6 +79,14 @@ public:
 };
 
 
+std::shared_ptr<Window> makeWindow()
+{
+    Screen::main().setSize(kDevice);
+    auto window = std::make_shared<Window>();
+    window->makeKeyAndVisible();
+    return window;
+}
+
 }
 
 static void BM_FrameOfSamplePage(benchmark::State& state)
@@ -88,7 +96,7 @@ static void BM_FrameOfSamplePage(benchmark::State& state)
     auto navigation = NavigationController::create(page);
     navigation->setNavigationBarHidden(true, false);
     window->setRootViewController(navigation);
-    Surface surface;
+    FrameSurface surface { kDevice };
     surface.draw();
     bool flip = false;
     for (auto _ : state) {
@@ -108,7 +116,7 @@ static void BM_FrameOfTableScrolledOneStep(benchmark::State& state)
     auto table = std::make_shared<TableView>(window->bounds());
     table->setDataSource(rows);
     window->addSubview(table);
-    Surface surface;
+    FrameSurface surface { kDevice };
     surface.draw();
     double step = 10;
     for (auto _ : state) {

@@ -1,26 +1,22 @@
 #pragma once
 
-// The window's pixels at 2x on a 375 x 667 phone, drawn the way the desktop window draws a frame: the
-// display pass, then every screen layer into the pixels (no PNG).
+// The window's pixels at 2x, drawn as the desktop window draws a frame: the display pass, then the screen's
+// layers into memory (no PNG).
 
 #include "platform/ui/display_pass.h"
-#include "platform/ui/geometry.h"
 #include "platform/ui/renderer.h"
-#include "platform/ui/screen.h"
-#include "platform/ui/window.h"
 
-#include <memory>
 #include <vector>
 
-namespace bench {
+struct FrameSurface {
+    static constexpr double kScale = 2;
 
-inline constexpr double kScale = 2;
-inline constexpr platform::Size kDevice { 375, 667 };
-
-struct Surface {
-    int width = static_cast<int>(kDevice.width * kScale);
-    int height = static_cast<int>(kDevice.height * kScale);
-    std::vector<unsigned char> pixels = std::vector<unsigned char>(static_cast<size_t>(width) * height * 4);
+    explicit FrameSurface(platform::Size device)
+        : width(static_cast<int>(device.width * kScale))
+        , height(static_cast<int>(device.height * kScale))
+        , pixels(static_cast<size_t>(width) * static_cast<size_t>(height) * 4)
+    {
+    }
 
     void draw()
     {
@@ -30,14 +26,8 @@ struct Surface {
             layers.push_back(layer.get());
         platform::renderLayersInto(layers, { pixels.data(), width, height, width * 4 }, kScale);
     }
+
+    int width;
+    int height;
+    std::vector<unsigned char> pixels;
 };
-
-inline std::shared_ptr<platform::Window> makeWindow()
-{
-    platform::Screen::main().setSize(kDevice);
-    auto window = std::make_shared<platform::Window>();
-    window->makeKeyAndVisible();
-    return window;
-}
-
-}

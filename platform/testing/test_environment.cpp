@@ -20,6 +20,7 @@
 #include "platform/ui/overlay_window.h"
 #include "platform/ui/photo_library.h"
 #include "platform/ui/pasteboard.h"
+#include "platform/ui/photo_library.h"
 #include "platform/ui/screen.h"
 #include "platform/ui/status_indicator.h"
 #include "platform/ui/text_input.h"

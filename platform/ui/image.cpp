@@ -1,7 +1,7 @@
 #include "platform/ui/image.h"
 
-#include "platform/foundation/settings.h"
 #include "platform/foundation/bundle.h"
+#include "platform/foundation/settings.h"
 #include "platform/ui/screen.h"
 #include "platform/ui/text_measure.h"
 

@@ -1,3 +1,4 @@
+#include "core/BackArrow.h"
 #include "core/UIHelpers.h"
 #include "core/xBaseViewController.h"
 #include "platform/ui/button.h"
@@ -207,6 +208,23 @@ TEST_F(BasePageTest, BackArrowPopsThePageAndAReplacedActionRunsInstead)
     EXPECT_EQ(driver.topPage(), replacing);
 }
 
+TEST_F(BasePageTest, EscapeKeyTapsTheBackArrowOfThePageOnScreen)
+{
+    auto root = std::make_shared<SamplePage>();
+    auto page = std::make_shared<SamplePage>();
+    auto nav = showStack({ root, page });
+
+    EXPECT_TRUE(tapBackArrowOfTopPage());
+    EXPECT_EQ(page->backActions, 1);
+    EXPECT_EQ(root->backActions, 0);
+    driver.advance(ViewController::transitionDuration);
+    EXPECT_EQ(nav->viewControllers(), (std::vector<std::shared_ptr<ViewController>> { root }));
+
+    // A page without a title bar has no arrow to tap.
+    window->setRootViewController(std::make_shared<ViewController>());
+    EXPECT_FALSE(tapBackArrowOfTopPage());
+}
+
 TEST_F(BasePageTest, BackActionOfAPageThatIsNotOnTopPopsNothing)
 {
     auto root = std::make_shared<SamplePage>();
@@ -242,8 +260,9 @@ TEST_F(BasePageTest, ReplyConventions)
              { R"({"ResultCode":"1000","Data":"ok"})", true, {}, nullptr },
              { R"({"ResultCode":1009,"Message":"请重新登录"})", false, { "GETSESSION", "HUD_HIDDEN_NOTIFICATION" }, nullptr },
              { R"({"ResultCode":1002,"Message":"参数错误"})", false, {}, "参数错误" },
-             { R"({"ResultCode":7001,"Message":null})", false, {}, "" },
-             { "not json", false, {}, "" },
+             // A refusal without a text to show, or a reply that is not JSON, shows the network text.
+             { R"({"ResultCode":7001,"Message":null})", false, {}, kNetworkPoorText },
+             { "not json", false, {}, kNetworkPoorText },
          }) {
         SCOPED_TRACE(c.reply);
         NotificationCenter::defaultCenter().startRecording();
