@@ -4,7 +4,6 @@
 #include "checkout/ConfirmOrderViewController.h"
 #include "checkout/PayDispatcher.h"
 #include "checkout/ShippingAddress.h"
-#include "commodity/S_CommodityDetailVC.h"
 #include "core/XLPlaceHoldTextView.h"
 #include "platform/testing/text_input_driver.h"
 #include "platform/ui/button.h"
@@ -48,7 +47,7 @@ protected:
     {
         page = std::move(confirm);
         page->initCommodityInfo();
-        nav = show(std::make_shared<S_CommodityDetailVC>());
+        nav = show(std::make_shared<StartPage>());
         nav->pushViewController(page, false);
         driver.drain();
     }
