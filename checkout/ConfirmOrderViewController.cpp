@@ -76,11 +76,9 @@ ConfirmOrderViewController::ConfirmOrderViewController()
     });
 }
 
-ConfirmOrderViewController::~ConfirmOrderViewController()
-{
-    if (KeyboardManager::shared().isEnabled())
-        KeyboardManager::shared().setDelegate({});
-}
+// The keyboard manager holds the page weakly, so nothing is left to undo here (and at exit the manager
+// itself may be gone already).
+ConfirmOrderViewController::~ConfirmOrderViewController() = default;
 
 // ---- goods ----
 
