@@ -218,6 +218,8 @@ TEST_F(DetailPageTest, ABeforeOrderPageComesFirstWhenTheCommodityAsksForIt)
     for (auto& c : std::vector<Case> { { 1, "https://m.example.com/notice", "InfoWebViewController" },
              { "1", "javascript:alert(1)", "S_CommodityDetailVC" }, { "1", "", "S_CommodityDetailVC" } }) {
         SCOPED_TRACE(c.address);
+        // The confirm page of the case before asks for addresses this test does not answer.
+        platform::AlertView::resetForTests();
         Value data = commodity();
         data.set("isBeforeJump", c.jump);
         data.set("beforeJumpUrl", c.address);

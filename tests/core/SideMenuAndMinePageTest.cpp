@@ -213,6 +213,8 @@ TEST_F(SideMenuAndMinePageTest, TilesAndOrderButtonsOpenTheirPages)
             EXPECT_EQ(card->delegate(), container);
         }
         nav->popToRootViewControllerAnimated(false);
+        // The address book asks for addresses this test does not answer.
+        platform::AlertView::resetForTests();
         settle();
     }
     page->goFunctionByIndex(6);
