@@ -269,8 +269,9 @@ TEST_F(ShopEditorTest, BadSaveRepliesLeaveThePageReadyForAnotherSave)
         driver.advance(31);
         driver.drain();
         const auto posted = driver.postedNotificationNames();
-        if (bad.sessionExpired)
+        if (bad.sessionExpired) {
             EXPECT_NE(std::find(posted.begin(), posted.end(), "GETSESSION"), posted.end());
+        }
         EXPECT_EQ(listener->calls, 0);
         while (driver.topAlert())
             driver.tapAlertButton(0);

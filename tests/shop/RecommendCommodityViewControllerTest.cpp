@@ -196,12 +196,14 @@ TEST_F(CategoryListTest, PicturesOfThePageForReview)
     // As the app shows its pages: without the platform's navigation bar.
     page->navigationController()->setNavigationBarHidden(true, false);
     driver.drain();
-    if (folder)
+    if (folder) {
         EXPECT_TRUE(driver.writePng(std::string(folder) + "/category-list.png"));
+    }
     page->onClickCategory(0);
     driver.drain();
-    if (folder)
+    if (folder) {
         EXPECT_TRUE(driver.writePng(std::string(folder) + "/category-list-panel.png"));
+    }
     EXPECT_TRUE(page->view()->viewWithTag(RecommendCommodityViewController::kPanelTag));
 }
 
