@@ -221,6 +221,7 @@ void xProfitView::btnSureAction()
     // One exchange at a time: a second tap would repeat a transfer the server may already have made.
     if (m_runningRequest)
         return;
+    m_amountField->resignFirstResponder();
     const std::string text = m_amountField->text();
     auto amount = fenOfPlainDecimal(text);
     if (!amount || *amount <= 0) {
