@@ -3,6 +3,7 @@
 #include "account/AccountForm.h"
 #include "core/NSStringToString.h"
 #include "core/UIHelpers.h"
+#include "wallet/PinkButton.h"
 #include "wallet/SmallRechargeViewController.h"
 #include "platform/ui/button.h"
 #include "platform/ui/label.h"
@@ -49,12 +50,7 @@ void DetailCostAvailableVC::viewDidLoad()
         line->setBackgroundColor(colour);
         view()->addSubview(line);
     }
-    auto button = std::make_shared<Button>(Rect { (width - 210) / 2, balance->frame().maxY() + 30, 210, 35 });
-    button->setTitle("立即充值Kelva币");
-    button->setTitleColor(Color::white());
-    button->setFont(Font::systemFont(14));
-    button->setBackgroundColor(colorFromHexString("f02896"));
-    button->setCornerRadius(2);
+    auto button = makePinkButton({ (width - 210) / 2, balance->frame().maxY() + 30, 210, 35 }, "立即充值Kelva币", 14);
     onTouchUpInside(*button, weakSelf<DetailCostAvailableVC>(), &DetailCostAvailableVC::goRechargeAction);
     view()->addSubview(button);
 }

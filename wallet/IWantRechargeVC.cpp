@@ -2,6 +2,7 @@
 
 #include "account/AccountForm.h"
 #include "core/UIHelpers.h"
+#include "wallet/PinkButton.h"
 #include "core/UnderlineLabel.h"
 #include "wallet/QueryCostAvailableVC.h"
 #include "wallet/SmallRechargeViewController.h"
@@ -22,12 +23,7 @@ void IWantRechargeVC::viewDidLoad()
     auto icon = std::make_shared<ImageView>(Rect { (width - 64) / 2, 128, 64, 64 });
     icon->setImage(Image::named("small_recharge_icon@3x.png"));
     view()->addSubview(icon);
-    auto button = std::make_shared<Button>(Rect { (width - 133) / 2, icon->frame().maxY() + 16, 133, 35 });
-    button->setTitle("充值Kelva币");
-    button->setTitleColor(Color::white());
-    button->setFont(Font::systemFont(15));
-    button->setBackgroundColor(colorFromHexString("f02896"));
-    button->setCornerRadius(2);
+    auto button = makePinkButton({ (width - 133) / 2, icon->frame().maxY() + 16, 133, 35 }, "充值Kelva币", 15);
     onTouchUpInside(*button, weakSelf<IWantRechargeVC>(), &IWantRechargeVC::goRechargeKelvaAction);
     view()->addSubview(button);
     auto link = std::make_shared<UnderlineLabel>(Rect { (width - 99) / 2, button->frame().maxY() + 16, 99, 22 });

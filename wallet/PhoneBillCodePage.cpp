@@ -2,6 +2,7 @@
 
 #include "core/SecurityUtil.h"
 #include "core/UIHelpers.h"
+#include "wallet/PinkButton.h"
 #include "platform/foundation/date_format.h"
 #include "platform/foundation/notification_center.h"
 #include "platform/foundation/readings.h"
@@ -76,12 +77,7 @@ void PhoneBillCodePage::addCodeControls(View& parent, const Rect& frame)
 std::shared_ptr<Button> PhoneBillCodePage::addPinkButton(View& parent, double y, const std::string& title, double width,
     void (PhoneBillCodePage::*action)())
 {
-    auto button = std::make_shared<Button>(Rect { (parent.bounds().width - width) / 2, y, width, 35 });
-    button->setTitle(title);
-    button->setTitleColor(Color::white());
-    button->setFont(Font::systemFont(14));
-    button->setBackgroundColor(colorFromHexString("f02896"));
-    button->setCornerRadius(2);
+    auto button = makePinkButton({ (parent.bounds().width - width) / 2, y, width, 35 }, title, 14);
     onTouchUpInside(*button, weakSelf<PhoneBillCodePage>(), action);
     parent.addSubview(button);
     return button;
@@ -209,12 +205,17 @@ void PhoneBillCodePage::serverTimeArrived(const ServerReply& reply)
     sendSendSmsCodeRequest(time);
 }
 
-void PhoneBillCodePage::codeReplyArrived(const ServerReply& reply)
+void PhoneBillCodePage::showTextMessage(const ServerReply& reply)
 {
-    m_hud.hide();
     const auto* message = reply.root.find("Message");
     if (message && message->isString())
         presentMessageAlert(message->asString());
+}
+
+void PhoneBillCodePage::codeReplyArrived(const ServerReply& reply)
+{
+    m_hud.hide();
+    showTextMessage(reply);
     if (reply.code == kSmsSessionExpired) {
         NotificationCenter::defaultCenter().post("GETSESSION");
         m_countdown.resetBtn();

@@ -69,6 +69,8 @@ protected:
     // The pink 133 by 35 button, centred across `parent` at `y`.
     std::shared_ptr<platform::Button> addPinkButton(platform::View& parent, double y, const std::string& title, double width,
         void (PhoneBillCodePage::*action)());
+    // The reply's Message when it is a text; nothing for a Message of any other kind.
+    static void showTextMessage(const ServerReply& reply);
     // Sends a micro-payment request under `tag`, with the indicator up.
     void startStep(NetWebServiceRequest::Pointer request, std::int64_t tag);
 

@@ -101,9 +101,7 @@ void QueryCostAvailableVC::pageReplyArrived(std::int64_t tag, const ServerReply&
         return;
     m_hud.hide();
     if (!reply.succeeded()) {
-        const auto* message = reply.root.find("Message");
-        if (message && message->isString())
-            presentMessageAlert(message->asString());
+        showTextMessage(reply);
         return;
     }
     auto result = std::make_shared<DetailCostAvailableVC>();

@@ -197,9 +197,7 @@ void SmallRechargeViewController::pageReplyArrived(std::int64_t tag, const Serve
         return;
     m_hud.hide();
     if (!reply.succeeded()) {
-        const auto* message = reply.root.find("Message");
-        if (message && message->isString())
-            presentMessageAlert(message->asString());
+        showTextMessage(reply);
         return;
     }
     // Only a web address is opened; anything else the server sends is ignored.

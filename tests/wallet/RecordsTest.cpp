@@ -161,15 +161,7 @@ TEST_F(RecordsTest, FailuresEndThePullKeepTheRowsAndAskTheSamePageAgain)
         EXPECT_EQ(page->records().size(), 20u);
         EXPECT_EQ(field(kZorbRecords, "pageindex"), "2");
         EXPECT_TRUE(hudIsDown());
-        const std::string name = c.name;
-        if (name == "HTTP error" || name == "time-out" || name == "no connection") {
-            EXPECT_EQ(alertMessage(), "您的网络好像不太给力哦～");
-        } else {
-            EXPECT_FALSE(driver.topAlert());
-        }
-        if (name == "session expired") {
-            EXPECT_TRUE(posted("GETSESSION"));
-        }
+        expectNetworkTextOnlyForTransportFailures(c.name, "您的网络好像不太给力哦～");
         closeAlerts();
     }
 }

@@ -71,15 +71,7 @@ TEST_F(ZorbAccountTest, FailuresAreSilentOrSayTheNetworkAndNeverLeaveTheIndicato
         open(page);
         settle(c.wait);
         EXPECT_TRUE(hudIsDown());
-        const std::string name = c.name;
-        if (name == "HTTP error" || name == "time-out" || name == "no connection") {
-            EXPECT_EQ(alertMessage(), "您的网络好像不太给力哦～");
-        } else {
-            EXPECT_FALSE(driver.topAlert());
-        }
-        if (name == "session expired") {
-            EXPECT_TRUE(posted("GETSESSION"));
-        }
+        expectNetworkTextOnlyForTransportFailures(c.name, "您的网络好像不太给力哦～");
         closeAlerts();
         nav->popToRootViewControllerAnimated(false);
         settle();

@@ -41,6 +41,18 @@ protected:
         auto names = driver.navigationClassNames();
         return names.empty() ? "" : names.back();
     }
+    // After one of the failure replies: a transport failure shows `networkText`, anything else no alert.
+    void expectNetworkTextOnlyForTransportFailures(const std::string& name, const std::string& networkText)
+    {
+        if (name == "HTTP error" || name == "time-out" || name == "no connection") {
+            EXPECT_EQ(alertMessage(), networkText);
+        } else {
+            EXPECT_FALSE(driver.topAlert());
+        }
+        if (name == "session expired") {
+            EXPECT_TRUE(posted("GETSESSION"));
+        }
+    }
     // Every captured log line holding `text`.
     static std::vector<std::string> logLinesWith(const std::string& text)
     {
