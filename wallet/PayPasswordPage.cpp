@@ -35,7 +35,9 @@ void PayPasswordPage::netRequestFinished(NetWebServiceRequest& request, const st
         return;
     }
     if (reply.succeeded()) {
-        presentMessageAlert(reply.message());
+        // An accepted reply without a message shows no empty alert.
+        if (!reply.message().empty())
+            presentMessageAlert(reply.message());
         replyAccepted(request.tag);
     } else {
         presentMessageAlert(reply.messageOr(kNetworkPoorTextAlt));
