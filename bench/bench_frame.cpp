@@ -7,10 +7,9 @@
 #include "core/MyShop_1_ViewController.h"
 #include "core/NetWebServiceRequest.h"
 #include "core/UserSqlList.h"
-#include "platform/foundation/settings.h"
-#include "platform/foundation/system_log.h"
 #include "platform/foundation/value.h"
 #include "platform/testing/scripted_transport.h"
+#include "platform/testing/test_environment.h"
 #include "platform/ui/alert_view.h"
 #include "platform/ui/navigation_controller.h"
 #include "platform/ui/screen.h"
@@ -31,8 +30,10 @@ const char* const kUpgradeReply = R"({"ResultCode":7001,"Message":"","Data":{"st
                                    R"("downloadPath":"https://dl.pockabell.example/app/pockabell-2.2.0.ipa",)"
                                    R"("description":"1. 新增店铺分享海报\n2. 优化首页加载速度\n3. 修复若干已知问题"}})";
 
-// A logged-in store, requests answered by nobody (they stay in flight), no log output.
+// A logged-in store in a fresh home (no launch cover asked for), requests answered by nobody (they stay in
+// flight).
 struct World {
+    TemporaryHome home;
     std::shared_ptr<ScriptedTransport> transport = ScriptedTransport::install();
     std::shared_ptr<Window> window;
 

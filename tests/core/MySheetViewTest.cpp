@@ -190,6 +190,10 @@ TEST_F(ShareSheetTest, SuccessClosesTheSheetFailureKeepsItOtherStatesDoNothing)
         auto dim = store().m_blackBG;
         SystemLog::shared().startCapture();
         tapTarget(c.index);
+        // The picture takes the tap; the sheet stays up while the share runs.
+        driver.advance(0.2);
+        EXPECT_EQ(sheet->frame().y, 0);
+        EXPECT_FALSE(dim->isHidden());
         kit().completeOldestShare(c.state, { 42, "" });
         driver.drain();
         if (*c.alert) {
