@@ -6,13 +6,8 @@
 #include "sales/DetailProfitViewController.h"
 #include "sales/SummaryProfitViewController.h"
 #include "wallet/DetailZorbViewController.h"
-#include "platform/foundation/run_loop.h"
-#include "platform/testing/scripted_transport.h"
-#include "platform/ui/navigation_controller.h"
-#include "platform/ui/screen.h"
-#include "platform/ui/window.h"
 
-#include "frame_surface.h"
+#include "page_stage.h"
 
 #include <benchmark/benchmark.h>
 
@@ -24,7 +19,6 @@ using namespace platform;
 
 namespace {
 
-constexpr Size kDevice { 375, 667 };
 constexpr int kRows = 50;
 
 std::string entriesReply()
@@ -52,41 +46,15 @@ std::string monthsReply()
     return R"({"ResultCode":1000,"Message":"","Data":{"monthSummary":[)" + list + "]}}";
 }
 
-struct Stage {
+// The stage with the three list actions answered by their 50-row replies.
+struct Stage : bench_support::PageStage {
     Stage()
     {
-        Screen::main().setSize(kDevice);
-        RunLoop::main().useManualClock(1797143405);
-        window = std::make_shared<Window>();
-        window->makeKeyAndVisible();
-        transport = ScriptedTransport::install();
-        transport->setReply("StoreServer/Store/MyProfitDetails", ScriptedReply::text(entriesReply()));
-        transport->setReply("PayServer/ZorbPay/GainRechargeOrConsumptionRecords", ScriptedReply::text(recordsReply()));
-        transport->setReply("StoreServer/Store/MyProfit", ScriptedReply::text(monthsReply()));
-        UserSqlList::shareUserSqlList().m_token = "bench-token";
+        answer("StoreServer/Store/MyProfitDetails", entriesReply());
+        answer("PayServer/ZorbPay/GainRechargeOrConsumptionRecords", recordsReply());
+        answer("StoreServer/Store/MyProfit", monthsReply());
         UserSqlList::shareUserSqlList().m_bankBinded = true;
     }
-    ~Stage()
-    {
-        window->setRootViewController(nullptr);
-        RunLoop::main().drainPosted();
-        transport->uninstall();
-        RunLoop::main().useSystemClock();
-    }
-
-    template<typename Page>
-    std::shared_ptr<Page> show(const std::shared_ptr<Page>& page)
-    {
-        auto navigation = NavigationController::create(page);
-        navigation->setNavigationBarHidden(true, false);
-        window->setRootViewController(navigation);
-        RunLoop::main().drainPosted();
-        return page;
-    }
-
-    std::shared_ptr<Window> window;
-    std::shared_ptr<ScriptedTransport> transport;
-    FrameSurface surface { kDevice };
 };
 
 template<typename Page>
@@ -98,7 +66,7 @@ void buildLayOutAndDraw(benchmark::State& state, const std::function<void(Page&)
         if (setUp)
             setUp(*page);
         stage.show(page);
-        stage.surface.draw();
+        stage.draw();
         benchmark::DoNotOptimize(stage.surface.pixels.data());
         state.PauseTiming();
         stage.window->setRootViewController(nullptr);
@@ -128,7 +96,8 @@ BENCHMARK(BM_AccountRecordsBuildLayoutDraw)->Unit(benchmark::kMillisecond);
 static void BM_MonthlyRebateReplyHandling(benchmark::State& state)
 {
     Stage stage;
-    auto page = stage.show(std::make_shared<SummaryProfitViewController>());
+    auto page = std::make_shared<SummaryProfitViewController>();
+    stage.show(page);
     auto text = monthsReply();
     stage.transport->setReply("StoreServer/Store/MyProfit", ScriptedReply::stall());
     page->sendGetMyProfitRequest();
