@@ -1,16 +1,23 @@
 #pragma once
 
-// The page that opens a currency account, opened when the balance request finds none. For now a stand-in: a base page under its title that takes no input; its own issue fills it.
+// Shown instead of the currency account when the owner has none yet ("我的Kelva币"): a caption and a
+// picture; a tap on the picture opens the account-opening page.
 
 #include "core/xBaseViewController.h"
+
+namespace platform {
+class ImageView;
+}
 
 class AddZorbViewController : public xBaseViewController {
 public:
     std::string className() const override { return "AddZorbViewController"; }
 
-    void viewDidLoad() override
-    {
-        xBaseViewController::viewDidLoad();
-        setTitleName("开通Kelva币");
-    }
+    void viewDidLoad() override;
+    void pushToCode();
+
+    const std::shared_ptr<platform::ImageView>& picture() const { return m_picture; }
+
+private:
+    std::shared_ptr<platform::ImageView> m_picture;
 };

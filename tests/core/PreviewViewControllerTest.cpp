@@ -179,34 +179,45 @@ TEST_F(PreviewPageTest, ClosesItselfWhenItOpensOnAPaymentReturnPage)
 
 TEST_F(PreviewPageTest, RechargeModeLandsOnTheCurrencyAccountPageAndAsksItToRefresh)
 {
+    transport->setReply("PayServer/ZorbPay/GetCurrentZorbBalance", ScriptedReply::text(R"({"ResultCode":1000,"Data":"60.00"})"));
     auto account = std::make_shared<ZorbViewController>();
     auto voucher = std::make_shared<xBaseViewController>();
     nav->pushViewController(account, false);
     nav->pushViewController(voucher, false);
+    driver.drain();
+    const auto balanceRequests = transport->requestsTo("GetCurrentZorbBalance").size();
     auto page = makePage("https://pay.example.com/MicroPayment/Return?orderNo=1", true);
     open(page);
+    driver.drain();
 
     EXPECT_EQ(nav->viewControllers(), stackOf({ root, account }));
     EXPECT_EQ(driver.topPage(), account);
-    EXPECT_EQ(UserDefaults::standard().stringForKey("refreshKelvaBi"), "1");
-    // Written through to the file, where the account page reads it on its next start too.
+    // The account page took the request to refresh: one balance request, and the flag is down again,
+    // also in the file.
+    EXPECT_EQ(transport->requestsTo("GetCurrentZorbBalance").size(), balanceRequests + 1);
+    EXPECT_EQ(UserDefaults::standard().stringForKey("refreshKelvaBi"), "0");
     UserDefaults::standard().reloadForTests();
-    EXPECT_EQ(UserDefaults::standard().stringForKey("refreshKelvaBi"), "1");
+    EXPECT_EQ(UserDefaults::standard().stringForKey("refreshKelvaBi"), "0");
 }
 
 TEST_F(PreviewPageTest, RechargeModeBackArrowGoesToTheLowestAccountPage)
 {
+    transport->setReply("PayServer/ZorbPay/GetCurrentZorbBalance", ScriptedReply::text(R"({"ResultCode":1000,"Data":"60.00"})"));
     auto first = std::make_shared<ZorbViewController>();
     auto second = std::make_shared<ZorbViewController>();
     nav->pushViewController(first, false);
     nav->pushViewController(second, false);
     auto page = makePage(kActivity, true);
     open(page);
+    driver.drain();
 
     driver.tapPoint({ 26, 42 });
     driver.advance(ViewController::transitionDuration);
+    driver.drain();
     EXPECT_EQ(nav->viewControllers(), stackOf({ root, first }));
-    EXPECT_EQ(UserDefaults::standard().stringForKey("refreshKelvaBi"), "1");
+    // The lowest account page was asked to refresh and did.
+    EXPECT_EQ(UserDefaults::standard().stringForKey("refreshKelvaBi"), "0");
+    EXPECT_EQ(UserSqlList::shareUserSqlList().m_zorbyue, "60.00");
 }
 
 TEST_F(PreviewPageTest, RechargeModeWithoutAnAccountPagePopsOnePage)

@@ -1,0 +1,96 @@
+#include "sales/ExchangeSuccessedView.h"
+
+#include "core/UIHelpers.h"
+#include "platform/ui/button.h"
+#include "platform/ui/image.h"
+#include "platform/ui/image_view.h"
+#include "platform/ui/label.h"
+
+using namespace platform;
+
+namespace {
+
+constexpr double kBoxSide = 234;
+constexpr double kPictureSide = 142;
+constexpr double kCloseSide = 16;
+constexpr const char* kAccent = "f02896";
+
+}
+
+ExchangeSuccessedView::ExchangeSuccessedView(const Rect& frame, std::weak_ptr<ExchangeSuccessedViewDelegate> delegate_)
+    : View(frame)
+    , delegate(std::move(delegate_))
+{
+    setBackgroundColor(Color::clear());
+}
+
+std::shared_ptr<ExchangeSuccessedView> ExchangeSuccessedView::create(const Rect& frame,
+    std::weak_ptr<ExchangeSuccessedViewDelegate> delegate)
+{
+    auto view = std::make_shared<ExchangeSuccessedView>(frame, std::move(delegate));
+    view->initUI();
+    return view;
+}
+
+void ExchangeSuccessedView::initUI()
+{
+    // The backdrop swallows taps outside the box.
+    auto backdrop = std::make_shared<Button>(Rect { 0, 0, 1024, 1024 });
+    backdrop->setBackgroundColor(Color::black());
+    backdrop->setAlpha(0.5);
+    addSubview(backdrop);
+
+    auto box = std::make_shared<View>(Rect { (frame().width - kBoxSide) / 2, (frame().height - kBoxSide) / 2, kBoxSide, kBoxSide });
+    box->setBackgroundColor(Color::white());
+    addSubview(box);
+
+    auto title = std::make_shared<Label>(Rect { 0, 15, kBoxSide, 18 });
+    title->setText("兑换成功！");
+    title->setFont(Font::systemFont(17));
+    title->setTextAlignment(TextAlignment::Center);
+    title->setTextColor(colorFromHexString(kAccent));
+    box->addSubview(title);
+
+    auto picture = std::make_shared<ImageView>(Rect { (kBoxSide - kPictureSide) / 2, 35, kPictureSide, kPictureSide });
+    picture->setImage(Image::named("successedExchange.png"));
+    box->addSubview(picture);
+
+    auto weak = std::weak_ptr<ExchangeSuccessedView>(std::static_pointer_cast<ExchangeSuccessedView>(shared_from_this()));
+    auto cancel = [weak](Control&) {
+        if (auto self = weak.lock())
+            self->clickCancel();
+    };
+    const double closeX = kBoxSide - 25 - kCloseSide;
+    auto close = std::make_shared<Button>(Rect { closeX, 8, kCloseSide, kCloseSide });
+    close->setImage(Image::named("successedEixt.png"));
+    close->addTarget(ControlEvent::TouchUpInside, cancel);
+    box->addSubview(close);
+    auto closeArea = std::make_shared<Button>(Rect { closeX - 30 + 16, 0, 46, 46 });
+    closeArea->setBackgroundColor(Color::clear());
+    closeArea->addTarget(ControlEvent::TouchUpInside, cancel);
+    box->addSubview(closeArea);
+
+    auto confirm = std::make_shared<Button>(Rect { (kBoxSide - 118) / 2, 35 + kPictureSide + 13, 118, 26 });
+    confirm->setTitle("查看Kelva币余额");
+    confirm->setTitleColor(Color::white());
+    confirm->setFont(Font::systemFont(15));
+    confirm->setBackgroundColor(colorFromHexString(kAccent));
+    confirm->setCornerRadius(13);
+    confirm->addTarget(ControlEvent::TouchUpInside, [weak](Control&) {
+        if (auto self = weak.lock())
+            self->clickConfirm();
+    });
+    box->addSubview(confirm);
+}
+
+void ExchangeSuccessedView::clickConfirm()
+{
+    if (auto target = delegate.lock())
+        target->ExchangeSuccessedConfirm();
+}
+
+void ExchangeSuccessedView::clickCancel()
+{
+    if (auto target = delegate.lock())
+        target->ExchangeSuccessedCancel();
+}
