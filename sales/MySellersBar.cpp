@@ -2,6 +2,7 @@
 
 #include "core/UIHelpers.h"
 #include "platform/ui/image.h"
+#include "platform/ui/label.h"
 
 using namespace platform;
 
@@ -9,6 +10,7 @@ MySellersBarButton::MySellersBarButton(const Rect& frame)
     : Button(frame)
 {
     setFont(Font::systemFont(10));
+    titleLabel()->setTextAlignment(TextAlignment::Center);
     setTitleColor(colorFromHexString("888888"));
     setTitleColor(colorFromHexString("dc001c"), ControlState::Selected);
     setBackgroundColor(Color::white());
