@@ -6,6 +6,7 @@
 #include "platform/ui/application.h"
 #include "platform/ui/label.h"
 #include "platform/ui/screen.h"
+#include "sales/SalesGraph.h"
 
 #include <algorithm>
 
@@ -14,17 +15,6 @@ using namespace platform;
 namespace {
 
 constexpr const char* kLineGrey = "#7f7f7f";
-
-std::shared_ptr<Label> centredLabel(const Rect& frame, const std::string& text, double size)
-{
-    auto label = std::make_shared<Label>(frame);
-    label->setText(text);
-    label->setFont(Font::systemFont(size));
-    label->setTextColor(Color::black());
-    label->setTextAlignment(TextAlignment::Center);
-    label->setBackgroundColor(Color::clear());
-    return label;
-}
 
 std::shared_ptr<View> greyLine(const Rect& frame)
 {
@@ -40,8 +30,8 @@ RankViewCell::RankViewCell(TableViewCellStyle style, std::string reuseIdentifier
 {
     setSelectionStyle(TableViewCellSelectionStyle::None);
     double W = Screen::main().bounds().width;
-    rankNum = centredLabel({ 1, 6, 80, 21 }, "", 17);
-    storeName = centredLabel({ 85, 6, W - 85, 21 }, "", 13);
+    rankNum = centredBlackLabel({ 1, 6, 80, 21 }, "", 17);
+    storeName = centredBlackLabel({ 85, 6, W - 85, 21 }, "", 13);
     firstCellGap = greyLine({ 0, 0.5, W, 0.5 });
     contentView()->addSubview(rankNum);
     contentView()->addSubview(storeName);
@@ -92,8 +82,8 @@ std::shared_ptr<View> RankViewController::viewForHeaderInSection(TableView& tabl
     double W = table.bounds().width;
     auto header = std::make_shared<View>(Rect { 0, 0, W, 32 });
     header->setBackgroundColor(colorFromHexString("f4f4f4"));
-    header->addSubview(centredLabel({ 0, 0, 80, 32 }, "排名", 13));
-    header->addSubview(centredLabel({ 80, 0, W - 80, 32 }, "店铺", 13));
+    header->addSubview(centredBlackLabel({ 0, 0, 80, 32 }, "排名", 13));
+    header->addSubview(centredBlackLabel({ 80, 0, W - 80, 32 }, "店铺", 13));
     return header;
 }
 

@@ -1,6 +1,7 @@
 #include "sales/SalesGraph.h"
 
 #include "platform/foundation/readings.h"
+#include "platform/ui/label.h"
 
 using namespace platform;
 
@@ -31,4 +32,15 @@ SalesGraph addSalesGraph(View& container, const std::vector<Value>& values, cons
     scroll->addSubview(chart);
     container.addSubview(scroll);
     return { scroll, chart };
+}
+
+std::shared_ptr<Label> centredBlackLabel(const Rect& frame, const std::string& text, double size)
+{
+    auto label = std::make_shared<Label>(frame);
+    label->setText(text);
+    label->setFont(Font::systemFont(size));
+    label->setTextColor(Color::black());
+    label->setTextAlignment(TextAlignment::Center);
+    label->setBackgroundColor(Color::clear());
+    return label;
 }

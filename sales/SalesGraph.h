@@ -8,7 +8,15 @@
 #include "platform/ui/scroll_view.h"
 
 #include <memory>
+#include <string>
 #include <vector>
+
+namespace platform {
+class Label;
+}
+
+// A black label centred in its frame, as the statistics tables write their cells and headers.
+std::shared_ptr<platform::Label> centredBlackLabel(const platform::Rect& frame, const std::string& text, double size);
 
 struct SalesGraph {
     std::shared_ptr<platform::ScrollView> scroll;

@@ -15,17 +15,6 @@ namespace {
 constexpr const char* kLineGrey = "#7f7f7f";
 constexpr const char* kMoneyTitle = "全部成交金额";
 
-std::shared_ptr<Label> centredLabel(const Rect& frame, const std::string& text, double size)
-{
-    auto label = std::make_shared<Label>(frame);
-    label->setText(text);
-    label->setFont(Font::systemFont(size));
-    label->setTextColor(Color::black());
-    label->setTextAlignment(TextAlignment::Center);
-    label->setBackgroundColor(Color::clear());
-    return label;
-}
-
 }
 
 SellInfoCell::SellInfoCell(TableViewCellStyle style, std::string reuseIdentifier)
@@ -33,8 +22,8 @@ SellInfoCell::SellInfoCell(TableViewCellStyle style, std::string reuseIdentifier
 {
     setSelectionStyle(TableViewCellSelectionStyle::None);
     setBackgroundColor(Color::white());
-    dateLabel = centredLabel({ 20, 11, 134, 21 }, "", 17);
-    numberLabel = centredLabel({ 177, 11, 91, 21 }, "", 17);
+    dateLabel = centredBlackLabel({ 20, 11, 134, 21 }, "", 17);
+    numberLabel = centredBlackLabel({ 177, 11, 91, 21 }, "", 17);
     auto line = std::make_shared<View>(Rect { 0, 39.5, Screen::main().bounds().width, 0.5 });
     line->setBackgroundColor(colorFromHexString(kLineGrey));
     contentView()->addSubview(dateLabel);
@@ -104,10 +93,10 @@ std::shared_ptr<View> SellInfoViewController::viewForHeaderInSection(TableView& 
     double f = screenFactor();
     auto header = std::make_shared<View>(Rect { 0, 0, table.bounds().width, 32 * f });
     header->setBackgroundColor(Color::white());
-    header->addSubview(centredLabel({ 20 * f, 11 * f, 134 * f, 21 * f }, "日期", 13));
+    header->addSubview(centredBlackLabel({ 20 * f, 11 * f, 134 * f, 21 * f }, "日期", 13));
     std::string column = sellInfoTitle;
     if (auto at = column.find("全部"); at != std::string::npos)
         column.replace(at, std::string("全部").size(), "每日");
-    header->addSubview(centredLabel({ 177 * f, 11 * f, 91 * f, 21 * f }, column, 13));
+    header->addSubview(centredBlackLabel({ 177 * f, 11 * f, 91 * f, 21 * f }, column, 13));
     return header;
 }
