@@ -200,6 +200,10 @@ TEST_F(SideMenuAndMinePageTest, TilesAndOrderButtonsOpenTheirPages)
 {
     open();
     transport->setReply(test_support::kBalanceAction, ScriptedReply::text(R"({"ResultCode":1000,"Data":"10.00"})"));
+    // The opened pages load their lists; empty ones leave no alert over the next tile.
+    for (const char* action : { "StoreServer/Store/GainCustomerList", "OrderServer/Order/DailyOrders",
+             "ReportServer/Report/DailyTVisits", "ReportServer/Report/GainSalesOrder", "OrderServer/Order/GainBuyerOrder" })
+        transport->setReply(action, ScriptedReply::text(R"({"ResultCode":1000,"Message":"","Data":[]})"));
     auto page = minePage();
     driver.drain();
     const char* pages[] = { "GuestViewController", "ShippingAddrListVC", "BingCardViewController", "WelfareViewController",

@@ -1,0 +1,135 @@
+// The seller pages: building, laying out and drawing the seller's orders with 50 rows and the sales
+// statistics with 90 days per series at 2x, and handling the largest reply they read (90 days of orders).
+
+#include "core/UserSqlList.h"
+#include "platform/foundation/run_loop.h"
+#include "platform/testing/scripted_transport.h"
+#include "platform/ui/navigation_controller.h"
+#include "platform/ui/screen.h"
+#include "platform/ui/window.h"
+#include "sales/SalesManagementViewController.h"
+#include "sales/SellerMySellersVC.h"
+
+#include "frame_surface.h"
+
+#include <benchmark/benchmark.h>
+
+#include <memory>
+#include <string>
+
+using namespace platform;
+
+namespace {
+
+constexpr Size kDevice { 375, 667 };
+
+std::string ordersOfSeller(int rows)
+{
+    std::string list;
+    for (int i = 0; i < rows; ++i)
+        list += std::string(i ? "," : "") + R"({"orderNo":"XS20261213)" + std::to_string(1000 + i)
+            + R"(","productImage":"","product":"手绘陶瓷马克杯","specs":"白色 350ml","productPrice":39.9,"quantity":2,"orderStatusUrl":"https://wuliu.example.cn/1","orderStatusName":"待付款"})";
+    return R"({"ResultCode":1000,"Message":"","TotalCount":)" + std::to_string(rows) + R"(,"Data":[)" + list + "]}";
+}
+
+std::string dailyOrders(int days)
+{
+    std::string list;
+    for (int i = 0; i < days; ++i)
+        list += std::string(i ? "," : "") + R"({"day":"2026-09-)" + std::to_string(10 + i % 20) + R"(","orders":)"
+            + std::to_string(3 + i % 17) + R"(,"amount":)" + std::to_string(120.5 + i * 13.25) + "}";
+    return R"({"ResultCode":1000,"Message":"","Data":{"orderList":[)" + list + "]}}";
+}
+
+std::string dailyVisits(int days)
+{
+    std::string list;
+    for (int i = 0; i < days; ++i)
+        list += std::string(i ? "," : "") + R"({"clickdate":"2026-09-)" + std::to_string(10 + i % 20) + R"(","clicks":)"
+            + std::to_string(40 + i % 31) + "}";
+    return R"({"ResultCode":1000,"Message":"","Data":{"dayvisits":[)" + list + "]}}";
+}
+
+struct Stage {
+    Stage()
+    {
+        Screen::main().setSize(kDevice);
+        RunLoop::main().useManualClock(1797143405);
+        window = std::make_shared<Window>();
+        window->makeKeyAndVisible();
+        transport = ScriptedTransport::install();
+        transport->setReply("OrderServer/Order/GainBuyerOrder", ScriptedReply::text(ordersOfSeller(50)));
+        transport->setReply("OrderServer/Order/DailyOrders", ScriptedReply::text(dailyOrders(90)));
+        transport->setReply("ReportServer/Report/DailyTVisits", ScriptedReply::text(dailyVisits(90)));
+        transport->setReply("ReportServer/Report/GainSalesOrder", ScriptedReply::stall());
+        UserSqlList::shareUserSqlList().m_token = "bench-token";
+    }
+    ~Stage()
+    {
+        window->setRootViewController(nullptr);
+        RunLoop::main().drainPosted();
+        transport->uninstall();
+        RunLoop::main().useSystemClock();
+    }
+
+    template<typename Page>
+    std::shared_ptr<Page> show()
+    {
+        auto page = std::make_shared<Page>();
+        auto navigation = NavigationController::create(page);
+        navigation->setNavigationBarHidden(true, false);
+        window->setRootViewController(navigation);
+        RunLoop::main().advance(0.01);
+        RunLoop::main().drainPosted();
+        return page;
+    }
+
+    std::shared_ptr<Window> window;
+    std::shared_ptr<ScriptedTransport> transport;
+    FrameSurface surface { kDevice };
+};
+
+template<typename Page>
+void buildLayOutAndDraw(benchmark::State& state)
+{
+    Stage stage;
+    for (auto _ : state) {
+        auto page = stage.show<Page>();
+        stage.surface.draw();
+        benchmark::DoNotOptimize(stage.surface.pixels.data());
+        state.PauseTiming();
+        stage.window->setRootViewController(nullptr);
+        stage.transport->clearRequests();
+        state.ResumeTiming();
+    }
+}
+
+}
+
+static void BM_SellerOrdersBuildLayoutDraw(benchmark::State& state)
+{
+    buildLayOutAndDraw<SellerMySellersVC>(state);
+}
+BENCHMARK(BM_SellerOrdersBuildLayoutDraw)->Unit(benchmark::kMillisecond);
+
+static void BM_SalesStatisticsBuildLayoutDraw(benchmark::State& state)
+{
+    buildLayOutAndDraw<SalesManagementViewController>(state);
+}
+BENCHMARK(BM_SalesStatisticsBuildLayoutDraw)->Unit(benchmark::kMillisecond);
+
+// The largest reply: 90 days of orders and turnover, read and drawn into two graphs.
+static void BM_DailyOrdersReplyHandling(benchmark::State& state)
+{
+    Stage stage;
+    auto page = stage.show<SalesManagementViewController>();
+    auto text = dailyOrders(90);
+    stage.transport->setReply("OrderServer/Order/DailyOrders", ScriptedReply::stall());
+    page->sendGetDailyOrdersRequest();
+    auto request = page->runningRequest();
+    for (auto _ : state) {
+        page->netRequestFinished(*request, text, "");
+        benchmark::DoNotOptimize(page->orderData.data());
+    }
+}
+BENCHMARK(BM_DailyOrdersReplyHandling)->Unit(benchmark::kMicrosecond);
