@@ -18,6 +18,13 @@ for _ in $(seq 100); do
   sleep 0.1
 done
 
+# Alipay orders are signed with a throwaway key pair made for this run only; no key is ever stored.
+keys=$(mktemp -d /tmp/pockabell-keys.XXXXXX)
+openssl genpkey -algorithm RSA -pkeyopt rsa_keygen_bits:1024 -outform DER -out "$keys/private.der" 2>/dev/null
+export PB_ALIPAY_RSA_PRIVATE_KEY=$(base64 -w0 <"$keys/private.der")
+export PB_ALIPAY_RSA_PUBLIC_KEY=$(openssl pkey -inform DER -in "$keys/private.der" -pubout -outform DER | base64 -w0)
+rm -rf "$keys"
+
 home=${PB_HOME:-$(mktemp -d /tmp/pockabell-home.XXXXXX)}
 PB_API_BASE_URL="http://127.0.0.1:$port" \
 PB_WEB_BASE_URL="http://127.0.0.1:$port" \

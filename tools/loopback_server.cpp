@@ -557,7 +557,7 @@ void replaceAll(std::string& text, std::string_view from, std::string_view to)
         text.replace(at, from.size(), to);
 }
 
-// How many of the "@field=value" conditions in a reply file name's middle part the request meets; -1 when
+// How many of the "@field=value" and "@field~part" conditions in a reply file name's middle part the request meets; -1 when
 // one fails or the part is malformed.
 int matchedConditions(std::string_view conditions, const LoopbackRequest& request)
 {
@@ -569,11 +569,15 @@ int matchedConditions(std::string_view conditions, const LoopbackRequest& reques
         auto end = conditions.find('@');
         auto condition = conditions.substr(0, end);
         conditions = end == std::string_view::npos ? std::string_view() : conditions.substr(end);
-        auto equals = condition.find('=');
+        // "field=value": the field is the value; "field~part": the field holds the part somewhere.
+        auto equals = condition.find_first_of("=~");
         if (equals == std::string_view::npos || equals == 0)
             return -1;
         auto value = request.field(percentDecode(condition.substr(0, equals), false));
-        if (!value || *value != percentDecode(condition.substr(equals + 1), false))
+        std::string wanted = percentDecode(condition.substr(equals + 1), false);
+        if (!value)
+            return -1;
+        if (condition[equals] == '=' ? *value != wanted : value->find(wanted) == std::string::npos)
             return -1;
         ++count;
     }

@@ -18,6 +18,7 @@
 #include "platform/ui/keyboard_manager.h"
 #include "platform/ui/message_compose_view_controller.h"
 #include "platform/ui/overlay_window.h"
+#include "platform/ui/photo_library.h"
 #include "platform/ui/pasteboard.h"
 #include "platform/ui/photo_library.h"
 #include "platform/ui/screen.h"

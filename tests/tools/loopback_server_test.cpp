@@ -313,6 +313,7 @@ TEST_F(LoopbackFolderTest, RepliesArePickedByRequestFields)
     write("OrderServer.Order.GainMyOrder@orderStatus=3.json", "shipped");
     write("OrderServer.Order.GainMyOrder@keyword=%E5%95%86%2F1.json", "keyword");
     write("OrderServer.Order.GainMyOrder@broken.json", "never");
+    write("OrderServer.Order.GainMyOrder@filter~%22payment%22%3A %2216%22.json", "holds payment 16");
     server.setReplyProvider(replyFilesProvider(folder));
     ASSERT_TRUE(server.start());
 
@@ -327,6 +328,8 @@ TEST_F(LoopbackFolderTest, RepliesArePickedByRequestFields)
              Case { "orderStatus=3&pageindex=1", "200 shipped" },
              Case { "keyword=%E5%95%86%2F1", "200 keyword" }, // percent-decoded on both sides
              Case { "pageindex=", "200 plain" },
+             Case { "filter=%7B%22payment%22%3A+%2216%22%7D", "200 holds payment 16" }, // "~": contains
+             Case { "filter=%7B%22payment%22%3A+%22160%22%7D", "200 plain" },
              Case { "", "200 plain" },
          }) {
         EXPECT_EQ(post(list, c.form), c.expected) << c.form;

@@ -244,6 +244,7 @@ inline std::vector<Picture> catalogue()
         text("bank_pay.png", 28, 18, "银联", kWhite, kPinkDark),
         text("ani_pay.png", 25, 25, "支", kWhite, kMidGrey),
         icon("pay_successed_love.png", 52, 35, "heart_filled", kPink),
+        text("wechat_service_code.png", 160, 160, "扫码关注 Pockabell 微信服务号", kGrey, kPale),
         icon("收货人信息.png", 22, 22, "person", kPink),
         icon("累计购买.png", 22, 22, "bag", kPink),
         icon("callPhone.png", 18, 18, "phone", kPink),
@@ -341,6 +342,7 @@ inline std::vector<Picture> samplePictures()
     using namespace detail;
     return {
         scene("pic/start_640x1136.jpg", 640, 1136, "gift", "新品首发", "全场包邮 · 限时返利", kPink),
+        scene("pic/2001.jpg", 300, 300, "gift", "春季新款连衣裙", "玫红 · 藏青", kPinkPale, kPink),
     };
 }
 

@@ -1,0 +1,52 @@
+#include "checkout/AddrListCell.h"
+
+#include "checkout/CheckoutViews.h"
+#include "checkout/ShippingAddress.h"
+#include "core/UIHelpers.h"
+#include "platform/foundation/readings.h"
+#include "platform/ui/label.h"
+#include "platform/ui/screen.h"
+
+using namespace platform;
+
+AddrListCell::AddrListCell()
+    : TableViewCell(TableViewCellStyle::Default, kReuseIdentifier)
+{
+    setSelectionStyle(TableViewCellSelectionStyle::None);
+    auto content = contentView();
+    double width = Screen::main().bounds().width / screenFactor();
+
+    auto background = std::make_shared<View>(Rect { 0, 0, width, kHeight });
+    background->setBackgroundColor(Color::white());
+    content->addSubview(background);
+    content->addSubview(checkout::makeLine({ 0, 0, width, 0.5 }, Color::lightGray()));
+
+    m_receiveUserName = checkout::makeLabel({ 10, 15, 110, 17 }, "", 16, Color::black());
+    m_receiveUserName->setBackgroundColor(Color::white().withAlpha(0.5));
+    content->addSubview(m_receiveUserName);
+
+    m_receiveUserTel = checkout::makeLabel({ 140, 15, 170, 17 }, "", 16, colorFromHexString("999999"), TextAlignment::Right);
+    m_receiveUserTel->setAdjustsFontSizeToFitWidth(true);
+    content->addSubview(m_receiveUserTel);
+
+    m_addr = checkout::makeLabel({ 10, 38, 300, 30 }, "", 12, colorFromHexString("999999"));
+    m_addr->setNumberOfLines(2);
+    content->addSubview(m_addr);
+
+    scaleSubviewsForScreen(*content);
+}
+
+void AddrListCell::showRecord(const Value& record, bool isDefault, bool chosen)
+{
+    m_receiveUserName->setText(stringOrEmpty(record["receiveUserName"]));
+    m_receiveUserName->setTextColor(chosen ? colorFromHexString(checkout::kPink) : Color::black());
+    m_receiveUserTel->setText(stringOrEmpty(record["receiveUserTel"]));
+    std::string line = shipping_address::lineOf(record);
+    if (isDefault) {
+        m_addr->setText("[默认]" + line);
+        m_addr->setTextColor(colorFromHexString(checkout::kPink));
+    } else {
+        m_addr->setText(line);
+        m_addr->setTextColor(colorFromHexString("999999"));
+    }
+}

@@ -1,0 +1,69 @@
+#include "checkout/AddrListPageBase.h"
+
+#include "checkout/CheckoutViews.h"
+#include "core/UIHelpers.h"
+#include "core/UserSqlList.h"
+#include "platform/foundation/readings.h"
+#include "platform/ui/screen.h"
+
+using namespace platform;
+
+void AddrListPageBase::buildTable(double bottomSpace)
+{
+    Rect screen = Screen::main().bounds();
+    auto content = std::make_shared<View>(Rect { 0, kTopAreaHeight, screen.width, screen.height - kTopAreaHeight });
+    content->setBackgroundColor(colorFromHexString("f4f4f4"));
+    view()->addSubview(content);
+
+    m_tableView = std::make_shared<TableView>(
+        Rect { 0, 0, screen.width, screen.height - kTopAreaHeight - bottomSpace }, TableViewStyle::Plain);
+    m_tableView->setBackgroundColor(Color::clear());
+    m_tableView->setSeparatorStyle(TableViewCellSeparatorStyle::None);
+    m_tableView->setAutomaticallyAdjustsInsets(false);
+    m_tableView->setDataSource(std::dynamic_pointer_cast<TableViewDataSource>(shared_from_this()));
+    m_tableView->setDelegate(std::dynamic_pointer_cast<TableViewDelegate>(shared_from_this()));
+    content->addSubview(m_tableView);
+}
+
+void AddrListPageBase::viewWillAppear(bool animated)
+{
+    xBaseViewController::viewWillAppear(animated);
+    sendAddressRequest(kGainBookAction, kGainBookTag);
+}
+
+void AddrListPageBase::sendAddressRequest(const char* action, std::int64_t tag, Value params)
+{
+    Value fields = Value::object({ { "token", stringOrEmpty(UserSqlList::shareUserSqlList().m_token) } });
+    for (const auto& [key, value] : params.asObject())
+        fields.set(key, value);
+    startRequest(NetWebServiceRequest::requestActionURL(action, fields), tag);
+}
+
+void AddrListPageBase::netRequestFinished(NetWebServiceRequest& request, const std::string& text, const std::string&)
+{
+    requestEnded(request);
+    postHudHidden();
+    ServerReply reply = ServerReply::fromText(text);
+    if (reply.sessionExpired()) {
+        sessionExpired();
+        return;
+    }
+    if (!reply.succeeded()) {
+        presentMessageAlert(checkout::refusalText(reply.message(), kNetworkPoorTextAlt));
+        replyRefused(request.tag);
+        return;
+    }
+    if (request.tag == kGainBookTag) {
+        if (reply.data().isArray())
+            addressesLoaded(reply.data());
+        return;
+    }
+    replySucceeded(request.tag, reply.data());
+}
+
+void AddrListPageBase::netRequestFailed(NetWebServiceRequest& request, const NetWebServiceError&)
+{
+    requestEnded(request);
+    postHudHidden();
+    presentMessageAlert(kNetworkPoorTextAlt);
+}

@@ -1,0 +1,178 @@
+#include "checkout/DetailShippingAddrVC.h"
+
+#include "checkout/CheckoutViews.h"
+#include "checkout/NewOrEditShippingAddrVC.h"
+#include "core/UIHelpers.h"
+#include "core/UserSqlList.h"
+#include "platform/foundation/readings.h"
+#include "platform/ui/gesture_recognizer.h"
+#include "platform/ui/button.h"
+#include "platform/ui/navigation_controller.h"
+#include "platform/ui/screen.h"
+#include "platform/ui/text_field.h"
+#include "platform/ui/text_view.h"
+
+using namespace platform;
+
+namespace {
+
+const char* const kCancelBookAction = "StoreServer/Store/CancelBook";
+const char* const kSettingDefaultBookAction = "StoreServer/Store/SettingDefaultBook";
+
+std::shared_ptr<TableViewCell> whiteCell()
+{
+    auto cell = std::make_shared<TableViewCell>(TableViewCellStyle::Default, "DetailCell");
+    cell->setSelectionStyle(TableViewCellSelectionStyle::None);
+    cell->setBackgroundColor(Color::white());
+    double width = Screen::main().bounds().width / screenFactor();
+    cell->contentView()->addSubview(checkout::makeLine({ 0, 0, width, 0.5 }, Color::lightGray()));
+    return cell;
+}
+
+}
+
+void DetailShippingAddrVC::viewDidLoad()
+{
+    xBaseViewController::viewDidLoad();
+    setTitleName("收货地址");
+    checkout::addTitleBarButton(*this, "修改", 270, 36, [weak = weakSelf<DetailShippingAddrVC>()] {
+        if (auto page = weak.lock())
+            page->editAddress();
+    });
+
+    Rect screen = Screen::main().bounds();
+    auto content = std::make_shared<View>(Rect { 0, kTopAreaHeight, screen.width, screen.height - kTopAreaHeight });
+    content->setBackgroundColor(colorFromHexString("f4f4f4"));
+    view()->addSubview(content);
+    m_tableView = std::make_shared<TableView>(Rect { 0, 0, screen.width, screen.height - kTopAreaHeight - 50 });
+    m_tableView->setBackgroundColor(Color::clear());
+    m_tableView->setSeparatorStyle(TableViewCellSeparatorStyle::None);
+    m_tableView->setAutomaticallyAdjustsInsets(false);
+    m_tableView->setDataSource(std::dynamic_pointer_cast<TableViewDataSource>(shared_from_this()));
+    m_tableView->setDelegate(std::dynamic_pointer_cast<TableViewDelegate>(shared_from_this()));
+    content->addSubview(m_tableView);
+
+    auto bar = std::make_shared<View>(Rect { 0, screen.height - 50, screen.width, 50 });
+    bar->setBackgroundColor(colorFromHexString("f4f4f4"));
+    bar->addSubview(checkout::makeLine({ 0, 0, screen.width, 0.5 }, Color::black()));
+    double factor = screenFactor();
+    auto setDefaultButton = std::make_shared<Button>(Rect { 100 * factor, 10, 120 * factor, 30 });
+    setDefaultButton->setBackgroundColor(colorFromHexString(checkout::kPink));
+    setDefaultButton->setCornerRadius(5);
+    setDefaultButton->setTitle("设成默认收货地址");
+    setDefaultButton->setTitleColor(Color::white());
+    setDefaultButton->setFont(Font::systemFont(13));
+    setDefaultButton->addTarget(ControlEvent::TouchUpInside, [weak = weakSelf<DetailShippingAddrVC>()](Control&) {
+        if (auto page = weak.lock())
+            page->setDefault();
+    });
+    bar->addSubview(setDefaultButton);
+    view()->addSubview(bar);
+}
+
+double DetailShippingAddrVC::heightForRowAtIndexPath(TableView&, const IndexPath& indexPath)
+{
+    return (indexPath.section == 0 && indexPath.row == 4 ? 90 : 43) * screenFactor();
+}
+
+std::shared_ptr<TableViewCell> DetailShippingAddrVC::cellForRowAtIndexPath(TableView&, const IndexPath& indexPath)
+{
+    auto cell = whiteCell();
+    auto content = cell->contentView();
+    if (indexPath.section == 1) {
+        content->addSubview(checkout::makeLabel({ 12, 14, 296, 17 }, "删除收货地址", 16, colorFromHexString(checkout::kPink)));
+        auto tap = std::make_shared<TapGestureRecognizer>();
+        tap->onAction = [weak = weakSelf<DetailShippingAddrVC>()](GestureRecognizer&) {
+            if (auto page = weak.lock())
+                page->deleteAddress();
+        };
+        cell->addGestureRecognizer(tap);
+    } else if (indexPath.row < 3) {
+        const char* keys[] = { "receiveUserName", "receiveUserTel", "deliveryZip" };
+        auto field = std::make_shared<TextField>(Rect { 12, 14, 296, 17 });
+        field->setFont(Font::systemFont(16));
+        field->setPlaceholder("请输入用户名");
+        field->setText(stringOrEmpty(m_dictInfo[keys[indexPath.row]]));
+        field->setEnabled(false);
+        content->addSubview(field);
+    } else if (indexPath.row == 3) {
+        content->addSubview(checkout::makeLabel({ 12, 14, 296, 17 }, shipping_address::regionOf(m_dictInfo), 16, Color::black()));
+    } else {
+        auto street = std::make_shared<TextView>(Rect { 12, 14, 296, 62 });
+        street->setFont(Font::systemFont(15));
+        street->setBackgroundColor(Color::clear());
+        street->setEditable(false);
+        street->setText(stringOrEmpty(m_dictInfo["deliveryAddress"]));
+        content->addSubview(street);
+    }
+    scaleSubviewsForScreen(*content);
+    return cell;
+}
+
+void DetailShippingAddrVC::ModityReceiveAddr(const Value& record)
+{
+    m_dictInfo = record;
+    if (m_tableView)
+        m_tableView->reloadData();
+}
+
+void DetailShippingAddrVC::editAddress()
+{
+    auto nav = navigationControllerIfOnTop();
+    if (!nav)
+        return;
+    auto editor = std::make_shared<NewOrEditShippingAddrVC>();
+    editor->m_nType = 1;
+    editor->m_dictInfo = m_dictInfo;
+    editor->delegate = std::dynamic_pointer_cast<ShippingAddrDelegate>(shared_from_this());
+    nav->pushViewController(editor, true);
+}
+
+void DetailShippingAddrVC::sendRequest(const char* action, std::int64_t tag)
+{
+    Value params = Value::object({
+        { "token", stringOrEmpty(UserSqlList::shareUserSqlList().m_token) },
+        { "consignee_id", shipping_address::idOf(m_dictInfo) },
+    });
+    startRequest(NetWebServiceRequest::requestActionURL(action, params), tag);
+}
+
+void DetailShippingAddrVC::deleteAddress()
+{
+    auto& session = UserSqlList::shareUserSqlList();
+    std::string id = shipping_address::idOf(m_dictInfo);
+    if (!id.empty() && session.m_consignee_id == id)
+        session.m_consignee_id.clear();
+    sendRequest(kCancelBookAction, kCancelBookTag);
+}
+
+void DetailShippingAddrVC::setDefault()
+{
+    sendRequest(kSettingDefaultBookAction, kSettingDefaultBookTag);
+}
+
+void DetailShippingAddrVC::netRequestFinished(NetWebServiceRequest& request, const std::string& text, const std::string&)
+{
+    requestEnded(request);
+    postHudHidden();
+    ServerReply reply = ServerReply::fromText(text);
+    if (reply.sessionExpired()) {
+        sessionExpired();
+        return;
+    }
+    if (!reply.succeeded()) {
+        presentMessageAlert(checkout::refusalText(reply.message(), kNetworkPoorTextAlt));
+        return;
+    }
+    if (request.tag == kCancelBookTag)
+        shipping_address::addressDeleted(shipping_address::idOf(m_dictInfo));
+    if (auto nav = navigationControllerIfOnTop())
+        nav->popViewControllerAnimated(true);
+}
+
+void DetailShippingAddrVC::netRequestFailed(NetWebServiceRequest& request, const NetWebServiceError&)
+{
+    requestEnded(request);
+    postHudHidden();
+    presentMessageAlert(kNetworkPoorTextAlt);
+}

@@ -1,0 +1,425 @@
+#include "checkout/PayFailedViewController.h"
+
+#include "checkout/CheckoutViews.h"
+#include "checkout/PayDispatcher.h"
+#include "core/PhoneCall.h"
+#include "core/UIHelpers.h"
+#include "core/UserSqlList.h"
+#include "platform/foundation/readings.h"
+#include "platform/foundation/system_log.h"
+#include "platform/ui/application.h"
+#include "platform/ui/gesture_recognizer.h"
+#include "platform/ui/image.h"
+#include "platform/ui/image_cache.h"
+#include "platform/ui/image_view.h"
+#include "platform/ui/message_compose_view_controller.h"
+#include "platform/ui/pasteboard.h"
+#include "platform/ui/screen.h"
+#include "platform/ui/scroll_view.h"
+
+using namespace platform;
+using checkout::makeLabel;
+using checkout::makeLine;
+
+namespace {
+
+const Color kTextGrey = Color::rgb255(0x4a, 0x4a, 0x4a);
+const Color kValueGrey = Color::rgb255(0x5c, 0x5c, 0x5c);
+const Color kRuleGrey = Color::rgb255(205, 205, 205);
+const Color kPhoneRed = Color::rgb255(0xe5, 0x40, 0x29);
+const Color kPriceRed = Color::rgb255(245, 103, 61);
+
+std::string failureText()
+{
+    return "亲，支付不太顺利，有问题请拨打" + checkout::customerServiceHotline() + "！";
+}
+
+std::string digitsOnly(const std::string& text)
+{
+    std::string digits;
+    for (char c : text)
+        if (c >= '0' && c <= '9')
+            digits += c;
+    return digits;
+}
+
+}
+
+class PayFailedViewController::AlertHandler final
+    : public AlertViewDelegate
+    , public MessageComposeViewControllerDelegate {
+public:
+    explicit AlertHandler(PayFailedViewController& page)
+        : m_page(page)
+    {
+    }
+    void clickedButtonAtIndex(AlertView& alert, int index) override { m_page.alertButton(alert, index); }
+    void didDismissWithButtonIndex(AlertView& alert, int) override
+    {
+        if (alert.tag() == kCopiedAlertTag)
+            m_page.m_copying = false;
+    }
+    void didFinishWithResult(MessageComposeViewController& sheet, MessageComposeResult result) override
+    {
+        const char* text = result == MessageComposeResult::Sent ? "Message sent"
+            : result == MessageComposeResult::Failed             ? "Message failed"
+                                                                 : "Message cancelled";
+        SystemLog::shared().write(text);
+        sheet.dismissViewControllerAnimated(true);
+    }
+
+private:
+    // The page owns this object, and alerts hold it weakly.
+    PayFailedViewController& m_page;
+};
+
+PayFailedViewController::PayFailedViewController()
+    : m_alertHandler(std::make_shared<AlertHandler>(*this))
+{
+    UserSqlList::shareUserSqlList().m_bNeedDetailAfterPaied = false;
+}
+
+PayFailedViewController::~PayFailedViewController() = default;
+
+std::shared_ptr<PayFailedViewController> PayFailedViewController::create()
+{
+    auto page = std::make_shared<PayFailedViewController>();
+    std::weak_ptr<PayFailedViewController> weak = page;
+    page->m_dispatcher = PayDispatcher::create(page, {
+        [weak](NetWebServiceRequest::Pointer request, std::int64_t tag) {
+            if (auto self = weak.lock())
+                self->startRequest(std::move(request), tag);
+        },
+        [weak](const std::string& result) {
+            auto self = weak.lock();
+            if (!self || result != "success")
+                return;
+            // A UnionPay payment made here is reported and announced like the others.
+            self->m_dispatcher->sendResultOrder();
+            UserSqlList::shareUserSqlList().m_bSuccessfulPayment = true;
+            self->paySuccessedAction();
+        },
+    });
+    page->observe("pay_result", [weak](const Notification&) {
+        if (auto self = weak.lock())
+            self->paySuccessedAction();
+    });
+    page->showFailureAlert(kFailureAlertTag);
+    return page;
+}
+
+void PayFailedViewController::showFailureAlert(int tag)
+{
+    auto alert = std::make_shared<AlertView>("", failureText(), m_alertHandler, std::nullopt,
+        std::vector<std::string> { "拨号", "取消" });
+    alert->setTag(tag);
+    alert->show();
+}
+
+void PayFailedViewController::viewDidLoad()
+{
+    xBaseViewController::viewDidLoad();
+    view()->setBackgroundColor(Color::white());
+    setTitleName("订单详情");
+
+    Rect screen = Screen::main().bounds();
+    double factor = screenFactor();
+    m_scroll = std::make_shared<ScrollView>(Rect { 0, kTopAreaHeight, screen.width, screen.height - kTopAreaHeight - 50 });
+    view()->addSubview(m_scroll);
+
+    auto bar = std::make_shared<View>(Rect { 0, screen.height - 50, screen.width, 50 });
+    bar->setBackgroundColor(colorFromHexString("f4f4f4"));
+    bar->addSubview(makeLine({ 0, 0, screen.width, 0.5 }, Color::lightGray()));
+    auto pay = std::make_shared<Button>(Rect { screen.width - 100, 10, 80, 30 });
+    pay->setTitle("付款");
+    pay->setTitleColor(colorFromHexString(checkout::kPink));
+    pay->setFont(Font::systemFont(12));
+    pay->setBorderWidth(0.5);
+    pay->setBorderColor(colorFromHexString(checkout::kPink));
+    pay->setCornerRadius(5);
+    pay->addTarget(ControlEvent::TouchUpInside, [weak = weakSelf<PayFailedViewController>()](Control&) {
+        if (auto page = weak.lock())
+            page->payOrder();
+    });
+    bar->addSubview(pay);
+    view()->addSubview(bar);
+
+    // Status.
+    auto status = std::make_shared<View>(Rect { 0, 0, screen.width, 40 * factor });
+    status->setBackgroundColor(colorFromHexString("f4f4f4"));
+    status->addSubview(makeLabel({ 11, 10, 51, 21 }, "状态:", 16, kTextGrey));
+    status->addSubview(makeLabel({ 61, 10, 63, 21 }, payStr, 16, kTextGrey));
+    scaleSubviewsForScreen(*status);
+    m_scroll->addSubview(status);
+
+    // Basic data.
+    auto basic = std::make_shared<View>(Rect { 0, 40 * factor, screen.width, 203 * factor });
+    basic->setBackgroundColor(Color::white());
+    auto icon = std::make_shared<ImageView>(Rect { 14, 8, 22, 22 });
+    icon->setImage(Image::named("订单详情(3_03.png"));
+    basic->addSubview(icon);
+    basic->addSubview(makeLabel({ 47, 9, 84, 21 }, "基本信息", 16, kTextGrey));
+    basic->addSubview(makeLine({ 11, 35, 300, 1 }, kValueGrey));
+    for (double y : { 70.0, 105.0, 140.0 })
+        basic->addSubview(makeLine({ 11, y, 300, 1 }, kRuleGrey));
+    basic->addSubview(makeLine({ 11, 202, 300, 1 }, kTextGrey));
+    m_name = makeLabel({ 19, 45, 151, 21 }, "", 16, kValueGrey);
+    basic->addSubview(m_name);
+    m_phone = makeLabel({ 19, 78, 100, 21 }, "", 16, kPhoneRed);
+    basic->addSubview(m_phone);
+    basic->addSubview(makeLabel({ 19, 78, 296, 21 }, "(点击电话号码联系收货人)", 14, Color::rgb255(0x97, 0x97, 0x97),
+        TextAlignment::Right));
+    basic->addSubview(checkout::makeTapArea({ 19, 78, 100, 21 }, [weak = weakSelf<PayFailedViewController>()] {
+        if (auto page = weak.lock())
+            page->callPayer();
+    }));
+    basic->addSubview(makeLabel({ 20, 114, 51, 21 }, "备注:", 16, kValueGrey));
+    m_remark = makeLabel({ 66, 114, 234, 21 }, "无", 16, kValueGrey);
+    basic->addSubview(m_remark);
+    m_address = makeLabel({ 19, 150, 290, 46 }, "", 16, kValueGrey);
+    m_address->setNumberOfLines(0);
+    m_address->setLineBreakMode(LineBreakMode::WordWrap);
+    basic->addSubview(m_address);
+    scaleSubviewsForScreen(*basic);
+    m_scroll->addSubview(basic);
+
+    // Goods.
+    auto goods = std::make_shared<View>(Rect { 0, 255 * factor, screen.width, 235 * factor });
+    goods->setBackgroundColor(Color::white());
+    auto goodsIcon = std::make_shared<ImageView>(Rect { 14, 0, 22, 22 });
+    goodsIcon->setImage(Image::named("订单详情(3_06.png"));
+    goods->addSubview(goodsIcon);
+    goods->addSubview(makeLabel({ 47, 1, 84, 21 }, "商品信息", 16, kTextGrey));
+    goods->addSubview(makeLine({ 11, 32, 300, 1 }, kValueGrey));
+    m_strip = std::make_shared<ScrollView>(Rect { 0, 40, 320, 88 });
+    m_strip->setPagingEnabled(true);
+    goods->addSubview(m_strip);
+    for (double y : { 128.0, 163.0, 198.0 })
+        goods->addSubview(makeLine({ 10, y, 300, 1 }, kRuleGrey));
+    goods->addSubview(makeLine({ 10, 233, 300, 1 }, kTextGrey));
+    const char* names[] = { "订单总价", "运       费", "订单优惠" };
+    for (int i = 0; i < 3; ++i) {
+        goods->addSubview(makeLabel({ 19, 136.0 + 36 * i, 68, 21 }, names[i], 16, kValueGrey));
+        goods->addSubview(makeLabel({ 112, 136.0 + 36 * i, 21, 21 }, "￥", 16, kValueGrey));
+    }
+    m_total = makeLabel({ 135, 136, 150, 21 }, "0.00", 16, kValueGrey);
+    m_postage = makeLabel({ 136, 172, 132, 21 }, "0.00", 16, kValueGrey);
+    m_offers = makeLabel({ 135, 208, 183, 21 }, "0", 16, kValueGrey);
+    goods->addSubview(m_total);
+    goods->addSubview(m_postage);
+    goods->addSubview(m_offers);
+    scaleSubviewsForScreen(*goods);
+    m_scroll->addSubview(goods);
+
+    // Order data.
+    auto order = std::make_shared<View>(Rect { 0, 502 * factor, screen.width, 283 * factor });
+    order->setBackgroundColor(Color::white());
+    auto orderIcon = std::make_shared<ImageView>(Rect { 14, 0, 22, 22 });
+    orderIcon->setImage(Image::named("订单详情(3_09.png"));
+    order->addSubview(orderIcon);
+    order->addSubview(makeLabel({ 47, 1, 84, 21 }, "订单信息", 16, kTextGrey));
+    order->addSubview(makeLine({ 11, 32, 300, 1 }, kTextGrey));
+    order->addSubview(makeLine({ 97, 40, 1, 245 }, kRuleGrey));
+    const char* rows[] = { "订单编号", "订单返利", "订单积分", "下单时间", "付款时间", "订单备注" };
+    for (int j = 0; j < 6; ++j) {
+        order->addSubview(makeLabel({ 19, 48.0 + 36 * j, 100, 21 }, rows[j], 16, kValueGrey));
+        if (j > 0)
+            order->addSubview(makeLine({ 11, 42.0 + 36 * j, 300, 1 }, kRuleGrey));
+    }
+    m_orderNo = makeLabel({ 98, 48, 200, 21 }, "20140217246677263", 16, kValueGrey);
+    m_orderNo->setUserInteractionEnabled(true);
+    auto press = std::make_shared<LongPressGestureRecognizer>();
+    press->onAction = [weak = weakSelf<PayFailedViewController>()](GestureRecognizer& recognizer) {
+        auto page = weak.lock();
+        if (page && recognizer.state() == GestureState::Began)
+            page->openCopyInfo();
+    };
+    m_orderNo->addGestureRecognizer(press);
+    order->addSubview(m_orderNo);
+    order->addSubview(makeLabel({ 252, 48, 200, 21 }, "(长按复制)", 12, kValueGrey));
+    m_profit = makeLabel({ 98, 84, 200, 21 }, "返利", 16, kValueGrey);
+    m_points = makeLabel({ 98, 120, 200, 21 }, "积分", 16, kValueGrey);
+    m_orderedTime = makeLabel({ 98, 156, 200, 21 }, "2014-02-17 18:36:15", 16, kValueGrey);
+    m_paymentTime = makeLabel({ 98, 192, 200, 21 }, "2014-02-17 18:36:15", 16, kValueGrey);
+    for (const auto& label : { m_profit, m_points, m_orderedTime, m_paymentTime })
+        order->addSubview(label);
+    auto remark = makeLabel({ 98, 228, 200, 42 }, "", 16, kValueGrey);
+    remark->setNumberOfLines(0);
+    order->addSubview(remark);
+    scaleSubviewsForScreen(*order);
+    m_scroll->addSubview(order);
+
+    m_scroll->setContentSize(Size { screen.width, (40 + 203 + 235 + 283 + 24 + 25) * factor });
+
+    Value params = Value::object({
+        { "token", stringOrEmpty(UserSqlList::shareUserSqlList().m_token) },
+        { "orderNo", orderNO },
+    });
+    startRequest(NetWebServiceRequest::requestActionURL(kGainOrderAction, params), kGainOrderTag);
+}
+
+void PayFailedViewController::viewWillAppear(bool animated)
+{
+    xBaseViewController::viewWillAppear(animated);
+    postHudHidden();
+    // A wallet payment started here ends by leaving its result for the page it returns to.
+    if (PayDispatcher::takeWalletResult())
+        paySuccessedAction();
+}
+
+void PayFailedViewController::fillOrder(const Value& order)
+{
+    const Value& customer = order["customer"];
+    m_name->setText(stringOrEmpty(customer["consignee"]));
+    m_phone->setText(stringOrEmpty(customer["phoneNumber"]));
+    m_remark->setText(stringOrEmpty(customer["buyerRemark"]));
+    m_address->setText(stringOrEmpty(customer["deliveryAddress"]));
+    m_total->setText(stringOrEmpty(order["totalPrice"]));
+    m_postage->setText(stringOrEmpty(order["shippingRates"]));
+    m_offers->setText(stringOrEmpty(order["ordersOffers"]));
+    m_profit->setText(stringOrEmpty(order["profit"]));
+    m_points->setText(format("%d", intValue(order["Integral"])));
+    m_orderNo->setText(stringOrEmpty(order["orderNo"]));
+    m_orderedTime->setText(stringOrEmpty(order["orderedTime"]));
+    m_paymentTime->setText(stringOrEmpty(order["paymentTime"]));
+    m_copyText = stringOrEmpty(order["orderNo"]);
+
+    for (const auto& old : std::vector<std::shared_ptr<View>>(m_strip->subviews()))
+        old->removeFromSuperview();
+    double width = Screen::main().bounds().width;
+    const Value& products = order["productList"];
+    std::size_t count = products.isArray() ? products.size() : 0;
+    for (std::size_t i = 0; i < count; ++i) {
+        const Value& product = products[i];
+        auto card = std::make_shared<View>(Rect { 6, 6, 308, 77 });
+        auto picture = std::make_shared<ImageView>(Rect { 13, 5, 79, 65 });
+        ImageCache::shared().setImage(picture, stringOrEmpty(product["productImage_300_300"]), Image::named("phone.png"));
+        card->addSubview(picture);
+        card->addSubview(makeLabel({ 108, 5, 181, 21 }, stringOrEmpty(product["productName"]), 15, Color::black()));
+        card->addSubview(makeLabel({ 108, 25, 35, 21 }, "价格:", 12, Color::black()));
+        card->addSubview(makeLabel({ 153, 25, 131, 21 }, stringOrEmpty(product["productPrice"]), 17, kPriceRed));
+        card->addSubview(makeLabel({ 108, 45, 35, 21 }, "数量:", 12, Color::black()));
+        card->addSubview(makeLabel({ 153, 45, 131, 21 }, stringOrEmpty(product["quantity"]), 17, Color::black()));
+        scaleSubviewsForScreen(*card);
+        double factor = screenFactor();
+        card->setFrame(Rect { 6 * factor + static_cast<double>(i) * width, 6 * factor, 308 * factor, 77 * factor });
+        m_strip->addSubview(card);
+    }
+    m_strip->setContentSize(Size { width * static_cast<double>(count), 88 * screenFactor() });
+}
+
+void PayFailedViewController::payOrder()
+{
+    const Value& payInfo = UserSqlList::shareUserSqlList()._orderDic;
+    UserSqlList::shareUserSqlList().m_backUrl = stringOrEmpty(payInfo["backUrl"]);
+    m_dispatcher->startChannel(payInfo);
+}
+
+void PayFailedViewController::paySuccessedAction()
+{
+    if (UserSqlList::shareUserSqlList().m_bSuccessfulPayment) {
+        auto alert = std::make_shared<AlertView>("", "支付成功～", m_alertHandler, std::nullopt,
+            std::vector<std::string> { "确定" });
+        alert->setTag(kSuccessAlertTag);
+        alert->show();
+    } else {
+        showFailureAlert(kFailureAgainAlertTag);
+    }
+}
+
+void PayFailedViewController::alertButton(AlertView& alert, int index)
+{
+    switch (alert.tag()) {
+    case kSuccessAlertTag:
+        clickBackBtnDown();
+        break;
+    case kFailureAlertTag:
+    case kFailureAgainAlertTag:
+        if (index == 0)
+            callSomeBody(digitsOnly(checkout::customerServiceHotline()));
+        break;
+    case kContactAlertTag: {
+        std::string number = m_phone->text();
+        if (alert.buttonTitleAtIndex(index) == "打电话") {
+            callSomeBody(number);
+        } else if (alert.buttonTitleAtIndex(index) == "发短信" && MessageComposeViewController::canSendText()) {
+            auto composer = MessageComposeViewController::create();
+            composer->recipients = { number };
+            composer->messageComposeDelegate = m_alertHandler;
+            presentViewController(composer, true);
+        }
+        break;
+    }
+    case kChooseNumberAlertTag:
+        if (index != alert.cancelButtonIndex())
+            callSomeBody(digitsOnly(alert.buttonTitleAtIndex(index)));
+        break;
+    default:
+        break;
+    }
+}
+
+void PayFailedViewController::callPayer()
+{
+    auto alert = std::make_shared<AlertView>(m_phone->text(), "", m_alertHandler, std::string("取消"),
+        std::vector<std::string> { "打电话", "发短信" });
+    alert->setTag(kContactAlertTag);
+    alert->show();
+}
+
+void PayFailedViewController::callSomeBody(const std::string& number)
+{
+    if (!deviceCanPlaceCalls()) {
+        auto alert = std::make_shared<AlertView>("对不起", "您的设备不支持电话功能", std::weak_ptr<AlertViewDelegate>(),
+            std::nullopt, std::vector<std::string> { "确定" });
+        alert->show();
+        return;
+    }
+    if (number.find(',') != std::string::npos) {
+        auto alert = std::make_shared<AlertView>("请选择拨打电话", "", m_alertHandler, std::string("Cancel"),
+            std::vector<std::string> { number });
+        alert->setTag(kChooseNumberAlertTag);
+        alert->show();
+        return;
+    }
+    placePhoneCall(number);
+}
+
+void PayFailedViewController::openCopyInfo()
+{
+    if (m_copying)
+        return;
+    m_copying = true;
+    Pasteboard::general().setString(m_copyText);
+    auto alert = std::make_shared<AlertView>("提示", "复制成功!", m_alertHandler, std::nullopt,
+        std::vector<std::string> { "确定" });
+    alert->setTag(kCopiedAlertTag);
+    alert->show();
+}
+
+void PayFailedViewController::clickBackBtnDown()
+{
+    if (navigationControllerIfOnTop())
+        checkout::popPastCheckout(*this);
+}
+
+void PayFailedViewController::netRequestFinished(NetWebServiceRequest& request, const std::string& text, const std::string&)
+{
+    requestEnded(request);
+    postHudHidden();
+    ServerReply reply = ServerReply::fromText(text);
+    if (reply.sessionExpired()) {
+        sessionExpired();
+        return;
+    }
+    if (request.tag == kGainOrderTag && reply.succeeded() && reply.data().isObject())
+        fillOrder(reply.data());
+}
+
+void PayFailedViewController::netRequestFailed(NetWebServiceRequest& request, const NetWebServiceError&)
+{
+    requestEnded(request);
+    postHudHidden();
+    if (request.tag == kGainOrderTag)
+        presentMessageAlert(kNetworkPoorText);
+}
