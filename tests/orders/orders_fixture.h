@@ -70,7 +70,7 @@ struct FailureCase {
 inline std::vector<FailureCase> failureCases(const std::string& refusal = "无此订单")
 {
     return {
-        { "refused", ScriptedReply::text(reply("", 3001, "无此订单")), refusal },
+        { "refused", ScriptedReply::text(reply("", 3001, refusal)), refusal },
         { "not JSON", ScriptedReply::text("<html>"), kNetworkText },
         { "HTTP 500", ScriptedReply::withStatus(500), kNetworkText },
         { "time-out", ScriptedReply::failure(platform::HttpError::timedOut()), kNetworkText },
