@@ -170,28 +170,24 @@ void EstimateViewController::commitBtnClicked()
         return;
     }
     comment = reviewText();
-    auto files = m_photos->writeFiles();
-    if (!files) {
+    // Each attempt uploads its photos afresh and collects its own paths.
+    if (!m_photos->beginUpload()) {
         presentMessageAlert(kPhotoFileText);
         return;
     }
-    // Each attempt collects its own paths.
-    imageUrls.clear();
     m_submitting = true;
     postHudShow();
-    sendShareOrderByUserInfo(std::move(*files));
+    sendShareOrderByUserInfo();
 }
 
-void EstimateViewController::sendShareOrderByUserInfo(std::vector<std::string> files)
+void EstimateViewController::sendShareOrderByUserInfo()
 {
-    m_tempImagePaths = std::move(files);
-    if (!m_tempImagePaths.empty()) {
-        m_tempImagePath = m_tempImagePaths.front();
-        startRequest(OrderPhotos::uploadRequest(m_tempImagePath), kUploadTag);
+    if (auto upload = m_photos->nextUpload()) {
+        startRequest(std::move(upload), kUploadTag);
         return;
     }
     Value list = Value::array();
-    for (const auto& url : imageUrls)
+    for (const auto& url : m_photos->imageUrls())
         list.push_back(url);
     Value fields = Value::object({
         { "token", stringOrEmpty(UserSqlList::shareUserSqlList().m_token) },
@@ -207,9 +203,7 @@ void EstimateViewController::sendShareOrderByUserInfo(std::vector<std::string> f
 
 void EstimateViewController::endAttempt()
 {
-    for (const auto& path : m_tempImagePaths)
-        files::removeFile(path);
-    m_tempImagePaths.clear();
+    m_photos->abandonUpload();
     m_submitting = false;
     postHudHidden();
 }
@@ -217,19 +211,17 @@ void EstimateViewController::endAttempt()
 void EstimateViewController::netRequestFinished(NetWebServiceRequest& request, const std::string& text, const std::string&)
 {
     requestEnded(request);
-    Value reply = parseReplyText(text);
     if (request.tag == kUploadTag) {
-        if (integerValue(reply["status"]) == 1) {
-            imageUrls.push_back(stringOrEmpty(reply["path"]));
-            files::removeFile(m_tempImagePath);
-            std::vector<std::string> rest(m_tempImagePaths.begin() + 1, m_tempImagePaths.end());
-            sendShareOrderByUserInfo(std::move(rest));
+        std::string message;
+        if (m_photos->takeUploadReply(text, message)) {
+            sendShareOrderByUserInfo();
             return;
         }
         endAttempt();
-        presentMessageAlert(checkout::refusalText(stringOrEmpty(reply["Message"]), kNetworkText));
+        presentMessageAlert(checkout::refusalText(message, kNetworkText));
         return;
     }
+    Value reply = parseReplyText(text);
     endAttempt();
     std::int64_t code = resultCode(reply);
     if (code == ResultCodes::SessionExpired) {

@@ -50,7 +50,6 @@ public:
     int serviesScore { 0 };
     int qualityScore { 0 };
     std::string comment;
-    std::vector<std::string> imageUrls;
 
     const std::array<std::shared_ptr<platform::StarRatingView>, 3>& ratingViews() const { return m_stars; }
     const std::shared_ptr<platform::TextView>& textView() const { return m_textView; }
@@ -73,7 +72,7 @@ public:
     void netRequestFailed(NetWebServiceRequest&, const NetWebServiceError&) override;
 
 private:
-    void sendShareOrderByUserInfo(std::vector<std::string> files);
+    void sendShareOrderByUserInfo();
     void endAttempt();
     void updateCounter();
 
@@ -83,8 +82,6 @@ private:
     std::shared_ptr<OrderPhotos> m_photos;
     std::shared_ptr<platform::Button> m_submit;
     std::shared_ptr<platform::AlertView> m_alert;
-    std::vector<std::string> m_tempImagePaths;
-    std::string m_tempImagePath;
     bool m_showsPrompt { true };
     bool m_submitting { false };
 };

@@ -1,5 +1,6 @@
 #include "orders/OrderPhotos.h"
 
+#include "core/ServerReply.h"
 #include "core/UserSqlList.h"
 #include "platform/foundation/date_format.h"
 #include "platform/foundation/files.h"
@@ -196,4 +197,44 @@ NetWebServiceRequest::Pointer OrderPhotos::uploadRequest(const std::string& path
         { "category", "avatar" },
     });
     return NetWebServiceRequest::requestActionURL(kUploadPath, fields, Value::object({ { "filedata", path } }));
+}
+
+bool OrderPhotos::beginUpload()
+{
+    abandonUpload();
+    m_imageUrls.clear();
+    auto files = writeFiles();
+    if (!files)
+        return false;
+    m_tempImagePaths = std::move(*files);
+    return true;
+}
+
+NetWebServiceRequest::Pointer OrderPhotos::nextUpload()
+{
+    if (m_tempImagePaths.empty())
+        return nullptr;
+    return uploadRequest(m_tempImagePaths.front());
+}
+
+bool OrderPhotos::takeUploadReply(const std::string& replyText, std::string& message)
+{
+    Value reply = parseReplyText(replyText);
+    if (integerValue(reply["status"]) != 1 || m_tempImagePaths.empty()) {
+        message = stringOrEmpty(reply["Message"]);
+        abandonUpload();
+        return false;
+    }
+    m_imageUrls.push_back(stringOrEmpty(reply["path"]));
+    files::removeFile(m_tempImagePaths.front());
+    m_tempImagePaths.erase(m_tempImagePaths.begin());
+    return true;
+}
+
+void OrderPhotos::abandonUpload()
+{
+    // Files of photos that were not uploaded are written again by the next attempt.
+    for (const auto& path : m_tempImagePaths)
+        files::removeFile(path);
+    m_tempImagePaths.clear();
 }

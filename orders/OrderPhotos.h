@@ -73,6 +73,18 @@ public:
     // The upload of one file with the session's token.
     static NetWebServiceRequest::Pointer uploadRequest(const std::string& path);
 
+    // The upload loop of a submission: the chosen photos written as files, uploaded one at a time, the
+    // server path of each kept in order. beginUpload starts afresh (false when a file cannot be written);
+    // nextUpload is the request for the next file, none when every file is up; takeUploadReply reads an
+    // upload's reply: true when the photo was stored, else the attempt ends (its files are removed) and
+    // `message` holds the reason.
+    bool beginUpload();
+    NetWebServiceRequest::Pointer nextUpload();
+    bool takeUploadReply(const std::string& replyText, std::string& message);
+    void abandonUpload();
+    const std::vector<std::string>& imageUrls() const { return m_imageUrls; }
+    void clearImageUrls() { m_imageUrls.clear(); }
+
     void clickedButtonAtIndex(platform::ActionSheet&, int index) override;
     void albumPickerDidFinishPicking(platform::AlbumPickerViewController&,
         const std::vector<std::shared_ptr<platform::PhotoAsset>>& assets) override;
@@ -89,4 +101,7 @@ private:
     std::function<void()> m_changed;
     std::vector<Photo> m_photos;
     std::shared_ptr<platform::ActionSheet> m_sheet;
+    // Files still to upload, the first being uploaded; server paths of the uploaded ones.
+    std::vector<std::string> m_tempImagePaths;
+    std::vector<std::string> m_imageUrls;
 };

@@ -399,29 +399,25 @@ void RefoundViewController::refoundAskBtnClicked()
         m_alert->show();
         return;
     }
-    auto files = m_photos->writeFiles();
-    if (!files) {
+    // Each attempt uploads its photos afresh and collects its own paths.
+    if (!m_photos->beginUpload()) {
         presentMessageAlert(kPhotoFileText);
         return;
     }
-    // Each attempt collects its own paths.
-    imageUrls.clear();
     m_submitting = true;
     postHudShow();
-    sendShareOrderByUserInfo(std::move(*files));
+    sendShareOrderByUserInfo();
 }
 
-void RefoundViewController::sendShareOrderByUserInfo(std::vector<std::string> files)
+void RefoundViewController::sendShareOrderByUserInfo()
 {
     cancelRequest();
-    m_tempImagePaths = std::move(files);
-    if (!m_tempImagePaths.empty()) {
-        m_tempImagePath = m_tempImagePaths.front();
-        startRequest(OrderPhotos::uploadRequest(m_tempImagePath), kUploadTag);
+    if (auto upload = m_photos->nextUpload()) {
+        startRequest(std::move(upload), kUploadTag);
         return;
     }
     std::string goodsPic;
-    for (const auto& url : imageUrls)
+    for (const auto& url : m_photos->imageUrls())
         goodsPic += url + "|";
     if (goodsPic.size() < 3)
         goodsPic.clear();
@@ -436,10 +432,7 @@ void RefoundViewController::sendShareOrderByUserInfo(std::vector<std::string> fi
 
 void RefoundViewController::endAttempt()
 {
-    // Files of photos that were not uploaded are written again by the next attempt.
-    for (const auto& path : m_tempImagePaths)
-        files::removeFile(path);
-    m_tempImagePaths.clear();
+    m_photos->abandonUpload();
     m_submitting = false;
     postHudHidden();
 }
@@ -452,19 +445,17 @@ void RefoundViewController::showFailure(const std::string& message)
 void RefoundViewController::netRequestFinished(NetWebServiceRequest& request, const std::string& text, const std::string&)
 {
     requestEnded(request);
-    Value reply = parseReplyText(text);
     if (request.tag == kUploadTag) {
-        if (integerValue(reply["status"]) == 1) {
-            imageUrls.push_back(stringOrEmpty(reply["path"]));
-            files::removeFile(m_tempImagePath);
-            std::vector<std::string> rest(m_tempImagePaths.begin() + 1, m_tempImagePaths.end());
-            sendShareOrderByUserInfo(std::move(rest));
+        std::string message;
+        if (m_photos->takeUploadReply(text, message)) {
+            sendShareOrderByUserInfo();
             return;
         }
         endAttempt();
-        showFailure(stringOrEmpty(reply["Message"]));
+        showFailure(message);
         return;
     }
+    Value reply = parseReplyText(text);
     endAttempt();
     std::int64_t code = resultCode(reply);
     if (code == ResultCodes::SessionExpired) {
@@ -484,7 +475,7 @@ void RefoundViewController::netRequestFinished(NetWebServiceRequest& request, co
         refoundIsCommit = false;
         showFailure(stringOrEmpty(reply["Message"]));
     }
-    imageUrls.clear();
+    m_photos->clearImageUrls();
     m_photos->clear();
 }
 

@@ -113,7 +113,6 @@ public:
     std::shared_ptr<platform::Button> maskView;
     std::shared_ptr<HZAreaPickerView> locatePicker;
     std::shared_ptr<platform::Label> stateLable;
-    std::vector<std::string> imageUrls;
 
     const std::shared_ptr<OrderPhotos>& photos() const { return m_photos; }
     const std::vector<std::shared_ptr<ReFoundView>>& rows() const { return m_rows; }
@@ -144,7 +143,7 @@ public:
 private:
     void initView();
     void tableviewAnimation(const std::shared_ptr<platform::TableView>& list);
-    void sendShareOrderByUserInfo(std::vector<std::string> files);
+    void sendShareOrderByUserInfo();
     void endAttempt();
     void showFailure(const std::string& message);
 
@@ -152,7 +151,5 @@ private:
     std::shared_ptr<OrderPhotos> m_photos;
     std::shared_ptr<platform::Button> m_submit;
     std::shared_ptr<platform::AlertView> m_alert;
-    std::vector<std::string> m_tempImagePaths;
-    std::string m_tempImagePath;
     bool m_submitting { false };
 };
