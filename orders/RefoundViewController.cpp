@@ -18,6 +18,7 @@
 #include "platform/ui/scroll_view.h"
 #include "platform/ui/text_field.h"
 #include "platform/ui/text_measure.h"
+#include "platform/ui/touch.h"
 
 using namespace platform;
 
@@ -168,14 +169,6 @@ void RefoundViewController::viewDidLoad()
     };
     tableview_refound = makeList(1, 109);
     tableview_bank = makeList(2, 199);
-
-    auto tap = std::make_shared<TapGestureRecognizer>();
-    tap->setCancelsTouchesInView(false);
-    tap->onAction = [weak](GestureRecognizer&) {
-        if (auto page = weak.lock())
-            page->cancelLocatePicker();
-    };
-    view()->addGestureRecognizer(tap);
 }
 
 void RefoundViewController::initView()
@@ -328,10 +321,21 @@ void RefoundViewController::didSelectRowAtIndexPath(TableView& tableView, const 
 void RefoundViewController::selectLocationDelegate(const std::shared_ptr<Label>& label)
 {
     locationLable = label;
+    view()->endEditing(true);
     cancelLocatePicker();
-    Rect bounds = view()->bounds();
-    locatePicker = HZAreaPickerView::initWithStyle({ 0, bounds.height - HZAreaPickerView::kWheelHeight, bounds.width, bounds.height },
+    // The picker covers the page with its wheel along the bottom; a touch above the wheel closes it.
+    locatePicker = HZAreaPickerView::initWithStyle(view()->bounds(),
         std::dynamic_pointer_cast<HZAreaPickerDelegate>(shared_from_this()));
+    auto tap = std::make_shared<TapGestureRecognizer>();
+    tap->shouldReceiveTouch = [weak = std::weak_ptr<HZAreaPickerView>(locatePicker)](GestureRecognizer&, const Touch& touch) {
+        auto picker = weak.lock();
+        return picker && touch.locationIn(picker.get()).y < picker->bounds().height - HZAreaPickerView::kWheelHeight;
+    };
+    tap->onAction = [weak = weakSelf<RefoundViewController>()](GestureRecognizer&) {
+        if (auto page = weak.lock())
+            page->cancelLocatePicker();
+    };
+    locatePicker->addGestureRecognizer(tap);
     locatePicker->showInView(*view());
     locatePicker->setPickerViewByName("北京市", "市辖区", "东城区");
 }
