@@ -432,6 +432,7 @@ void S_CenterThingsIBuyVC::urgeOrderClick(int, const Value& orderDic)
 
 void S_CenterThingsIBuyVC::confirmOrderClick(int, const Value& orderDic)
 {
+    stopRefreshing();
     cancelRequest();
     if (rowOfOrder(orderNoOf(orderDic)) < 0)
         return;
