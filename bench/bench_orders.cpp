@@ -78,82 +78,87 @@ NetWebServiceRequest::Pointer requestWithTag(const char* action, std::int64_t ta
 
 }
 
-static void BM_OrderDetailWith50ProductsBuildLayoutDraw(benchmark::State& state)
+namespace {
+
+std::shared_ptr<OrderDetailVC> makeDetail()
+{
+    auto page = std::make_shared<OrderDetailVC>();
+    page->orderModel = OrderBaseModel::orderModelWithDic(Value::object({ { "orderNo", "P20151201000123" } }));
+    return page;
+}
+
+std::shared_ptr<S_CenterThingsIBuyVC> makeList()
+{
+    return std::make_shared<S_CenterThingsIBuyVC>();
+}
+
+void showPage(Window& window, const std::shared_ptr<ViewController>& page)
+{
+    auto navigation = NavigationController::create(page);
+    navigation->setNavigationBarHidden(true, false);
+    window.setRootViewController(navigation);
+}
+
+// A new page each round, shown, given the reply, laid out and drawn.
+template<typename Page>
+void buildLayoutDraw(benchmark::State& state, std::shared_ptr<Page> (*make)(), const std::string& reply,
+    const NetWebServiceRequest::Pointer& request)
 {
     auto window = makeWindow();
-    std::string reply = orderReply(50);
-    auto request = requestWithTag(OrderDetailVC::kOrderAction, OrderDetailVC::kOrderTag);
     FrameSurface surface(kDevice);
     for (auto _ : state) {
-        auto page = std::make_shared<OrderDetailVC>();
-        page->orderModel = OrderBaseModel::orderModelWithDic(Value::object({ { "orderNo", "P20151201000123" } }));
-        auto navigation = NavigationController::create(page);
-        navigation->setNavigationBarHidden(true, false);
-        window->setRootViewController(navigation);
+        auto page = make();
+        showPage(*window, page);
         page->netRequestFinished(*request, reply, std::string());
         surface.draw();
         benchmark::DoNotOptimize(surface.pixels.data());
         window->setRootViewController(nullptr);
     }
     HttpClient::shared().setTransport(nullptr);
+}
+
+// One page on screen, handling the same reply each round.
+template<typename Page, typename Count>
+void handleReply(benchmark::State& state, std::shared_ptr<Page> (*make)(), const std::string& reply,
+    const NetWebServiceRequest::Pointer& request, Count count)
+{
+    auto window = makeWindow();
+    auto page = make();
+    showPage(*window, page);
+    DisplayPass::run();
+    for (auto _ : state) {
+        page->netRequestFinished(*request, reply, std::string());
+        benchmark::DoNotOptimize(count(*page));
+    }
+    window->setRootViewController(nullptr);
+    HttpClient::shared().setTransport(nullptr);
+}
+
+}
+
+static void BM_OrderDetailWith50ProductsBuildLayoutDraw(benchmark::State& state)
+{
+    buildLayoutDraw(state, makeDetail, orderReply(50), requestWithTag(OrderDetailVC::kOrderAction, OrderDetailVC::kOrderTag));
 }
 BENCHMARK(BM_OrderDetailWith50ProductsBuildLayoutDraw)->Unit(benchmark::kMillisecond);
 
 static void BM_OrderListPageBuildLayoutDraw(benchmark::State& state)
 {
-    auto window = makeWindow();
-    std::string reply = listReply(10);
-    auto request = requestWithTag(S_CenterThingsIBuyVC::kListAction, S_CenterThingsIBuyVC::kListTag);
-    FrameSurface surface(kDevice);
-    for (auto _ : state) {
-        auto page = std::make_shared<S_CenterThingsIBuyVC>();
-        auto navigation = NavigationController::create(page);
-        navigation->setNavigationBarHidden(true, false);
-        window->setRootViewController(navigation);
-        page->netRequestFinished(*request, reply, std::string());
-        surface.draw();
-        benchmark::DoNotOptimize(surface.pixels.data());
-        window->setRootViewController(nullptr);
-    }
-    HttpClient::shared().setTransport(nullptr);
+    buildLayoutDraw(state, makeList, listReply(10),
+        requestWithTag(S_CenterThingsIBuyVC::kListAction, S_CenterThingsIBuyVC::kListTag));
 }
 BENCHMARK(BM_OrderListPageBuildLayoutDraw)->Unit(benchmark::kMillisecond);
 
 static void BM_OrderDetailHandles50Products(benchmark::State& state)
 {
-    auto window = makeWindow();
-    auto page = std::make_shared<OrderDetailVC>();
-    page->orderModel = OrderBaseModel::orderModelWithDic(Value::object({ { "orderNo", "P20151201000123" } }));
-    auto navigation = NavigationController::create(page);
-    navigation->setNavigationBarHidden(true, false);
-    window->setRootViewController(navigation);
-    DisplayPass::run();
-    std::string reply = orderReply(50);
-    auto request = requestWithTag(OrderDetailVC::kOrderAction, OrderDetailVC::kOrderTag);
-    for (auto _ : state) {
-        page->netRequestFinished(*request, reply, std::string());
-        benchmark::DoNotOptimize(page->products().size());
-    }
-    window->setRootViewController(nullptr);
-    HttpClient::shared().setTransport(nullptr);
+    handleReply(state, makeDetail, orderReply(50), requestWithTag(OrderDetailVC::kOrderAction, OrderDetailVC::kOrderTag),
+        [](OrderDetailVC& page) { return page.products().size(); });
 }
 BENCHMARK(BM_OrderDetailHandles50Products)->Unit(benchmark::kMicrosecond);
 
 static void BM_OrderListHandlesAPage(benchmark::State& state)
 {
-    auto window = makeWindow();
-    auto page = std::make_shared<S_CenterThingsIBuyVC>();
-    auto navigation = NavigationController::create(page);
-    navigation->setNavigationBarHidden(true, false);
-    window->setRootViewController(navigation);
-    DisplayPass::run();
-    std::string reply = listReply(10);
-    auto request = requestWithTag(S_CenterThingsIBuyVC::kListAction, S_CenterThingsIBuyVC::kListTag);
-    for (auto _ : state) {
-        page->netRequestFinished(*request, reply, std::string());
-        benchmark::DoNotOptimize(page->orderArr().size());
-    }
-    window->setRootViewController(nullptr);
-    HttpClient::shared().setTransport(nullptr);
+    handleReply(state, makeList, listReply(10), requestWithTag(S_CenterThingsIBuyVC::kListAction, S_CenterThingsIBuyVC::kListTag),
+        [](S_CenterThingsIBuyVC& page) { return page.orderArr().size(); });
 }
 BENCHMARK(BM_OrderListHandlesAPage)->Unit(benchmark::kMicrosecond);
