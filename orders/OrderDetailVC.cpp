@@ -131,7 +131,10 @@ void OrderDetailVC::viewDidLoad()
 void OrderDetailVC::viewWillAppear(bool animated)
 {
     xBaseViewController::viewWillAppear(animated);
-    postHudHidden();
+    // The indicator shown for the order stays up until its reply; coming back from another page hides
+    // whatever that page left.
+    if (!runningRequest())
+        postHudHidden();
 }
 
 void OrderDetailVC::clickBackBtnDown()
