@@ -2,6 +2,8 @@
 // laid out and drawn at 2x, and the address book's handling of a 50-address reply. Requests go to a
 // transport that never answers, so nothing leaves the process.
 
+#include "frame_surface.h"
+
 #include "checkout/ConfirmOrderViewController.h"
 #include "checkout/ShippingAddrListVC.h"
 #include "core/NetWebServiceRequest.h"
@@ -21,9 +23,6 @@
 using namespace platform;
 
 namespace {
-
-constexpr double kScale = 2;
-constexpr Size kDevice { 375, 667 };
 
 class SilentTransport : public HttpTransport {
 public:
@@ -57,29 +56,17 @@ std::string addressReply(int count)
     return Value::object({ { "ResultCode", 1000 }, { "Message", "" }, { "Data", list } }).dump();
 }
 
-struct Surface {
-    int width = static_cast<int>(kDevice.width * kScale);
-    int height = static_cast<int>(kDevice.height * kScale);
-    std::vector<unsigned char> pixels = std::vector<unsigned char>(static_cast<size_t>(width) * height * 4);
-
-    void draw()
-    {
-        DisplayPass::run();
-        std::vector<const View*> layers;
-        for (auto& layer : DisplayPass::screenLayers())
-            layers.push_back(layer.get());
-        renderLayersInto(layers, { pixels.data(), width, height, width * 4 }, kScale);
-    }
-};
+constexpr Size kDevice { 375, 667 };
 
 std::shared_ptr<Window> makeWindow()
 {
-    Screen::main().setSize(kDevice);
     HttpClient::shared().setTransport(std::make_shared<SilentTransport>());
+    Screen::main().setSize(kDevice);
     auto window = std::make_shared<Window>();
     window->makeKeyAndVisible();
     return window;
 }
+
 
 }
 
@@ -87,7 +74,7 @@ static void BM_ConfirmOrderWith50LinesBuildLayoutDraw(benchmark::State& state)
 {
     auto window = makeWindow();
     Value lines = cartLines(50);
-    Surface surface;
+    FrameSurface surface(kDevice);
     for (auto _ : state) {
         auto page = std::make_shared<ConfirmOrderViewController>();
         page->m_nType = 1;

@@ -41,18 +41,10 @@ void AddrListPageBase::sendAddressRequest(const char* action, std::int64_t tag, 
 
 void AddrListPageBase::netRequestFinished(NetWebServiceRequest& request, const std::string& text, const std::string&)
 {
-    requestEnded(request);
-    postHudHidden();
-    ServerReply reply = ServerReply::fromText(text);
-    if (reply.sessionExpired()) {
-        sessionExpired();
+    auto accepted = acceptedReply(request, text, kNetworkPoorTextAlt);
+    if (!accepted)
         return;
-    }
-    if (!reply.succeeded()) {
-        presentMessageAlert(checkout::refusalText(reply.message(), kNetworkPoorTextAlt));
-        replyRefused(request.tag);
-        return;
-    }
+    const ServerReply& reply = *accepted;
     if (request.tag == kGainBookTag) {
         if (reply.data().isArray())
             addressesLoaded(reply.data());
@@ -63,7 +55,5 @@ void AddrListPageBase::netRequestFinished(NetWebServiceRequest& request, const s
 
 void AddrListPageBase::netRequestFailed(NetWebServiceRequest& request, const NetWebServiceError&)
 {
-    requestEnded(request);
-    postHudHidden();
-    presentMessageAlert(kNetworkPoorTextAlt);
+    requestFailedWithText(request, kNetworkPoorTextAlt);
 }

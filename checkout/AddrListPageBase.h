@@ -6,7 +6,7 @@
 // conventions of the address pages (1009 renews the session quietly, a refusal shows the server's
 // message, a transport failure "您的网络好像不太给力哦～").
 
-#include "core/xBaseViewController.h"
+#include "checkout/CheckoutPage.h"
 #include "platform/foundation/value.h"
 #include "platform/ui/table_view.h"
 
@@ -14,7 +14,7 @@
 #include <string>
 
 class AddrListPageBase
-    : public xBaseViewController
+    : public CheckoutPage
     , public platform::TableViewDataSource
     , public platform::TableViewDelegate {
 public:
@@ -38,8 +38,6 @@ protected:
     virtual void addressesLoaded(const platform::Value& list) = 0;
     // Other successful replies.
     virtual void replySucceeded(std::int64_t, const platform::Value&) { }
-    // A refusal of the request with this tag.
-    virtual void replyRefused(std::int64_t) { }
 
     platform::Value m_AddrListArr { platform::Value::array() };
     std::shared_ptr<platform::TableView> m_tableView;

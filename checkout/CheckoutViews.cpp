@@ -58,11 +58,6 @@ void addTitleBarButton(xBaseViewController& page, const std::string& title, doub
     bar->addSubview(makeTapArea(Rect { (x - 30) * factor, 0, 96, 44 }, std::move(action)));
 }
 
-std::string refusalText(const std::string& message, const char* networkText)
-{
-    return message.empty() ? networkText : message;
-}
-
 std::string customerServiceHotline()
 {
     return Settings::current().text("customer_service_hotline");

@@ -36,10 +36,6 @@ std::shared_ptr<platform::View> makeLine(platform::Rect frame, const platform::C
 void addTitleBarButton(xBaseViewController& page, const std::string& title, double x, double width,
     std::function<void()> action);
 
-// The text shown for a refused reply: its Message, or the page's network text when it has none (a reply
-// that is not JSON, or an empty Message).
-std::string refusalText(const std::string& message, const char* networkText);
-
 // The customer-service hotline (setting "customer_service_hotline").
 std::string customerServiceHotline();
 

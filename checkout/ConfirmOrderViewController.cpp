@@ -3,7 +3,7 @@
 #include "checkout/CheckoutViews.h"
 #include "checkout/ChoseAddrViewController.h"
 #include "checkout/ConfirmOrderCells.h"
-#include "checkout/Money.h"
+#include "core/Money.h"
 #include "checkout/NewOrEditShippingAddrVC.h"
 #include "checkout/PayDispatcher.h"
 #include "checkout/PayFailedViewController.h"
@@ -61,7 +61,7 @@ std::shared_ptr<Image> tick(bool on)
 // Amount entries in hundredths (two decimals at most, as the filter allows): "12.5" is 1250.
 std::int64_t hundredths(const std::string& text)
 {
-    return fenFromYuanText(text);
+    return money::fenFromText(text);
 }
 
 }
@@ -76,11 +76,9 @@ ConfirmOrderViewController::ConfirmOrderViewController()
     });
 }
 
-ConfirmOrderViewController::~ConfirmOrderViewController()
-{
-    if (KeyboardManager::shared().isEnabled())
-        KeyboardManager::shared().setDelegate({});
-}
+// The keyboard manager holds the page weakly, so nothing is left to undo here (and at exit the manager
+// itself may be gone already).
+ConfirmOrderViewController::~ConfirmOrderViewController() = default;
 
 // ---- goods ----
 
@@ -126,7 +124,7 @@ void ConfirmOrderViewController::initCommodityInfo()
             m_commSizeTitle = stringOrEmpty((*chosen)["Unit_Title"]);
             m_commSizePtitle = stringOrEmpty((*chosen)["Unit_Basetitle"]);
         }
-        m_postage = fenFromYuanText(stringOrEmpty(detail["Postage"]));
+        m_postage = money::fenFromText(stringOrEmpty(detail["Postage"]));
         m_hasGifts = detail["Gifts"].isArray() && detail["Gifts"].size() > 0;
         return;
     }
@@ -146,7 +144,7 @@ void ConfirmOrderViewController::initCommodityInfo()
             warehouses.push_back(warehouse);
             largest[warehouse] = 0;
         }
-        largest[warehouse] = std::max(largest[warehouse], fenFromYuanText(stringOrEmpty(line["postage"])));
+        largest[warehouse] = std::max(largest[warehouse], money::fenFromText(stringOrEmpty(line["postage"])));
     }
     for (const auto& warehouse : warehouses)
         m_postage += largest[warehouse];
@@ -155,7 +153,7 @@ void ConfirmOrderViewController::initCommodityInfo()
 std::int64_t ConfirmOrderViewController::goodsTotal() const
 {
     if (m_nType == 0)
-        return fenFromYuanText(m_commPrice) * m_numToBuy + m_postage;
+        return money::fenFromText(m_commPrice) * m_numToBuy + m_postage;
     return m_shoppingcarTotalPrice + m_postage;
 }
 
@@ -490,7 +488,7 @@ bool ConfirmOrderViewController::shouldChangeCharactersInRange(TextField& field,
 bool ConfirmOrderViewController::checkBalances()
 {
     bool ok = true;
-    if (KelvaField && hundredths(KelvaField->text()) > fenFromYuanText(m_kelvabiStr)) {
+    if (KelvaField && hundredths(KelvaField->text()) > money::fenFromText(m_kelvabiStr)) {
         presentMessageAlert(kCoinsShortText);
         KelvaField->setText("");
         m_isKelvaBiSelected = false;
@@ -511,7 +509,7 @@ void ConfirmOrderViewController::clickDoneAction()
     Rect screen = Screen::main().bounds();
     m_tableView->setFrame(Rect { 0, kTopAreaHeight, screen.width, screen.height - 114 });
     // Both checks run at the Done button.
-    if (KelvaField && hundredths(KelvaField->text()) > fenFromYuanText(m_kelvabiStr)) {
+    if (KelvaField && hundredths(KelvaField->text()) > money::fenFromText(m_kelvabiStr)) {
         presentMessageAlert(kCoinsShortText);
         KelvaField->setText("");
         m_isKelvaBiSelected = false;
@@ -535,7 +533,7 @@ bool ConfirmOrderViewController::neednotChoosePayment() const
     else if (m_isKelvaBiSelected && coins > 0)
         covered = coins * 100;
     if (m_isCouponsSelected && !m_selectedStr.empty())
-        covered += fenFromYuanText(m_amount) * 100;
+        covered += money::fenFromText(m_amount) * 100;
     return covered >= goodsTotal() * 100;
 }
 
@@ -658,7 +656,7 @@ void ConfirmOrderViewController::textViewDidEndEditing(TextView& textView)
 
 void ConfirmOrderViewController::showTotal()
 {
-    m_sumPirceL->setText("¥" + yuanText(goodsTotal()));
+    m_sumPirceL->setText("¥" + money::yuanText(goodsTotal()));
     updateTotalPriceFrame();
 }
 
@@ -948,9 +946,9 @@ Value ConfirmOrderViewController::updateCard() const
     std::int64_t coins = KelvaField ? hundredths(KelvaField->text()) : 0;
     std::int64_t beans = TuneoField ? hundredths(TuneoField->text()) : 0;
     if (m_isKelvaBiSelected && coins > 0)
-        payways.push_back(Value::object({ { "cardno", "" }, { "paytype", "3" }, { "favAccount", yuanText(coins) } }));
+        payways.push_back(Value::object({ { "cardno", "" }, { "paytype", "3" }, { "favAccount", money::yuanText(coins) } }));
     if (m_isTuneoDouSelected && beans > 0)
-        payways.push_back(Value::object({ { "cardno", "" }, { "paytype", "4" }, { "favAccount", yuanText(beans) } }));
+        payways.push_back(Value::object({ { "cardno", "" }, { "paytype", "4" }, { "favAccount", money::yuanText(beans) } }));
     if (m_isCouponsSelected && !m_selectedStr.empty())
         payways.push_back(Value::object({ { "cardno", m_selectedStr }, { "paytype", "2" }, { "favAccount", "0" } }));
     return payways;
@@ -1026,7 +1024,7 @@ void ConfirmOrderViewController::openWebPage(const std::string& url, const std::
 void ConfirmOrderViewController::handleCommitReply(const ServerReply& reply)
 {
     if (!reply.succeeded()) {
-        presentMessageAlert(checkout::refusalText(reply.message(), kNetworkPoorTextAlt));
+        showRefusal(reply, kNetworkPoorTextAlt);
         return;
     }
     auto& session = UserSqlList::shareUserSqlList();
@@ -1099,20 +1097,17 @@ void ConfirmOrderViewController::payResultAction()
 
 void ConfirmOrderViewController::netRequestFinished(NetWebServiceRequest& request, const std::string& text, const std::string&)
 {
-    requestEnded(request);
-    postHudHidden();
     if (request.tag == kCommitOrderTag)
         m_commitOutstanding = false;
-    ServerReply reply = ServerReply::fromText(text);
-    if (reply.sessionExpired()) {
-        sessionExpired();
+    auto opened = openReply(request, text);
+    if (!opened)
         return;
-    }
+    const ServerReply& reply = *opened;
     switch (request.tag) {
     case kGainBookTag:
         sendBalanceRequest();
         if (!reply.succeeded()) {
-            presentMessageAlert(checkout::refusalText(reply.message(), kNetworkPoorTextAlt));
+            showRefusal(reply, kNetworkPoorTextAlt);
             return;
         }
         if (reply.data().isArray() && reply.data().size() > 0) {
@@ -1125,7 +1120,7 @@ void ConfirmOrderViewController::netRequestFinished(NetWebServiceRequest& reques
         return;
     case kGainSingleBookTag:
         if (!reply.succeeded()) {
-            presentMessageAlert(checkout::refusalText(reply.message(), kNetworkPoorTextAlt));
+            showRefusal(reply, kNetworkPoorTextAlt);
             return;
         }
         if (!reply.data().isObject())
@@ -1163,9 +1158,7 @@ void ConfirmOrderViewController::netRequestFinished(NetWebServiceRequest& reques
 
 void ConfirmOrderViewController::netRequestFailed(NetWebServiceRequest& request, const NetWebServiceError&)
 {
-    requestEnded(request);
     if (request.tag == kCommitOrderTag)
         m_commitOutstanding = false;
-    postHudHidden();
-    presentMessageAlert(kNetworkPoorTextAlt);
+    requestFailedWithText(request, kNetworkPoorTextAlt);
 }

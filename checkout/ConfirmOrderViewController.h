@@ -12,7 +12,7 @@
 // become; "确定" does nothing while a commit is under way.
 
 #include "checkout/ShippingAddress.h"
-#include "core/xBaseViewController.h"
+#include "checkout/CheckoutPage.h"
 #include "platform/foundation/value.h"
 #include "platform/ui/alert_view.h"
 #include "platform/ui/keyboard_manager.h"
@@ -35,7 +35,7 @@ class PayDispatcher;
 class XLPlaceHoldTextView;
 
 class ConfirmOrderViewController
-    : public xBaseViewController
+    : public CheckoutPage
     , public platform::TableViewDataSource
     , public platform::TableViewDelegate
     , public platform::TextFieldDelegate

@@ -153,17 +153,9 @@ void DetailShippingAddrVC::setDefault()
 
 void DetailShippingAddrVC::netRequestFinished(NetWebServiceRequest& request, const std::string& text, const std::string&)
 {
-    requestEnded(request);
-    postHudHidden();
-    ServerReply reply = ServerReply::fromText(text);
-    if (reply.sessionExpired()) {
-        sessionExpired();
+    auto accepted = acceptedReply(request, text, kNetworkPoorTextAlt);
+    if (!accepted)
         return;
-    }
-    if (!reply.succeeded()) {
-        presentMessageAlert(checkout::refusalText(reply.message(), kNetworkPoorTextAlt));
-        return;
-    }
     if (request.tag == kCancelBookTag)
         shipping_address::addressDeleted(shipping_address::idOf(m_dictInfo));
     if (auto nav = navigationControllerIfOnTop())
@@ -172,7 +164,5 @@ void DetailShippingAddrVC::netRequestFinished(NetWebServiceRequest& request, con
 
 void DetailShippingAddrVC::netRequestFailed(NetWebServiceRequest& request, const NetWebServiceError&)
 {
-    requestEnded(request);
-    postHudHidden();
-    presentMessageAlert(kNetworkPoorTextAlt);
+    requestFailedWithText(request, kNetworkPoorTextAlt);
 }

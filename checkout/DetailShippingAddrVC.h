@@ -4,11 +4,11 @@
 // and "删除收货地址" (deleted at once). The page shows the record it was given and never fetches it.
 
 #include "checkout/ShippingAddress.h"
-#include "core/xBaseViewController.h"
+#include "checkout/CheckoutPage.h"
 #include "platform/ui/table_view.h"
 
 class DetailShippingAddrVC
-    : public xBaseViewController
+    : public CheckoutPage
     , public platform::TableViewDataSource
     , public platform::TableViewDelegate
     , public ShippingAddrDelegate {

@@ -340,17 +340,10 @@ void NewOrEditShippingAddrVC::btnSaveAction()
 
 void NewOrEditShippingAddrVC::netRequestFinished(NetWebServiceRequest& request, const std::string& text, const std::string&)
 {
-    requestEnded(request);
-    postHudHidden();
-    ServerReply reply = ServerReply::fromText(text);
-    if (reply.sessionExpired()) {
-        sessionExpired();
+    auto accepted = acceptedReply(request, text, kNetworkPoorTextAlt);
+    if (!accepted)
         return;
-    }
-    if (!reply.succeeded()) {
-        presentMessageAlert(checkout::refusalText(reply.message(), kNetworkPoorTextAlt));
-        return;
-    }
+    const ServerReply& reply = *accepted;
     const Value& saved = reply.data();
     if (!saved.isObject())
         return;
@@ -370,7 +363,5 @@ void NewOrEditShippingAddrVC::netRequestFinished(NetWebServiceRequest& request, 
 
 void NewOrEditShippingAddrVC::netRequestFailed(NetWebServiceRequest& request, const NetWebServiceError&)
 {
-    requestEnded(request);
-    postHudHidden();
-    presentMessageAlert(kNetworkPoorTextAlt);
+    requestFailedWithText(request, kNetworkPoorTextAlt);
 }

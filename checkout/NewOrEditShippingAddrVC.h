@@ -7,7 +7,7 @@
 
 #include "checkout/HZAreaPickerView.h"
 #include "checkout/ShippingAddress.h"
-#include "core/xBaseViewController.h"
+#include "checkout/CheckoutPage.h"
 #include "platform/ui/table_view.h"
 #include "platform/ui/text_view.h"
 
@@ -21,7 +21,7 @@ class TextField;
 }
 
 class NewOrEditShippingAddrVC
-    : public xBaseViewController
+    : public CheckoutPage
     , public platform::TableViewDataSource
     , public platform::TableViewDelegate
     , public platform::TextViewDelegate

@@ -1,6 +1,6 @@
 #include "checkout/PayDispatcher.h"
 
-#include "checkout/Money.h"
+#include "core/Money.h"
 #include "checkout/PurzoPayViewController.h"
 #include "checkout/VornPayEngine.h"
 #include "core/InfoWebViewController.h"
@@ -16,6 +16,8 @@
 #include "platform/ui/navigation_controller.h"
 #include "platform/ui/view_controller.h"
 
+#include <cmath>
+
 using platform::Value;
 
 namespace {
@@ -25,6 +27,17 @@ const char* const kWalletResultKey = "purzopay";
 void log(std::string_view line)
 {
     platform::SystemLog::shared().write(line);
+}
+
+// "payAmount" is already in fen, as a number or a text; rounded to the nearest fen, anything else is 0.
+std::int64_t fenOfPayAmount(const Value& value)
+{
+    if (!value.isString() && !value.isNumber())
+        return 0;
+    double fen = platform::doubleValue(value);
+    if (!std::isfinite(fen) || std::fabs(fen) > 9e15)
+        return 0;
+    return std::llround(fen);
 }
 
 }
@@ -49,7 +62,7 @@ PayDispatcher::~PayDispatcher()
 
 std::string PayDispatcher::amountText(const Value& payInfo)
 {
-    return yuanText(fenFromFenValue(payInfo["payAmount"]));
+    return money::yuanText(fenOfPayAmount(payInfo["payAmount"]));
 }
 
 bool PayDispatcher::handleBeforeJump(const Value& payInfo, const std::string& message)

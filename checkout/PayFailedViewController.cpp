@@ -405,13 +405,10 @@ void PayFailedViewController::clickBackBtnDown()
 
 void PayFailedViewController::netRequestFinished(NetWebServiceRequest& request, const std::string& text, const std::string&)
 {
-    requestEnded(request);
-    postHudHidden();
-    ServerReply reply = ServerReply::fromText(text);
-    if (reply.sessionExpired()) {
-        sessionExpired();
+    auto opened = openReply(request, text);
+    if (!opened)
         return;
-    }
+    const ServerReply& reply = *opened;
     if (request.tag == kGainOrderTag && reply.succeeded() && reply.data().isObject())
         fillOrder(reply.data());
 }

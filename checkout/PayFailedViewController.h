@@ -5,7 +5,7 @@
 // stored pay hand-over, and offers to call customer service or the receiver. Results of a new payment
 // arrive as alerts on the page; "支付成功～" leads back past the checkout.
 
-#include "core/xBaseViewController.h"
+#include "checkout/CheckoutPage.h"
 #include "platform/ui/alert_view.h"
 
 #include <memory>
@@ -18,7 +18,7 @@ class View;
 }
 class PayDispatcher;
 
-class PayFailedViewController : public xBaseViewController {
+class PayFailedViewController : public CheckoutPage {
 public:
     static constexpr std::int64_t kGainOrderTag = 3000;
     static constexpr const char* kGainOrderAction = "OrderServer/Order/GainOrder";

@@ -1,7 +1,7 @@
 #include "checkout/PaySuccessedViewController.h"
 
 #include "checkout/CheckoutViews.h"
-#include "checkout/Money.h"
+#include "core/Money.h"
 #include "core/OrderBaseModel.h"
 #include "core/UIHelpers.h"
 #include "core/UserSqlList.h"
@@ -66,7 +66,7 @@ void PaySuccessedViewController::viewDidLoad()
     m_scroll->addSubview(makeLabel({ 25, 177.5, 285, 15 }, session.m_payReceiveAddr, 14, Color::gray()));
     m_scroll->addSubview(makeLine({ 25, 204.5, 320, 0.5 }, grey));
     m_scroll->addSubview(makeLabel({ 180, 217, 50, 15 }, "实付款:", 14, Color::black()));
-    m_scroll->addSubview(makeLabel({ 230, 218, 70, 13 }, "¥" + yuanText(fenFromYuanText(session.m_payMoney)), 12,
+    m_scroll->addSubview(makeLabel({ 230, 218, 70, 13 }, "¥" + money::yuanText(money::fenFromText(session.m_payMoney)), 12,
         colorFromHexString(checkout::kPink)));
     m_scroll->addSubview(makeLine({ 25, 244, 320, 0.5 }, grey));
 

@@ -144,13 +144,10 @@ void PurzoPayViewController::sendRequestResultData()
 
 void PurzoPayViewController::netRequestFinished(NetWebServiceRequest& request, const std::string& text, const std::string&)
 {
-    requestEnded(request);
-    postHudHidden();
-    ServerReply reply = ServerReply::fromText(text);
-    if (reply.sessionExpired()) {
-        sessionExpired();
+    auto opened = openReply(request, text);
+    if (!opened)
         return;
-    }
+    const ServerReply& reply = *opened;
     if (!reply.succeeded() || request.tag != kPayStatusTag)
         return;
     if (intValue(stringOrEmpty(reply.data())) == 1)

@@ -6,7 +6,7 @@
 // the session store's m_bSuccessfulPayment and the user default "purzopay" = "1", and the page pops itself;
 // the page that started the payment reads them when it appears again.
 
-#include "core/xBaseViewController.h"
+#include "checkout/CheckoutPage.h"
 
 #include <memory>
 #include <string>
@@ -19,7 +19,7 @@ class WebViewDelegate;
 enum class WebViewNavigationType;
 }
 
-class PurzoPayViewController : public xBaseViewController {
+class PurzoPayViewController : public CheckoutPage {
 public:
     static constexpr std::int64_t kPayStatusTag = 2700;
     static constexpr const char* kPayStatusAction = "OrderServer/Order/FlowOrdersPayStatus";

@@ -218,7 +218,7 @@ void EstimateViewController::netRequestFinished(NetWebServiceRequest& request, c
             return;
         }
         endAttempt();
-        presentMessageAlert(checkout::refusalText(message, kNetworkText));
+        presentMessageAlert(messageOr(message, kNetworkText));
         return;
     }
     Value reply = parseReplyText(text);
@@ -229,7 +229,7 @@ void EstimateViewController::netRequestFinished(NetWebServiceRequest& request, c
         return;
     }
     if (code != ResultCodes::Success) {
-        presentMessageAlert(checkout::refusalText(stringOrEmpty(reply["Message"]), kNetworkText));
+        presentMessageAlert(messageOr(stringOrEmpty(reply["Message"]), kNetworkText));
         return;
     }
     // The toast goes over the navigation stack, so it stays in sight while this page leaves.

@@ -158,7 +158,7 @@ void OrderDetailVC::netRequestFinished(NetWebServiceRequest& request, const std:
         return;
     }
     if (!reply.succeeded() || !reply.data().isObject()) {
-        presentMessageAlert(reply.succeeded() ? kNetworkText : checkout::refusalText(reply.message(), kNetworkText));
+        presentMessageAlert(reply.succeeded() ? kNetworkText : reply.messageOr(kNetworkText));
         return;
     }
     updateOrderDetail(reply.data());

@@ -22,6 +22,12 @@ namespace platform {
 class ViewController;
 }
 
+// The text shown for a refused upload or review: its message, or the network text when it has none.
+inline std::string messageOr(const std::string& message, const char* networkText)
+{
+    return message.empty() ? std::string(networkText) : message;
+}
+
 class OrderPhotos
     : public platform::ActionSheetDelegate
     , public platform::AlbumPickerDelegate

@@ -443,7 +443,7 @@ void RefoundViewController::endAttempt()
 
 void RefoundViewController::showFailure(const std::string& message)
 {
-    presentMessageAlert(checkout::refusalText(message, kNetworkText));
+    presentMessageAlert(messageOr(message, kNetworkText));
 }
 
 void RefoundViewController::netRequestFinished(NetWebServiceRequest& request, const std::string& text, const std::string&)

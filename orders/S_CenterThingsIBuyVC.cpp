@@ -551,7 +551,7 @@ void S_CenterThingsIBuyVC::handlePayInfoReply(const ServerReply& reply)
 {
     postHudHidden();
     if (!reply.succeeded()) {
-        presentMessageAlert(checkout::refusalText(reply.message(), kNetworkText));
+        presentMessageAlert(reply.messageOr(kNetworkText));
         return;
     }
     if (m_payView)
@@ -654,7 +654,7 @@ void S_CenterThingsIBuyVC::netRequestFinished(NetWebServiceRequest& request, con
         handleCloseReply(reply);
         break;
     case kUrgeTag:
-        presentMessageAlert(checkout::refusalText(reply.message(), kNetworkText));
+        presentMessageAlert(reply.messageOr(kNetworkText));
         break;
     case kConfirmReceiptTag:
         handleConfirmReceiptReply(reply);
@@ -679,7 +679,7 @@ void S_CenterThingsIBuyVC::netRequestFailed(NetWebServiceRequest& request, const
 void S_CenterThingsIBuyVC::handleListReply(const ServerReply& reply)
 {
     if (!reply.succeeded()) {
-        presentMessageAlert(checkout::refusalText(reply.message(), kNetworkText));
+        presentMessageAlert(reply.messageOr(kNetworkText));
         return;
     }
     const Value& data = reply.data();
@@ -705,14 +705,14 @@ void S_CenterThingsIBuyVC::handleListReply(const ServerReply& reply)
 
 void S_CenterThingsIBuyVC::handleCloseReply(const ServerReply& reply)
 {
-    presentMessageAlert(checkout::refusalText(reply.message(), kNetworkText));
+    presentMessageAlert(reply.messageOr(kNetworkText));
     if (reply.succeeded())
         removeOrder(orderNoOf(m_actionOrder));
 }
 
 void S_CenterThingsIBuyVC::handleConfirmReceiptReply(const ServerReply& reply)
 {
-    presentMessageAlert(checkout::refusalText(reply.message(), kNetworkText));
+    presentMessageAlert(reply.messageOr(kNetworkText));
     if (!reply.succeeded())
         return;
     Value order = m_actionOrder;

@@ -40,6 +40,12 @@ if [ -z "$base" ]; then
   exit 1
 fi
 
+# Alipay orders are signed with a throwaway key pair made for these tours only; no key is ever stored.
+keys="$work/keys"
+mkdir -p "$keys"
+openssl genpkey -algorithm RSA -pkeyopt rsa_keygen_bits:1024 -outform DER -out "$keys/private.der" 2>/dev/null
+export PB_ALIPAY_RSA_PRIVATE_KEY=$(base64 -w0 <"$keys/private.der")
+
 failed=0
 for tour in "${tours[@]}"; do
   name=$(basename "$tour" .tour)

@@ -61,6 +61,8 @@ protected:
 TEST_F(LoginPageTest, AcceptedLoginStoresTheAccountAnnouncesTheDeviceAndOpensTheMainContainer)
 {
     defaults().setString("deviceToken", "device-77");
+    // The main container's version check finds the app up to date.
+    transport->setReply("SoapApiServer/Version/CheckVersionForIos", ScriptedReply::text(R"({"ResultCode":1000,"Data":{"status":"0"}})"));
     auto page = openLoginPage();
     SystemLog::shared().startCapture();
     logIn(*page);
@@ -107,6 +109,8 @@ TEST_F(LoginPageTest, AcceptedLoginStoresTheAccountAnnouncesTheDeviceAndOpensThe
 TEST_F(LoginPageTest, TheMainContainerOpensBeforeTheDeviceAnswerAndADeviceFailureShowsNothing)
 {
     defaults().setString("deviceToken", "device-77");
+    // The main container's version check finds the app up to date.
+    transport->setReply("SoapApiServer/Version/CheckVersionForIos", ScriptedReply::text(R"({"ResultCode":1000,"Data":{"status":"0"}})"));
     transport->setReply(kPushDevice, ScriptedReply::noConnection().after(2));
     auto page = openLoginPage();
     logIn(*page);

@@ -331,10 +331,11 @@ TEST_F(AddressBookTest, EditorKeepsTheFormOnRefusalsAndOddReplies)
         editor->btnSaveAction();
         driver.advance(1);
         EXPECT_EQ(driver.navigationClassNames().back(), "NewOrEditShippingAddrVC");
-        if (*c.alert)
+        if (*c.alert) {
             EXPECT_EQ(alertMessage(), c.alert);
-        else
+        } else {
             EXPECT_FALSE(driver.topAlert());
+        }
         EXPECT_FALSE(editor->runningRequest()) << "the form may be saved again";
     }
 }

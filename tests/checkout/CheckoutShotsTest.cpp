@@ -14,7 +14,6 @@
 #include "checkout/ShippingAddrListVC.h"
 #include "checkout/ShippingAddress.h"
 #include "checkout/XLOrderPayView.h"
-#include "commodity/S_CommodityDetailVC.h"
 #include "platform/foundation/files.h"
 #include "platform/testing/text_input_driver.h"
 #include "platform/ui/navigation_controller.h"
@@ -52,7 +51,7 @@ protected:
     // The app's navigation stacks hide the platform's bar: each page draws its own title bar.
     std::shared_ptr<platform::NavigationController> showStack()
     {
-        auto nav = show(std::make_shared<S_CommodityDetailVC>());
+        auto nav = show(std::make_shared<StartPage>());
         nav->setNavigationBarHidden(true, false);
         return nav;
     }

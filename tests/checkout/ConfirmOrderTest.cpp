@@ -4,7 +4,6 @@
 #include "checkout/ConfirmOrderViewController.h"
 #include "checkout/PayDispatcher.h"
 #include "checkout/ShippingAddress.h"
-#include "commodity/S_CommodityDetailVC.h"
 #include "core/XLPlaceHoldTextView.h"
 #include "platform/testing/text_input_driver.h"
 #include "platform/ui/button.h"
@@ -48,7 +47,7 @@ protected:
     {
         page = std::move(confirm);
         page->initCommodityInfo();
-        nav = show(std::make_shared<S_CommodityDetailVC>());
+        nav = show(std::make_shared<StartPage>());
         nav->pushViewController(page, false);
         driver.drain();
     }
@@ -476,10 +475,11 @@ TEST_F(ConfirmOrderTest, UnionPayFetchFailuresShowNetworkError)
         page->IAmSure();
         driver.drain();
         EXPECT_TRUE(platform::UPPayPlugin::startCalls().empty());
-        if (*alert)
+        if (*alert) {
             EXPECT_EQ(alertMessage(), alert);
-        else
+        } else {
             EXPECT_FALSE(page->dispatcher().alert());
+        }
     }
 }
 
@@ -512,9 +512,10 @@ TEST_F(ConfirmOrderTest, CommitFailuresLeaveThePageUsable)
         page->IAmSure();
         driver.advance(31);
         auto names = driver.postedNotificationNames();
-        EXPECT_EQ(names.back() == "HUD_HIDDEN_NOTIFICATION" || std::count(names.begin(), names.end(), "HUD_HIDDEN_NOTIFICATION") > 0, true);
-        if (*c.alert)
+        EXPECT_NE(std::find(names.begin(), names.end(), "HUD_HIDDEN_NOTIFICATION"), names.end()) << "no indicator is left";
+        if (*c.alert) {
             EXPECT_EQ(alertMessage(), c.alert);
+        }
         EXPECT_TRUE(platform::AlipayClient::shared().payCalls().empty());
         // The page takes a new commit.
         std::size_t before = transport->requestsTo(kCommit).size();

@@ -4,7 +4,6 @@
 #include "checkout/PaySuccessedViewController.h"
 #include "checkout/PurzoPayViewController.h"
 #include "checkout/XLOrderPayView.h"
-#include "commodity/S_CommodityDetailVC.h"
 #include "core/xBaseViewController.h"
 #include "platform/foundation/settings.h"
 #include "platform/ui/application.h"
@@ -19,18 +18,6 @@ using platform::ScriptedReply;
 using platform::Value;
 
 namespace {
-
-class Named : public xBaseViewController {
-public:
-    explicit Named(std::string name)
-        : m_name(std::move(name))
-    {
-    }
-    std::string className() const override { return m_name; }
-
-private:
-    std::string m_name;
-};
 
 Value gainOrder(int products)
 {
@@ -57,9 +44,9 @@ class PayPagesTest : public CheckoutTest {
 protected:
     std::shared_ptr<platform::NavigationController> stack(std::vector<std::string> names)
     {
-        auto nav = show(std::make_shared<Named>("MyShop_1_ViewController"));
+        auto nav = show(std::make_shared<StartPage>("MyShop_1_ViewController"));
         for (const auto& name : names)
-            nav->pushViewController(std::make_shared<Named>(name), false);
+            nav->pushViewController(std::make_shared<StartPage>(name), false);
         driver.drain();
         return nav;
     }
@@ -180,10 +167,11 @@ TEST_F(PayPagesTest, PayFailedOrderFailuresKeepThePlaceholders)
         platform::AlertView::resetForTests();
         driver.advance(1);
         EXPECT_TRUE(driver.viewWithText("20140217246677263"));
-        if (*c.alert)
+        if (*c.alert) {
             EXPECT_EQ(alertMessage(), c.alert);
-        else
+        } else {
             EXPECT_FALSE(driver.topAlert());
+        }
     }
 }
 
@@ -251,8 +239,9 @@ TEST_F(PayPagesTest, WalletPageTrustsOnlyTheServersPayStatus)
         EXPECT_EQ(transport->requestsTo(PurzoPayViewController::kPayStatusAction).size(), c.status ? 1u : 0u);
         EXPECT_EQ(driver.navigationClassNames().back(), c.popped ? "ConfirmOrderViewController" : "PurzoPayViewController");
         EXPECT_EQ(platform::UserDefaults::standard().stringForKey("purzopay"), c.paid ? "1" : "0");
-        if (c.paid)
+        if (c.paid) {
             EXPECT_EQ(UserSqlList::shareUserSqlList().m_bSuccessfulPayment, *c.paid);
+        }
     }
 }
 

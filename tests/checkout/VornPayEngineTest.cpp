@@ -111,10 +111,11 @@ TEST_F(PayEngineTest, UnsafeOrIncompletePaymentsLaunchNothingAndFail)
         payByAlipay(info);
         EXPECT_TRUE(AlipayClient::shared().payCalls().empty());
         EXPECT_EQ(results, std::vector<bool> { false }) << "the failure road follows";
-        if (*c.alert)
+        if (*c.alert) {
             EXPECT_EQ(alertMessage(), c.alert);
-        else
+        } else {
             EXPECT_FALSE(driver.topAlert());
+        }
     }
 }
 

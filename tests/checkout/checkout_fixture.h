@@ -8,6 +8,7 @@
 
 #include "checkout/VornPayEngine.h"
 #include "core/UserSqlList.h"
+#include "core/xBaseViewController.h"
 #include "platform/foundation/crypto.h"
 #include "platform/foundation/user_defaults.h"
 #include "platform/foundation/value.h"
@@ -122,6 +123,19 @@ inline Value commodity()
         }) },
     });
 }
+
+// A page standing where a purchase starts, known by the class name the pay pages go back to.
+class StartPage : public xBaseViewController {
+public:
+    explicit StartPage(std::string name = "S_CommodityDetailVC")
+        : m_name(std::move(name))
+    {
+    }
+    std::string className() const override { return m_name; }
+
+private:
+    std::string m_name;
+};
 
 class CheckoutTest : public test_support::PageTest {
 protected:

@@ -216,6 +216,8 @@ TEST_F(StartPictureTest, NothingWithoutTheAskAndOnlyTheCoverForTheConfiguredAcco
 
 TEST_F(StartPictureTest, TapOpensTheActivityTheProductOrTheWebPage)
 {
+    // The commodity page's own load stays open.
+    transport->setReply("ProductServer/Product/GetProductById", ScriptedReply::stall());
     struct Case {
         const char* target;
         const char* page;   // "" : nothing opens

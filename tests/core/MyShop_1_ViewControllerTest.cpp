@@ -299,6 +299,8 @@ TEST_F(MainContainerTest, PickedSearchResultOpensTheCommodityAboveTheOverlay)
 
 TEST_F(MainContainerTest, CartOpensFromEveryPageEvenWhereItsPictureIsHidden)
 {
+    // The cart's own load stays open.
+    transport->setReply("ProductServer/ShopCart/GainCartList", ScriptedReply::stall());
     open();
     for (int page : { 0, 3, 4 }) {
         SCOPED_TRACE(page);

@@ -213,6 +213,8 @@ TEST_F(SideMenuAndMinePageTest, TilesAndOrderButtonsOpenTheirPages)
             EXPECT_EQ(card->delegate(), container);
         }
         nav->popToRootViewControllerAnimated(false);
+        // The address book asks for addresses this test does not answer.
+        platform::AlertView::resetForTests();
         settle();
     }
     page->goFunctionByIndex(6);
@@ -226,6 +228,8 @@ TEST_F(SideMenuAndMinePageTest, TilesAndOrderButtonsOpenTheirPages)
         EXPECT_EQ(driver.topPage()->className(), name);
         EXPECT_EQ(driver.navigationClassNames().front(), "MyShop_1_ViewController");
         nav->popToRootViewControllerAnimated(false);
+        // The order list asks for orders this test does not answer.
+        platform::AlertView::resetForTests();
         settle();
     }
 }

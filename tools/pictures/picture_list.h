@@ -224,9 +224,14 @@ inline std::vector<Picture> catalogue()
         icon("Store_detail_shark.png", 40, 40, "check", kWhite, kMidGrey, Shape::Circle),
         icon("icon_tianjiadianpu.png", 40, 40, "plus", kWhite, kPink, Shape::Circle),
         icon("comm_detail_exit.png", 11.5, 11.5, "close", kMidGrey),
-        icon("图文详情 copy.png", 30, 30, "doc", kPink),
         icon("icon_shop.png", 30, 30, "shop", kPink),
         icon("icon_iphone.png", 30, 30, "phone", kPink),
+        icon("图文详情 copy.png", 30, 30, "doc", kPink),
+        // Sort keys of the brand products page: a direction arrow that turns with the direction.
+        icon("按销量.png", 20, 20, "sort_down", kMidGrey),
+        icon("按返利.png", 20, 20, "sort_down", kMidGrey),
+        icon("按价格.png", 20, 20, "sort_down", kMidGrey),
+        icon("按库存.png", 20, 20, "sort_down", kMidGrey),
         icon("icon_zheng.png", 12, 12, "check", kWhite, kPink, Shape::Circle),
         icon("icon_no.png", 12, 12, "close", kWhite, kMidGrey, Shape::Circle),
         text("icon_gife.png", 12, 12, "豆", kWhite, kPink, Shape::Circle),
@@ -343,6 +348,16 @@ inline std::vector<Picture> samplePictures()
     return {
         scene("pic/start_640x1136.jpg", 640, 1136, "gift", "新品首发", "全场包邮 · 限时返利", kPink),
         scene("pic/2001.jpg", 300, 300, "gift", "春季新款连衣裙", "玫红 · 藏青", kPinkPale, kPink),
+        // Goods of the commodity, cart and brand samples.
+        scene("pic/goods/quilt_1.jpg", 600, 600, "gift", "暖居四件套", "纯棉 · 亲肤", kPinkPale, kPink),
+        scene("pic/goods/quilt_2.jpg", 600, 600, "photo", "暖居四件套", "红色 · 蓝色", kPink),
+        scene("pic/goods/quilt_3.jpg", 600, 600, "package", "暖居四件套", "1.5米 · 1.8米", 0x4a90e2),
+        scene("pic/goods/pillow.jpg", 300, 300, "gift", "记忆枕", "赠品", 0x7ed321),
+        scene("pic/goods/towel.jpg", 300, 300, "bag", "纯棉毛巾", "三条装", 0x50e3c2),
+        scene("pic/goods/mug.jpg", 300, 300, "gift", "陶瓷马克杯", "送礼佳品", 0xf5a623),
+        scene("pic/goods/slippers.jpg", 300, 300, "bag", "居家拖鞋", "防滑静音", 0x9013fe),
+        scene("pic/goods/blanket.jpg", 300, 300, "package", "法兰绒毯", "加厚保暖", 0xd0021b),
+        scene("pic/goods/curtain.jpg", 300, 300, "photo", "遮光窗帘", "卧室客厅", kGrey),
     };
 }
 
