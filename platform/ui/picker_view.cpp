@@ -185,6 +185,31 @@ int PickerView::selectedRowInComponent(int component) const
     return c.rows == 0 ? -1 : c.selected;
 }
 
+void PickerView::touchesBegan(const Touch& touch)
+{
+    m_touchStart = touch.locationIn(this);
+}
+
+void PickerView::touchesEnded(const Touch& touch)
+{
+    Point end = touch.locationIn(this);
+    for (int component = 0; component < numberOfComponents(); ++component) {
+        Rect column = rectForComponent(component);
+        if (m_touchStart.x < column.x || m_touchStart.x >= column.x + column.width)
+            continue;
+        int selected = selectedRowInComponent(component);
+        double rowHeight = rowHeightForComponent(component);
+        if (selected < 0 || rowHeight <= 0)
+            return;
+        double moved = end.y - m_touchStart.y;
+        int target = std::abs(moved) < rowHeight / 3
+            ? selected + static_cast<int>(std::lround((end.y - bounds().height / 2) / rowHeight))
+            : selected - static_cast<int>(std::lround(moved / rowHeight));
+        userSelectRow(std::max(0, target), component);
+        return;
+    }
+}
+
 bool PickerView::userSelectRow(int row, int component)
 {
     if (selectedRowInComponent(component) < 0)

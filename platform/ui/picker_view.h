@@ -86,6 +86,11 @@ public:
     void layoutSubviews() override;
     void drawRect(Graphics& graphics, const Rect& rect) override;
 
+    // Touches: a tap on a row above or below the band turns its wheel to that row; a drag turns the wheel
+    // by the rows it covers. Either way the delegate is told, as for userSelectRow.
+    void touchesBegan(const Touch& touch) override;
+    void touchesEnded(const Touch& touch) override;
+
     // Test driving: the user turns a wheel to a row (clamped as selectRow) and lets go; the delegate is
     // told. False when the component is unknown or has no rows.
     bool userSelectRow(int row, int component);
@@ -110,6 +115,7 @@ private:
     std::weak_ptr<PickerViewDataSource> m_dataSource;
     std::weak_ptr<PickerViewDelegate> m_delegate;
     bool m_showsSelectionIndicator { false };
+    Point m_touchStart;
     // Read from the data source when first needed.
     mutable bool m_loaded { false };
     mutable std::vector<Component> m_components;

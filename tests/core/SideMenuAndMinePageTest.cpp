@@ -232,6 +232,8 @@ TEST_F(SideMenuAndMinePageTest, TilesAndOrderButtonsOpenTheirPages)
         EXPECT_EQ(driver.topPage()->className(), name);
         EXPECT_EQ(driver.navigationClassNames().front(), "MyShop_1_ViewController");
         nav->popToRootViewControllerAnimated(false);
+        // The order list asks for orders this test does not answer.
+        platform::AlertView::resetForTests();
         settle();
     }
 }

@@ -3,6 +3,7 @@
 #include "platform/ui/picker_view.h"
 #include "platform/foundation/run_loop.h"
 #include "platform/ui/screen.h"
+#include "platform/ui/touch.h"
 
 #include <gtest/gtest.h>
 
@@ -340,4 +341,30 @@ TEST(UiDatePicker, WheelsShowTheDateInItsZoneAndLocale)
             drawn.push_back(op.text.string());
     }
     EXPECT_EQ(drawn, picker.componentTitles());
+}
+
+TEST_F(PickerTest, TapsAndDragsTurnTheWheelUnderTheFinger)
+{
+    // The picker fills a root view from its top; the band is across its middle (y 108).
+    auto root = std::make_shared<View>(Rect { 0, 0, 320, 216 });
+    picker->setFrame({ 0, 0, 320, 216 });
+    root->addSubview(picker);
+    picker->selectRow(10, 0, false);
+    double rowHeight = picker->rowHeightForComponent(0);
+    Rect months = picker->rectForComponent(1);
+    double monthX = months.x + months.width / 2;
+
+    // A tap two rows below the band turns the first wheel two rows on; one above the band, one back.
+    dispatchTouch(*root, TouchPath::tap({ 20, 108 + 2 * rowHeight }));
+    EXPECT_EQ(picker->selectedRowInComponent(0), 12);
+    dispatchTouch(*root, TouchPath::tap({ 20, 108 - rowHeight }));
+    EXPECT_EQ(picker->selectedRowInComponent(0), 11);
+    // A drag up by three rows on the second wheel moves it three rows on; the first stays.
+    dispatchTouch(*root, TouchPath { { monthX, 180 }, { { monthX, 150 } }, { monthX, 180 - 3 * rowHeight }, 0, 1, false });
+    EXPECT_EQ(picker->selectedRowInComponent(1), 3);
+    EXPECT_EQ(picker->selectedRowInComponent(0), 11);
+    // A drag past the first row stops there.
+    dispatchTouch(*root, TouchPath { { monthX, 20 }, { { monthX, 100 } }, { monthX, 200 }, 0, 1, false });
+    EXPECT_EQ(picker->selectedRowInComponent(1), 0);
+    EXPECT_EQ(wheels->selections, (std::vector<std::pair<int, int>> { { 12, 0 }, { 11, 0 }, { 3, 1 }, { 0, 1 } }));
 }

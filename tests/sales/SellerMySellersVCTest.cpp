@@ -232,6 +232,11 @@ TEST_F(SellerMySellersVCTest, ARowOpensItsOrderAndLogisticsOpenOnlyWebAddresses)
     EXPECT_EQ(stringOrEmpty(detail->orderModel->orderNo), "S20261213001");
     detail->clickBackBtnDown();
     driver.advance(1);
+    // The detail page's own load is not answered here; its failure alert is closed before going on.
+    while (driver.topAlert()) {
+        driver.tapAlertButton(0);
+        driver.advance(1);
+    }
 
     transport->setReply(kList, ScriptedReply::text(okReply("[" + orderJson(1) + ","
         + R"X({"orderNo":"S9","orderStatusUrl":"javascript:alert(1)"}])X", R"(,"TotalCount":2)")));
