@@ -142,7 +142,7 @@ HttpError errorFor(CURLcode code)
 {
     switch (code) {
     case CURLE_OPERATION_TIMEDOUT:
-        return { 2, "网络连接超时" };
+        return HttpError::timedOut();
     case CURLE_COULDNT_RESOLVE_PROXY:
     case CURLE_COULDNT_RESOLVE_HOST:
     case CURLE_COULDNT_CONNECT:
@@ -150,7 +150,7 @@ HttpError errorFor(CURLcode code)
     case CURLE_GOT_NOTHING:
     case CURLE_SEND_ERROR:
     case CURLE_RECV_ERROR:
-        return { 1, "未连接网络" };
+        return HttpError::noConnection();
     default:
         return { static_cast<int>(code), curl_easy_strerror(code) };
     }
@@ -240,6 +240,14 @@ std::string HttpResponse::header(std::string_view name) const
 
 // ---- HttpTransfer ----
 
+std::shared_ptr<HttpTransfer> HttpTransfer::make(std::function<bool()> isActive, std::function<void()> cancel)
+{
+    std::shared_ptr<HttpTransfer> transfer(new HttpTransfer(nullptr));
+    transfer->m_isActive = std::move(isActive);
+    transfer->m_cancel = std::move(cancel);
+    return transfer;
+}
+
 HttpTransfer::~HttpTransfer()
 {
     cancel();
@@ -249,10 +257,16 @@ void HttpTransfer::cancel()
 {
     if (m_state && m_state->client)
         m_state->client->cancel(*m_state);
+    if (auto cancelOther = std::move(m_cancel)) {
+        m_cancel = nullptr;
+        cancelOther();
+    }
 }
 
 bool HttpTransfer::isActive() const
 {
+    if (m_isActive)
+        return m_isActive();
     return m_state && m_state->active;
 }
 
@@ -529,6 +543,8 @@ void HttpClient::armIdleCheck(const std::shared_ptr<State>& state, double second
 
 std::shared_ptr<HttpTransfer> HttpClient::start(HttpRequest request, HttpCallbacks callbacks)
 {
+    if (m_transport)
+        return m_transport->start(std::move(request), std::move(callbacks));
     auto state = std::make_shared<State>();
     state->client = this;
     state->callbacks = std::move(callbacks);

@@ -86,6 +86,9 @@ struct HttpError {
 
     int code = 0;
     std::string description;
+
+    static HttpError noConnection() { return { 1, "未连接网络" }; }
+    static HttpError timedOut() { return { 2, "网络连接超时" }; }
 };
 
 struct HttpCallbacks {
@@ -101,6 +104,10 @@ class HttpClient;
 // A running transfer. cancel() or destruction stops it: no callback arrives afterwards.
 class HttpTransfer {
 public:
+    // A transfer of another transport (see HttpTransport): isActive() asks `isActive`, and cancel() or
+    // destruction runs `cancel` (the transport must then call nothing back).
+    static std::shared_ptr<HttpTransfer> make(std::function<bool()> isActive, std::function<void()> cancel);
+
     ~HttpTransfer();
     HttpTransfer(const HttpTransfer&) = delete;
     HttpTransfer& operator=(const HttpTransfer&) = delete;
@@ -116,6 +123,16 @@ private:
     friend class HttpClient;
     explicit HttpTransfer(std::shared_ptr<State> state) : m_state(std::move(state)) {}
     std::shared_ptr<State> m_state;
+    std::function<bool()> m_isActive; // other transports only
+    std::function<void()> m_cancel;
+};
+
+// Where requests go instead of the network: page tests answer them inside the process. A transport keeps
+// the client's promises: callbacks arrive on the main loop, never inside start(), and none after cancel.
+class HttpTransport {
+public:
+    virtual ~HttpTransport() = default;
+    virtual std::shared_ptr<HttpTransfer> start(HttpRequest request, HttpCallbacks callbacks) = 0;
 };
 
 class HttpClient {
@@ -124,7 +141,13 @@ public:
     static HttpClient& shared();
 
     std::shared_ptr<HttpTransfer> start(HttpRequest request, HttpCallbacks callbacks);
+    // Network transfers running (those of a replacing transport are not counted).
     std::size_t activeCount() const { return m_transfers.size(); }
+
+    // Replaces the network for every later start(); null goes back to the network. Transfers already
+    // running stay where they are.
+    void setTransport(std::shared_ptr<HttpTransport> transport) { m_transport = std::move(transport); }
+    const std::shared_ptr<HttpTransport>& transport() const { return m_transport; }
 
 private:
     friend class HttpTransfer;
@@ -148,6 +171,7 @@ private:
     std::map<int, RunLoop::WatchId> m_sockets;
     RunLoop::WatchId m_timer = 0;
     std::map<void*, std::shared_ptr<HttpTransfer::State>> m_transfers; // by curl easy handle
+    std::shared_ptr<HttpTransport> m_transport;
 };
 
 // Decodes a body by the charset of a Content-Type value: UTF-8 when none is given; "gb2312" and "gbk" are

@@ -1,5 +1,6 @@
 #include "platform/ui/image.h"
 
+#include "platform/foundation/bundle.h"
 #include "platform/foundation/settings.h"
 #include "platform/ui/screen.h"
 #include "platform/ui/text_measure.h"
@@ -292,13 +293,7 @@ std::string Image::resourceDirectory()
 {
     if (resourceOverride())
         return *resourceOverride();
-    if (const char* env = std::getenv("PB_RESOURCES"); env && *env)
-        return env;
-#ifdef PB_SOURCE_DIR
-    return std::string(PB_SOURCE_DIR) + "/resources";
-#else
-    return "resources";
-#endif
+    return bundle::resourceDirectory();
 }
 
 void Image::setResourceDirectory(std::string directory)

@@ -5,13 +5,15 @@
 // Both report a result dictionary {"resultStatus", "memo", "result"} to a callback ("9000" is success).
 //
 // There is no Alipay here. Every call is recorded and waits until a test answers it with a result
-// (completeOldest), which runs its callback there and then.
+// (completeOldest), which runs its callback there and then. In the running app the setting
+// "stand_in_alipay_result" answers a payment by itself (see stand_in_answers.h).
 //
 // Main thread only.
 
 #include "platform/foundation/value.h"
 
 #include <cstddef>
+#include <cstdint>
 #include <deque>
 #include <functional>
 #include <string>
@@ -52,7 +54,14 @@ private:
 
     std::vector<PayCall> m_payCalls;
     std::vector<std::string> m_processedURLs;
-    std::deque<ResultCallback> m_pending;
+    struct Pending {
+        std::uint64_t id;
+        ResultCallback callback;
+    };
+    bool complete(std::deque<Pending>::iterator call, const Value& result);
+
+    std::uint64_t m_nextId { 0 };
+    std::deque<Pending> m_pending;
 };
 
 }

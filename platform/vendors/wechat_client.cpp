@@ -1,5 +1,10 @@
 #include "platform/vendors/wechat_client.h"
 
+#include "platform/foundation/readings.h"
+#include "platform/foundation/settings.h"
+#include "platform/ui/application.h"
+#include "platform/vendors/stand_in_answers.h"
+
 namespace platform {
 
 WeChatApi& WeChatApi::shared()
@@ -8,9 +13,27 @@ WeChatApi& WeChatApi::shared()
     return api;
 }
 
+bool WeChatApi::isInstalled() const
+{
+    return m_installed || !stand_ins::answerFor(stand_ins::kWeChatPayResult).empty();
+}
+
 bool WeChatApi::sendPayRequest(const WeChatPayRequest& request)
 {
     m_payRequests.push_back(request);
+    auto code = stand_ins::answerFor(stand_ins::kWeChatPayResult);
+    if (m_sendAnswer && !code.empty()) {
+        stand_ins::answerLater([code] {
+            auto& app = Application::shared();
+            auto delegate = app.delegate();
+            if (!delegate)
+                return;
+            auto errCode = intValue(code);
+            WeChatApi::shared().queueResponse({ WeChatResponse::Type::Pay, errCode, errCode == 0 ? "" : "stand-in" });
+            auto url = Settings::current().text("share_wechat_app_id") + "://pay/?returnKey=&ret=" + code;
+            delegate->openURL(app, url, "com.tencent.xin", Value());
+        });
+    }
     return m_sendAnswer;
 }
 

@@ -63,7 +63,7 @@ public:
 
     // ---- the app's side ----
 
-    bool isInstalled() const { return m_installed; }
+    bool isInstalled() const;
     // Hands a pay request to WeChat; true when WeChat took it.
     bool sendPayRequest(const WeChatPayRequest& request);
     // Reads an address through which WeChat returned to the app and hands the response it carries to

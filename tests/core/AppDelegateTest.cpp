@@ -18,11 +18,9 @@
 #include "platform/foundation/secure_store.h"
 #include "platform/foundation/settings.h"
 #include "platform/vendors/share_kit.h"
-#include "platform/ui_screen_fixture.h"
 #include "platform/foundation/user_defaults.h"
 #include "platform/vendors/wechat_client.h"
-#include "support/temp_home.h"
-#include "tools/loopback_server.h"
+#include "support/page_test.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -31,12 +29,12 @@
 #include <fstream>
 
 using platform::Value;
-using tools::LoopbackReply;
-using tools::LoopbackServer;
+using platform::ScriptedReply;
 using ::testing::ElementsAre;
 
 namespace {
 
+// App-clock seconds a step of the app may take at most.
 constexpr double kBound = 10;
 constexpr const char* kAESKey = "1029384756102938";
 constexpr const char* kServerTimeText = "2026-12-13 14:30:05";
@@ -50,7 +48,7 @@ const char* kLogin = "StoreServer/Store/VerifyAccount";
 const char* kStartPicture = "SoapApiServer/AppStart/GetStartPicture";
 const char* kPayCallBack = "PayServer/Pay/PayCallBack";
 
-std::string apiPath(std::string_view action) { return LoopbackServer::path("/api/1.0/", action); }
+std::string apiPath(std::string_view action) { return "/api/1.0/" + std::string(action); }
 
 std::string encryptedTimeReply(const std::string& timeText)
 {
@@ -71,45 +69,32 @@ platform::UserDefaults& defaults() { return platform::UserDefaults::standard(); 
 platform::SecureStore& secureStore() { return platform::SecureStore::standard(); }
 UserSqlList& store() { return UserSqlList::shareUserSqlList(); }
 
-// The app against the loopback server, in a temporary home, on a 320x568 screen with the manual clock.
-class AppDelegateTest : public ::testing::Test {
+// The app in the page-test world, its requests answered by the scripted transport, with the manual clock
+// at 2026-12-13 06:30:05 UTC in a UTC+8 device zone.
+class AppDelegateTest : public test_support::PageTest {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(server.start());
-        platform::Settings::overrideForTests("api_base_url", server.baseUrl());
+        PageTest::SetUp();
         platform::Settings::overrideForTests("aes_key", kAESKey);
-        platform::TimeZone::setDeviceForTests(8 * 3600);
-        resetComponents();
+        startClock();
         writeCoverPictures();
 
-        server.setReply(apiPath(kServerTime), LoopbackReply::text(encryptedTimeReply(kServerTimeText)));
-        server.setReply(apiPath(kLogin), LoopbackReply::text(loginReply(kNewToken)));
-        server.setReply(apiPath(kStartPicture), LoopbackReply::text(kStartPictureReply));
-        server.setReply(apiPath(kPayCallBack), LoopbackReply::text(R"({"ResultCode":1000,"Data":""})"));
+        transport->setReply(apiPath(kServerTime), ScriptedReply::text(encryptedTimeReply(kServerTimeText)));
+        transport->setReply(apiPath(kLogin), ScriptedReply::text(loginReply(kNewToken)));
+        transport->setReply(apiPath(kStartPicture), ScriptedReply::text(kStartPictureReply));
+        transport->setReply(apiPath(kPayCallBack), ScriptedReply::text(R"({"ResultCode":1000,"Data":""})"));
     }
 
     void TearDown() override
     {
         stopApp();
-        platform::RunLoop::main().resetForTests();
-        platform::Image::setResourceDirectory(m_resources);
-        platform::TimeZone::setDeviceForTests(std::nullopt);
-        platform::Settings::clearOverrideForTests("api_base_url");
-        platform::Settings::clearOverrideForTests("aes_key");
-        server.stop();
+        PageTest::TearDown();
     }
 
-    static void resetComponents()
+    void startClock()
     {
-        test_support::resetScreenState();
-        UserSqlList::resetSharedForTests();
-        platform::PushClient::shared().resetForTests();
-        platform::ShareKit::shared().resetForTests();
-        platform::AlipayClient::shared().resetForTests();
-        platform::WeChatApi::shared().resetForTests();
-        VornPayEngine::sharedInstance().resetForTests();
-        // 2026-12-13 06:30:05 UTC; requests go out on the main loop, timers follow the manual clock.
+        platform::TimeZone::setDeviceForTests(8 * 3600);
         platform::RunLoop::main().useManualClock(1797143405);
         platform::RunLoop::main().setBackgroundInline(true);
     }
@@ -117,14 +102,13 @@ protected:
     // Cover pictures for every screen height, so that the chosen name can be read back.
     void writeCoverPictures()
     {
-        auto folder = home.file("resources");
+        auto folder = home().file("resources");
         std::filesystem::create_directories(folder);
         for (const char* name : { "launch_4.png", "launch_5.png", "launch_6.png", "launch_6p.png" }) {
             auto data = platform::Image::withColor(platform::Color::white(), { 2, 2 })->pngData();
             std::ofstream(folder + "/" + name, std::ios::binary)
                 .write(reinterpret_cast<const char*>(data.data()), static_cast<std::streamsize>(data.size()));
         }
-        m_resources = platform::Image::resourceDirectory();
         platform::Image::setResourceDirectory(folder);
         platform::Image::clearCache();
     }
@@ -150,15 +134,26 @@ protected:
         EXPECT_TRUE(platform::Application::shared().launch(delegate, options));
     }
 
+    // Lets the app go and puts every shared object back, as before the next launch; the script stays.
     void stopApp()
     {
         if (delegate && delegate->window())
             delegate->window()->setRootViewController(nullptr);
         delegate.reset();
-        resetComponents();
+        platform::resetSharedStateForTests();
+        platform::HttpClient::shared().setTransport(transport);
+        startClock();
     }
 
-    bool runUntil(const std::function<bool()>& condition) { return platform::RunLoop::main().runUntil(condition, kBound); }
+    // Delivers what is due, then moves the app clock on in small steps until the condition holds or kBound
+    // seconds have passed.
+    bool runUntil(const std::function<bool()>& condition)
+    {
+        driver.drain();
+        for (double waited = 0; !condition() && waited < kBound; waited += 0.1)
+            driver.advance(0.1);
+        return condition();
+    }
 
     bool chainEnded()
     {
@@ -174,19 +169,13 @@ protected:
     std::vector<std::string> requestPaths() const
     {
         std::vector<std::string> paths;
-        for (auto& request : server.requests())
+        for (auto& request : transport->requests())
             paths.push_back(request.path);
         return paths;
     }
 
-    test_support::TempHome home;
-    LoopbackServer server;
-    platform::TestDriver driver;
     std::shared_ptr<AppDelegate> delegate;
     AppDelegate::PushRouting routing;
-
-private:
-    std::string m_resources;
 };
 
 }
@@ -206,7 +195,7 @@ TEST_F(AppDelegateTest, FirstLaunchShowsTheGuideAndRemembersTheFirstUse)
     EXPECT_EQ(defaults().stringForKey("boot_animation"), "1");
     EXPECT_EQ(delegate->HUD()->superview(), driver.rootPage()->view());
     EXPECT_FALSE(delegate->HUD()->isShowing());
-    EXPECT_EQ(server.requestCount(), 0u);
+    EXPECT_EQ(transport->requestCount(), 0u);
 
     // The launch steps before the first screen.
     auto& engine = VornPayEngine::sharedInstance();
@@ -251,7 +240,7 @@ TEST_F(AppDelegateTest, LoggedOutLaunchShowsTheLoginPageAndSendsNothing)
     EXPECT_EQ(delegate->HUD()->superview(), driver.rootPage()->view());
     EXPECT_EQ(delegate->cover(), nullptr);
     EXPECT_FALSE(delegate->runningRequest());
-    EXPECT_EQ(server.requestCount(), 0u);
+    EXPECT_EQ(transport->requestCount(), 0u);
 }
 
 TEST_F(AppDelegateTest, StoredAccountLogsInAgainBehindTheCoverAndEndsOnTheMainContainer)
@@ -273,7 +262,7 @@ TEST_F(AppDelegateTest, StoredAccountLogsInAgainBehindTheCoverAndEndsOnTheMainCo
     ASSERT_TRUE(runUntil([&] { return firstScreen() == "MyShop_1_ViewController"; }));
 
     EXPECT_THAT(requestPaths(), ElementsAre(apiPath(kServerTime), apiPath(kLogin), apiPath(kStartPicture)));
-    auto requests = server.requests();
+    auto requests = transport->requests();
     EXPECT_EQ(requests[1].field("username"), kUser);
     EXPECT_EQ(requests[1].field("password"), kPassword);
     auto key = platform::base64Decode(requests[1].field("key").value_or(""));
@@ -304,13 +293,9 @@ TEST_F(AppDelegateTest, MainContainerLeavesTheCoverOfAnotherOwnerInPlace)
     // A page's own view that happens to carry the cover's tag is not the delegate's cover.
     auto other = std::make_shared<platform::View>();
     other->setTag(AppDelegate::kCoverTag);
-    ASSERT_TRUE(runUntil([&] {
-        if (firstScreen() == "MyShop_1_ViewController")
-            return true;
-        if (!other->superview() && delegate->window())
-            delegate->window()->addSubview(other);
-        return false;
-    }));
+    ASSERT_TRUE(delegate->window());
+    delegate->window()->addSubview(other);
+    ASSERT_TRUE(runUntil([&] { return firstScreen() == "MyShop_1_ViewController"; }));
     EXPECT_EQ(other->superview(), delegate->window());
     EXPECT_EQ(delegate->cover(), nullptr);
 }
@@ -323,7 +308,7 @@ class CoverPictureTest
 TEST_P(CoverPictureTest, CoverPictureFollowsTheScreenHeight)
 {
     auto [height, name] = GetParam();
-    server.setReply(apiPath(kServerTime), LoopbackReply::stall());
+    transport->setReply(apiPath(kServerTime), ScriptedReply::stall());
     platform::Screen::main().setSize({ height == 480 || height == 568 ? 320.0 : 375.0, height });
     prepareStoredAccount();
     launch();
@@ -345,7 +330,7 @@ TEST_F(AppDelegateTest, StartPictureWithoutPictureOrRefusedStillShowsTheMainCont
              R"({"ResultCode":3001,"Message":"没有启动图"})",
          }) {
         SCOPED_TRACE(reply);
-        server.setReply(apiPath(kStartPicture), LoopbackReply::text(reply));
+        transport->setReply(apiPath(kStartPicture), ScriptedReply::text(reply));
         prepareStoredAccount();
         launch();
         ASSERT_TRUE(runUntil([&] { return firstScreen() == "MyShop_1_ViewController"; }));
@@ -354,19 +339,19 @@ TEST_F(AppDelegateTest, StartPictureWithoutPictureOrRefusedStillShowsTheMainCont
         EXPECT_EQ(driver.viewWithTag(AppDelegate::kCoverTag), nullptr);
         EXPECT_TRUE(driver.alerts().empty());
         stopApp();
-        server.clearRequests();
+        transport->clearRequests();
     }
 }
 
 TEST_F(AppDelegateTest, ServerTimeWithoutDashGoesToTheLoginUnchangedAndStartsNoClock)
 {
-    server.setReply(apiPath(kServerTime), LoopbackReply::text(encryptedTimeReply(kServerClockText)));
+    transport->setReply(apiPath(kServerTime), ScriptedReply::text(encryptedTimeReply(kServerClockText)));
     prepareStoredAccount();
     driver.recordNotifications();
     launch();
     ASSERT_TRUE(runUntil([&] { return firstScreen() == "MyShop_1_ViewController"; }));
 
-    auto key = platform::base64Decode(server.requestsTo(apiPath(kLogin)).at(0).field("key").value_or(""));
+    auto key = platform::base64Decode(transport->requestsTo(apiPath(kLogin)).at(0).field("key").value_or(""));
     ASSERT_TRUE(key);
     EXPECT_EQ(SecurityUtil::decryptAESData(*key, kAESKey), std::string(kUser) + kServerClockText);
     auto posted = driver.postedNotificationNames();
@@ -377,7 +362,7 @@ TEST_F(AppDelegateTest, ServerTimeWithoutDashGoesToTheLoginUnchangedAndStartsNoC
 
 TEST_F(AppDelegateTest, RefusedLoginShowsTheLoginPageAndKeepsTheStoredAccount)
 {
-    server.setReply(apiPath(kLogin), LoopbackReply::text(R"({"ResultCode":2001,"Message":"密码错误"})"));
+    transport->setReply(apiPath(kLogin), ScriptedReply::text(R"({"ResultCode":2001,"Message":"密码错误"})"));
     prepareStoredAccount();
     launch();
     ASSERT_TRUE(runUntil([&] { return firstScreen() == "RootViewController"; }));
@@ -400,25 +385,25 @@ TEST_F(AppDelegateTest, FailureOnTheChainShowsTheNetworkAlertWhoseButtonLogsOut)
     struct Case {
         const char* what;
         const char* action;
-        LoopbackReply reply;
+        ScriptedReply reply;
     };
     std::vector<Case> cases {
-        { "server time: HTTP 500", kServerTime, LoopbackReply::withStatus(500) },
-        { "server time: connection dropped", kServerTime, LoopbackReply::drop() },
-        { "server time: no text", kServerTime, LoopbackReply::text(R"({"ResultCode":1000,"Data":{"t":1}})") },
-        { "server time: refused", kServerTime, LoopbackReply::text(R"({"ResultCode":1009,"Message":"x"})") },
-        { "server time: not decryptable", kServerTime, LoopbackReply::text(R"({"ResultCode":1000,"Data":"AAAA"})") },
-        { "login: HTTP 502", kLogin, LoopbackReply::withStatus(502) },
-        { "login: no object", kLogin, LoopbackReply::text(R"({"ResultCode":1000,"Data":"ok"})") },
-        { "login: not UTF-8", kLogin, LoopbackReply::text("{\"ResultCode\":1000,\"Data\":{\"token\":\"\xff\"}}") },
-        { "start picture: dropped", kStartPicture, LoopbackReply::drop() },
+        { "server time: HTTP 500", kServerTime, ScriptedReply::withStatus(500) },
+        { "server time: connection dropped", kServerTime, ScriptedReply::connectionLost() },
+        { "server time: no text", kServerTime, ScriptedReply::text(R"({"ResultCode":1000,"Data":{"t":1}})") },
+        { "server time: refused", kServerTime, ScriptedReply::text(R"({"ResultCode":1009,"Message":"x"})") },
+        { "server time: not decryptable", kServerTime, ScriptedReply::text(R"({"ResultCode":1000,"Data":"AAAA"})") },
+        { "login: HTTP 502", kLogin, ScriptedReply::withStatus(502) },
+        { "login: no object", kLogin, ScriptedReply::text(R"({"ResultCode":1000,"Data":"ok"})") },
+        { "login: not UTF-8", kLogin, ScriptedReply::text("{\"ResultCode\":1000,\"Data\":{\"token\":\"\xff\"}}") },
+        { "start picture: dropped", kStartPicture, ScriptedReply::connectionLost() },
     };
     for (auto& c : cases) {
         SCOPED_TRACE(c.what);
-        server.setReply(apiPath(kServerTime), LoopbackReply::text(encryptedTimeReply(kServerTimeText)));
-        server.setReply(apiPath(kLogin), LoopbackReply::text(loginReply(kNewToken)));
-        server.setReply(apiPath(kStartPicture), LoopbackReply::text(kStartPictureReply));
-        server.setReply(apiPath(c.action), c.reply);
+        transport->setReply(apiPath(kServerTime), ScriptedReply::text(encryptedTimeReply(kServerTimeText)));
+        transport->setReply(apiPath(kLogin), ScriptedReply::text(loginReply(kNewToken)));
+        transport->setReply(apiPath(kStartPicture), ScriptedReply::text(kStartPictureReply));
+        transport->setReply(apiPath(c.action), c.reply);
         prepareStoredAccount();
         launch();
 
@@ -449,7 +434,7 @@ TEST_F(AppDelegateTest, FailureOnTheChainShowsTheNetworkAlertWhoseButtonLogsOut)
         EXPECT_EQ(secureStore().stringForKey("PASSWORD"), std::nullopt);
 
         stopApp();
-        server.clearRequests();
+        transport->clearRequests();
     }
 }
 
@@ -461,9 +446,9 @@ TEST_F(AppDelegateTest, BurstOfSessionPostsRenewsOnceInTheBackground)
     launch();
     ASSERT_TRUE(runUntil([&] { return firstScreen() == "MyShop_1_ViewController"; }));
     auto container = driver.rootPage();
-    server.clearRequests();
-    server.setReply(apiPath(kServerTime), LoopbackReply::text(encryptedTimeReply("2026-12-13 15:00:00")).after(0.2));
-    server.setReply(apiPath(kLogin), LoopbackReply::text(loginReply("renewed-token")));
+    transport->clearRequests();
+    transport->setReply(apiPath(kServerTime), ScriptedReply::text(encryptedTimeReply("2026-12-13 15:00:00")).after(0.2));
+    transport->setReply(apiPath(kLogin), ScriptedReply::text(loginReply("renewed-token")));
 
     auto& center = platform::NotificationCenter::defaultCenter();
     center.post("GETSESSION");
@@ -471,11 +456,11 @@ TEST_F(AppDelegateTest, BurstOfSessionPostsRenewsOnceInTheBackground)
     center.post("GETSESSION");
     EXPECT_TRUE(delegate->isSession());
 
-    ASSERT_TRUE(runUntil([&] { return !server.requestsTo(apiPath(kLogin)).empty() && !delegate->runningRequest(); }));
-    EXPECT_EQ(server.requestsTo(apiPath(kLogin)).size(), 1u);
-    EXPECT_TRUE(server.requestsTo(apiPath(kStartPicture)).empty());
+    ASSERT_TRUE(runUntil([&] { return !transport->requestsTo(apiPath(kLogin)).empty() && !delegate->runningRequest(); }));
+    EXPECT_EQ(transport->requestsTo(apiPath(kLogin)).size(), 1u);
+    EXPECT_TRUE(transport->requestsTo(apiPath(kStartPicture)).empty());
     EXPECT_EQ(platform::stringOrEmpty(store().m_token), "renewed-token");
-    auto key = platform::base64Decode(server.requestsTo(apiPath(kLogin))[0].field("key").value_or(""));
+    auto key = platform::base64Decode(transport->requestsTo(apiPath(kLogin))[0].field("key").value_or(""));
     ASSERT_TRUE(key);
     EXPECT_EQ(SecurityUtil::decryptAESData(*key, kAESKey), std::string(kUser) + "20261213150000");
 
@@ -490,12 +475,12 @@ TEST_F(AppDelegateTest, RefusedRenewalShowsTheLoginPage)
     prepareStoredAccount();
     launch();
     ASSERT_TRUE(runUntil([&] { return firstScreen() == "MyShop_1_ViewController"; }));
-    server.clearRequests();
-    server.setReply(apiPath(kLogin), LoopbackReply::text(R"({"ResultCode":2001,"Message":"密码错误"})"));
+    transport->clearRequests();
+    transport->setReply(apiPath(kLogin), ScriptedReply::text(R"({"ResultCode":2001,"Message":"密码错误"})"));
     platform::NotificationCenter::defaultCenter().post("GETSESSION");
     ASSERT_TRUE(chainEnded());
     EXPECT_EQ(firstScreen(), "RootViewController");
-    EXPECT_EQ(server.requestsTo(apiPath(kLogin)).size(), 1u);
+    EXPECT_EQ(transport->requestsTo(apiPath(kLogin)).size(), 1u);
     EXPECT_TRUE(defaults().boolForKey("ISLOGIN"));
 }
 
@@ -702,16 +687,16 @@ TEST_F(AppDelegateTest, WeChatGatePassesOnePayResponseAndReportsTheOrder)
     EXPECT_EQ(driver.postedNotificationNames().size(), 1u);
 
     ASSERT_TRUE(chainEnded());
-    auto callbacks = server.requestsTo(apiPath(kPayCallBack));
+    auto callbacks = transport->requestsTo(apiPath(kPayCallBack));
     ASSERT_EQ(callbacks.size(), 1u);
     std::vector<std::string> names;
-    for (auto& field : callbacks[0].fields)
+    for (auto& field : callbacks[0].fields())
         names.push_back(field.first);
     EXPECT_THAT(std::vector<std::string>(names.end() - 3, names.end()), ElementsAre("orderNo", "total_fee", "trade_status"));
     EXPECT_EQ(callbacks[0].field("trade_status"), "1");
     EXPECT_EQ(callbacks[0].field("orderNo"), "P20261213");
 
-    // The next payment opens the gate again; a failed one reports nothing to the server.
+    // The next payment opens the gate again; a failed one reports nothing to the transport->
     store().m_isWeixinPayResultCalled = false;
     delegate->onResp({ platform::WeChatResponse::Type::Pay, -1, "签名错误" });
     EXPECT_FALSE(store().m_bSuccessfulPayment);
@@ -723,7 +708,7 @@ TEST_F(AppDelegateTest, PayCallBackTransportFailureShowsTheNetworkAlert)
 {
     prepareLoggedOut();
     launch();
-    server.setReply(apiPath(kPayCallBack), LoopbackReply::withStatus(500));
+    transport->setReply(apiPath(kPayCallBack), ScriptedReply::withStatus(500));
     store()._orderDic = Value::object({ { "orderNo", "P1" } });
     delegate->sendResultOrder();
     ASSERT_TRUE(runUntil([&] { return !driver.alerts().empty(); }));

@@ -7,6 +7,7 @@
 #include "platform/foundation/run_loop.h"
 #include "platform/foundation/settings.h"
 #include "platform/foundation/system_log.h"
+#include "support/page_test.h"
 #include "tools/loopback_server.h"
 
 #include <gtest/gtest.h>
@@ -15,6 +16,7 @@
 #include <fstream>
 
 using platform::Settings;
+using platform::ScriptedReply;
 using platform::Value;
 using tools::LoopbackReply;
 using tools::LoopbackServer;
@@ -338,17 +340,6 @@ TEST_F(NetWebServiceRequestTest, TransportFailuresAreMapped)
     }
 }
 
-TEST_F(NetWebServiceRequestTest, DelegateWithoutTheFailureMessageHearsNothingOnFailure)
-{
-    server.setDefaultReply(LoopbackReply::withStatus(500));
-    auto quiet = std::make_shared<FinishOnlyDelegate>();
-    auto request = NetWebServiceRequest::requestActionURL(kAction, Value::object());
-    request->setDelegate(quiet);
-    ASSERT_TRUE(loop().runUntil([&] { return server.requestCount() == 1; }, kBound));
-    loop().runUntil([] { return false; }, 0.3);
-    EXPECT_EQ(quiet->finished, 0);
-}
-
 TEST_F(NetWebServiceRequestTest, LogShowsBannersAndMasksSecrets)
 {
     auto& log = platform::SystemLog::shared();
@@ -402,15 +393,46 @@ TEST_F(NetWebServiceRequestTest, LogMasksSecretValuesThatSpanSeveralLines)
     EXPECT_EQ(server.requests().at(0).field("key"), key);
 }
 
-TEST_F(NetWebServiceRequestTest, RequestSlotCancelsTheKeptRequestBeforeTheNext)
+// ---- what a page hears, on the in-process transport and the app clock ----
+
+namespace {
+
+class RequestDelegateTest : public test_support::PageTest {
+protected:
+    void SetUp() override
+    {
+        PageTest::SetUp();
+        transport->setDefaultReply(ScriptedReply::text(R"({"ResultCode":1000,"Data":"ok"})"));
+        delegate = std::make_shared<RecordingDelegate>();
+    }
+
+    std::shared_ptr<RecordingDelegate> delegate;
+};
+
+}
+
+TEST_F(RequestDelegateTest, DelegateWithoutTheFailureMessageHearsNothingOnFailure)
 {
-    server.setReplies(apiPath("A/B/Slow"), { LoopbackReply::text(R"({"ResultCode":1000})").after(0.4) });
+    transport->setDefaultReply(ScriptedReply::withStatus(500));
+    auto quiet = std::make_shared<FinishOnlyDelegate>();
+    auto request = NetWebServiceRequest::requestActionURL(kAction, Value::object());
+    request->setDelegate(quiet);
+    driver.drain();
+    EXPECT_EQ(transport->requestCount(), 1u);
+    EXPECT_EQ(transport->pendingCount(), 0u);
+    EXPECT_EQ(quiet->finished, 0);
+}
+
+TEST_F(RequestDelegateTest, RequestSlotCancelsTheKeptRequestBeforeTheNext)
+{
+    transport->setReply("A/B/Slow", ScriptedReply::text(R"({"ResultCode":1000})").after(0.4));
     RequestSlot slot;
     slot.keep(NetWebServiceRequest::requestActionURL("A/B/Slow", Value::object()), 1, delegate);
     slot.keep(NetWebServiceRequest::requestActionURL(kAction, Value::object()), 2, delegate);
-    ASSERT_TRUE(waitUntilEnded());
-    loop().runUntil([] { return false; }, 0.6);
+    driver.drain();
+    driver.advance(0.6);
     EXPECT_EQ(delegate->finished, 1);
     EXPECT_EQ(delegate->lastTag, 2);
     EXPECT_EQ(slot.runningRequest()->tag, 2);
+    EXPECT_TRUE(transport->requestsTo("A/B/Slow").at(0).cancelled);
 }

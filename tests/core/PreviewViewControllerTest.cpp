@@ -22,19 +22,6 @@ const char* const kActivity = "https://m.example.com/activity/index.html?id=3";
 
 class PreviewPageTest : public test_support::WebPageTest {
 protected:
-    void SetUp() override
-    {
-        WebPageTest::SetUp();
-        UserSqlList::resetSharedForTests();
-    }
-
-    void TearDown() override
-    {
-        NotificationCenter::defaultCenter().stopRecording();
-        UserSqlList::resetSharedForTests();
-        WebPageTest::TearDown();
-    }
-
     std::shared_ptr<PreviewViewController> makePage(std::string address, bool recharge = false)
     {
         auto page = std::make_shared<PreviewViewController>();

@@ -1,13 +1,13 @@
 #pragma once
 
-// What the tests of the in-app web pages share: a temporary home, web views that finish their loads by
+// What the tests of the in-app web pages share: the page-test world, web views that finish their loads by
 // themselves, and a navigation stack with a base page at its root on the window.
 
 #include "core/xBaseViewController.h"
 #include "platform/ui/navigation_controller.h"
-#include "platform/ui_screen_fixture.h"
 #include "platform/ui/web_view.h"
-#include "support/temp_home.h"
+#include "platform/ui/screen.h"
+#include "support/page_test.h"
 
 #include <initializer_list>
 #include <memory>
@@ -21,22 +21,16 @@ inline std::vector<std::shared_ptr<platform::ViewController>> stackOf(
     return pages;
 }
 
-class WebPageTest : public ScreenTest {
+class WebPageTest : public PageTest {
 protected:
     void SetUp() override
     {
-        ScreenTest::SetUp();
+        PageTest::SetUp();
         platform::WebView::setAutoFinish(true);
         root = std::make_shared<xBaseViewController>();
         nav = platform::NavigationController::create(root);
         nav->setNavigationBarHidden(true, false);
         window->setRootViewController(nav);
-    }
-
-    void TearDown() override
-    {
-        platform::WebView::setAutoFinish(false);
-        ScreenTest::TearDown();
     }
 
     // Pushes the page, animated as the app does, and lets the push and the first load end.
@@ -47,7 +41,6 @@ protected:
         driver.advance(platform::ViewController::transitionDuration);
     }
 
-    TempHome home;
     std::shared_ptr<xBaseViewController> root;
     std::shared_ptr<platform::NavigationController> nav;
 };

@@ -7,15 +7,16 @@
 #include "platform/ui/label.h"
 #include "platform/foundation/run_loop.h"
 #include "platform/foundation/settings.h"
-#include "platform/ui_screen_fixture.h"
-#include "tools/loopback_server.h"
+#include "platform/ui/application.h"
+#include "platform/ui/navigation_controller.h"
+#include "platform/ui/screen.h"
+#include "support/page_test.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
 
 using namespace platform;
-using test_support::ScreenTest;
 
 namespace {
 
@@ -62,7 +63,7 @@ std::string renderPath(const std::string& name)
     return (exe.parent_path().parent_path() / name).string();
 }
 
-class BasePageTest : public ScreenTest {
+class BasePageTest : public test_support::PageTest {
 protected:
     // A navigation stack with its bar hidden, as the app builds them, showing `pages` bottom first.
     std::shared_ptr<NavigationController> showStack(std::vector<std::shared_ptr<ViewController>> pages)
@@ -288,49 +289,32 @@ TEST_F(BasePageTest, ObserversAndTimersEndWithThePage)
     EXPECT_EQ(delayed, 0);
 }
 
-class BasePageRequestTest : public BasePageTest {
-protected:
-    void SetUp() override
-    {
-        BasePageTest::SetUp();
-        ASSERT_TRUE(server.start());
-        Settings::overrideForTests("api_base_url", server.baseUrl());
-        Settings::overrideForTests("app_key", "123456789");
-        Settings::overrideForTests("app_secret", "00112233445566FF");
-    }
-
-    void TearDown() override
-    {
-        server.stop();
-        Settings::resetForTests();
-        BasePageTest::TearDown();
-    }
-
-    tools::LoopbackServer server;
-};
-
-TEST_F(BasePageRequestTest, ThePageHearsItsRequestAndDestroyingItCancelsTheRequestSilently)
+TEST_F(BasePageTest, ThePageHearsItsRequestAndDestroyingItCancelsTheRequestSilently)
 {
-    server.setReply(tools::LoopbackServer::path("/api/1.0/", "StoreServer/Store/GetA"),
-        tools::LoopbackReply::text(R"({"ResultCode":1000,"Data":"a"})"));
-    server.setReply(tools::LoopbackServer::path("/api/1.0/", "StoreServer/Store/GetB"), tools::LoopbackReply::stall());
+    transport->setReply("StoreServer/Store/GetA", ScriptedReply::text(R"({"ResultCode":1000,"Data":"a"})"));
+    transport->setReply("StoreServer/Store/GetB", ScriptedReply::stall());
 
     auto page = std::make_shared<SamplePage>();
     page->startRequest(NetWebServiceRequest::requestActionURL("StoreServer/Store/GetA", Value::object()), 11);
-    ASSERT_TRUE(RunLoop::main().runUntil([&] { return !page->replies.empty(); }, 10));
+    driver.drain();
+    ASSERT_EQ(page->replies.size(), 1u);
     EXPECT_EQ(page->replies.front().first, 11);
     EXPECT_FALSE(page->runningRequest());
 
     page->startRequest(NetWebServiceRequest::requestActionURL("StoreServer/Store/GetB", Value::object()), 12);
     auto kept = page->runningRequest();
     ASSERT_TRUE(kept);
-    // Under way: the server has it and the indicator is on.
-    ASSERT_TRUE(RunLoop::main().runUntil(
-        [&] { return server.requestCount() == 2 && Application::shared().isNetworkActivityIndicatorVisible(); }, 10));
-    // Cancelling stops the transfer and switches the indicator off.
+    // Under way: sent, and the indicator is on.
+    driver.drain();
+    EXPECT_EQ(transport->requestCount(), 2u);
+    EXPECT_TRUE(Application::shared().isNetworkActivityIndicatorVisible());
+    // Cancelling stops the transfer and switches the indicator off; its time-out never arrives.
     page.reset();
     EXPECT_FALSE(Application::shared().isNetworkActivityIndicatorVisible());
     EXPECT_TRUE(kept->delegate().expired());
+    EXPECT_TRUE(transport->requests().back().cancelled);
+    driver.advance(60);
+    EXPECT_FALSE(Application::shared().isNetworkActivityIndicatorVisible());
 }
 
 TEST_F(BasePageTest, RendersShowTheTitleBarAccentLineAndBackArrow)

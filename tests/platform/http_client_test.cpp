@@ -1,5 +1,6 @@
 #include "platform/foundation/http_client.h"
 
+#include "http_outcome.h"
 #include "platform/foundation/run_loop.h"
 #include "platform/foundation/settings.h"
 #include "tools/loopback_server.h"
@@ -17,14 +18,7 @@ using tools::LoopbackServer;
 
 namespace {
 
-// What one transfer reported, in order.
-struct Outcome {
-    std::vector<std::string> events; // "started", "finished", "failed"
-    std::optional<HttpResponse> response;
-    std::optional<HttpError> error;
-
-    bool done() const { return response || error; }
-};
+using Outcome = test_support::HttpOutcome;
 
 class HttpClientTest : public ::testing::Test {
 protected:
@@ -40,17 +34,7 @@ protected:
 
     std::shared_ptr<HttpTransfer> start(HttpRequest request, Outcome& outcome)
     {
-        HttpCallbacks callbacks;
-        callbacks.started = [&outcome] { outcome.events.push_back("started"); };
-        callbacks.finished = [&outcome](HttpResponse response) {
-            outcome.events.push_back("finished");
-            outcome.response = std::move(response);
-        };
-        callbacks.failed = [&outcome](HttpError error) {
-            outcome.events.push_back("failed");
-            outcome.error = std::move(error);
-        };
-        return HttpClient::shared().start(std::move(request), std::move(callbacks));
+        return outcome.start(std::move(request));
     }
 
     // Sends the request and turns the main loop until it has finished or failed.

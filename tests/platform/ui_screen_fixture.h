@@ -1,21 +1,23 @@
 #pragma once
 
-// A phone screen for page tests: the app clock on manual time, a key window of the chosen size, and every
-// app-wide piece of the screen (alerts, sheets, indicators, animations, the application object) reset
-// before and after the test.
+// A phone screen for the platform's own view tests: the app clock on manual time, a key window of the chosen
+// size, and every app-wide object reset before and after the test. Page tests use PageTest
+// (support/page_test.h), which adds a fresh home and the scripted transport.
 
+#include "platform/foundation/notification_center.h"
+#include "platform/foundation/run_loop.h"
 #include "platform/ui/action_sheet.h"
 #include "platform/ui/alert_view.h"
 #include "platform/ui/animation.h"
 #include "platform/ui/application.h"
 #include "platform/ui/image_cache.h"
-#include "platform/foundation/notification_center.h"
 #include "platform/ui/overlay_window.h"
 #include "platform/ui/photo_library.h"
 #include "platform/foundation/run_loop.h"
-#include "platform/ui/screen.h"
 #include "platform/ui/status_indicator.h"
 #include "platform/testing/test_driver.h"
+#include "platform/testing/test_environment.h"
+#include "platform/ui/screen.h"
 #include "platform/ui/window.h"
 
 #include <gtest/gtest.h>
@@ -26,17 +28,8 @@ namespace test_support {
 
 inline void resetScreenState()
 {
-    platform::Animation::resetForTests();
-    platform::AlertView::resetForTests();
-    platform::ActionSheet::resetForTests();
-    platform::StatusIndicator::shared().resetForTests();
-    platform::OverlayWindow::resetForTests();
-    platform::Application::shared().resetForTests();
-    platform::ImageCache::shared().resetForTests();
+    platform::resetSharedStateForTests();
     platform::PhotoLibrary::shared().resetForTests();
-    platform::NotificationCenter::defaultCenter().resetForTests();
-    platform::RunLoop::main().resetForTests();
-    platform::resetScreenAndDevice();
 }
 
 class ScreenTest : public ::testing::Test {
