@@ -1,62 +1,210 @@
 // Pockabell: runs the platform's application loop with the application delegate.
 //
-// There is no display here, so the program reports what a display would show: it logs every first screen
-// the start-up reaches, and once the start-up has settled (a screen other than the launch cover stands and
-// the delegate waits for no reply, or an alert asks the user something) it logs a text dump of the screen
-// and ends. Without settling it ends after kStartupBound seconds.
+//   pockabell [--device 320x568|375x667|414x736] [--headless]
+//   pockabell [--device ...] --tour FILE --shots DIR
+//
+// With a display the app opens its window and runs until the window is closed. Without one (or with
+// --headless) it reports what a display would show: it logs every first screen the start-up reaches, and
+// once the start-up has settled (a screen other than the launch cover stands and the delegate waits for no
+// reply, or an alert asks the user something) it logs a text dump of the screen and ends; without settling
+// it ends after kStartupBound seconds. A tour (platform/ui/tour.h) runs headless and writes its pictures
+// into DIR.
 
 #include "core/AppDelegate.h"
-#include "platform/ui/application.h"
+#include "core/BackArrow.h"
 #include "platform/foundation/run_loop.h"
 #include "platform/foundation/system_log.h"
-#include "platform/testing/test_driver.h"
+#include "platform/ui/application.h"
+#include "platform/ui/display_pass.h"
+#include "platform/ui/screen.h"
+#include "platform/ui/sdl_window.h"
+#include "platform/ui/tour.h"
+#include "platform/ui/view_inspector.h"
 
+#include <fstream>
+#include <iostream>
 #include <memory>
+#include <optional>
+#include <sstream>
 #include <string>
 
 namespace {
 
 constexpr double kStartupBound = 60;
-constexpr double kCheckInterval = 0.1;
+constexpr const char* kWindowTitle = "Pockabell";
+// The phones the app can imitate; the first is the default.
+constexpr platform::Size kDevices[] = { { 375, 667 }, { 320, 568 }, { 414, 736 } };
 
-// The first screen as a name: the bottom page of a navigation stack, else the page's own class.
-std::string firstScreenName(const platform::TestDriver& driver)
+struct Options {
+    platform::Size device = kDevices[0];
+    bool headless { false };
+    std::string tour;
+    std::string shots;
+};
+
+int usage(const std::string& problem)
 {
-    auto names = driver.navigationClassNames();
-    if (!names.empty())
-        return names.front();
-    auto root = driver.rootPage();
-    return root ? root->className() : std::string("(none)");
+    std::cerr << "pockabell: " << problem << "\n"
+              << "usage: pockabell [--device 320x568|375x667|414x736] [--headless]\n"
+              << "       pockabell [--device ...] --tour FILE --shots DIR\n";
+    return 2;
 }
 
+std::optional<platform::Size> deviceNamed(const std::string& text)
+{
+    for (auto size : kDevices) {
+        if (text == std::to_string(static_cast<int>(size.width)) + "x" + std::to_string(static_cast<int>(size.height)))
+            return size;
+    }
+    return std::nullopt;
 }
 
-int main()
+std::optional<Options> readOptions(int argc, char** argv, std::string& problem)
 {
-    auto delegate = std::make_shared<AppDelegate>();
+    Options options;
+    for (int i = 1; i < argc; ++i) {
+        std::string argument = argv[i];
+        bool hasValue = i + 1 < argc;
+        if (argument == "--headless") {
+            options.headless = true;
+        } else if (argument == "--device" && hasValue) {
+            auto device = deviceNamed(argv[++i]);
+            if (!device) {
+                problem = std::string("unknown device ") + argv[i];
+                return std::nullopt;
+            }
+            options.device = *device;
+        } else if (argument == "--tour" && hasValue) {
+            options.tour = argv[++i];
+        } else if (argument == "--shots" && hasValue) {
+            options.shots = argv[++i];
+        } else {
+            problem = "unknown option " + argument;
+            return std::nullopt;
+        }
+    }
+    if (!options.tour.empty() && options.shots.empty()) {
+        problem = "--tour needs --shots DIR";
+        return std::nullopt;
+    }
+    return options;
+}
+
+// Launches the app with the display pass in place.
+void launch(const std::shared_ptr<AppDelegate>& delegate)
+{
+    platform::DisplayPass::install();
+    platform::Application::shared().launch(delegate);
+    platform::DisplayPass::run();
+}
+
+// Logs the first screen whenever it changes: right after launch, then at the end of the loop turn that
+// changed it.
+class FirstScreenLog {
+public:
+    explicit FirstScreenLog(std::shared_ptr<AppDelegate> delegate) : m_delegate(std::move(delegate)) { }
+
+    void update()
+    {
+        auto screen = platform::ViewInspector::firstScreenName();
+        if (screen == m_last)
+            return;
+        m_last = screen;
+        platform::SystemLog::shared().write(
+            "first screen: " + (m_delegate->cover() ? screen + " (launch cover)" : screen));
+    }
+
+    void follow()
+    {
+        update();
+        platform::RunLoop::main().addTurnObserver([this] { update(); });
+    }
+
+private:
+    std::shared_ptr<AppDelegate> m_delegate;
+    std::string m_last;
+};
+
+int runHeadless(const std::shared_ptr<AppDelegate>& delegate)
+{
     auto& loop = platform::RunLoop::main();
     auto& log = platform::SystemLog::shared();
-    platform::TestDriver driver;
+    FirstScreenLog screens(delegate);
+    launch(delegate);
+    screens.follow();
 
-    std::string lastScreen;
     bool settled = false;
-    double deadline = loop.now() + kStartupBound;
-    auto watch = loop.scheduleTimer({}, kCheckInterval, true, [&](platform::Timer& timer) {
-        auto screen = firstScreenName(driver);
-        if (screen != lastScreen) {
-            log.write("first screen: " + (delegate->cover() ? screen + " (launch cover)" : screen));
-            lastScreen = screen;
-        }
+    auto check = [&] {
         bool waiting = delegate->runningRequest() || delegate->cover();
-        settled = !driver.alerts().empty() || (!waiting && driver.rootPage());
-        if (settled || loop.now() >= deadline) {
-            log.write(settled ? "start-up settled; the screen:" : "start-up did not settle in time; the screen:");
-            log.write(driver.dump());
-            timer.invalidate();
+        settled = !platform::AlertView::openAlerts().empty() || (!waiting && platform::ViewInspector::rootPage());
+        if (settled)
             loop.quit();
-        }
-    });
+    };
+    check();
+    if (!settled) {
+        auto observer = loop.addTurnObserver(check);
+        auto bound = loop.armRealtime(kStartupBound, [&] { loop.quit(); });
+        loop.run();
+        loop.removeTurnObserver(observer);
+        loop.cancelRealtime(bound);
+    }
+    log.write(settled ? "start-up settled; the screen:" : "start-up did not settle in time; the screen:");
+    log.write(platform::ViewInspector::dump());
+    return settled ? 0 : 1;
+}
 
-    int result = platform::Application::shared().run(delegate);
-    return settled ? result : 1;
+int runTour(const std::shared_ptr<AppDelegate>& delegate, const Options& options)
+{
+    std::ifstream file(options.tour);
+    if (!file) {
+        std::cerr << "pockabell: cannot read the tour " << options.tour << "\n";
+        return 2;
+    }
+    std::stringstream script;
+    script << file.rdbuf();
+    std::string error;
+    auto tour = platform::Tour::parse(script.str(), error);
+    if (!tour) {
+        std::cerr << "pockabell: tour " << options.tour << " " << error << "\n";
+        return 2;
+    }
+    FirstScreenLog screens(delegate);
+    launch(delegate);
+    screens.follow();
+    if (!tour->run(options.shots, error)) {
+        std::cerr << "pockabell: tour " << options.tour << " failed at " << error << "\n";
+        return 1;
+    }
+    platform::SystemLog::shared().write("tour " + options.tour + " done; pictures in " + options.shots);
+    return 0;
+}
+
+}
+
+int main(int argc, char** argv)
+{
+    std::string problem;
+    auto options = readOptions(argc, argv, problem);
+    if (!options)
+        return usage(problem);
+    platform::Screen::main().setSize(options->device);
+    auto delegate = std::make_shared<AppDelegate>();
+
+    if (!options->tour.empty())
+        return runTour(delegate, *options);
+    if (options->headless)
+        return runHeadless(delegate);
+
+    platform::SdlWindow window;
+    std::string error;
+    if (!window.open(kWindowTitle, error)) {
+        platform::SystemLog::shared().write("no display (" + error + "); running headless");
+        return runHeadless(delegate);
+    }
+    window.onEscape = [] { tapBackArrowOfTopPage(); };
+    FirstScreenLog screens(delegate);
+    launch(delegate);
+    screens.follow();
+    window.run();
+    return 0;
 }

@@ -13,3 +13,7 @@ export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1:strict_strin
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
 export LSAN_OPTIONS=${LSAN_OPTIONS:-suppressions=$PWD/scripts/lsan.supp:print_suppressions=0}
 ctest --test-dir "$build" --output-on-failure --verbose --parallel "$(nproc)" --timeout 900
+
+# The scripted tours against the loopback server, then the desktop window on a virtual display.
+PB_TOUR_BUILD="$build" scripts/tours.sh
+PB_TEST_BUILD="$build" scripts/window_test.sh

@@ -328,8 +328,9 @@ std::shared_ptr<Timer> RunLoop::earliestTimer(double notAfter)
     return best;
 }
 
-void RunLoop::fireDueTimers()
+bool RunLoop::fireDueTimers()
 {
+    bool fired = false;
     double current = now();
     std::vector<std::shared_ptr<Timer>> due;
     for (std::size_t i = 0; i < m_timers.size(); ++i) {
@@ -341,10 +342,13 @@ void RunLoop::fireDueTimers()
         return firesBefore(*a, *b);
     });
     for (auto& timer : due) {
-        if (timer->m_valid && timer->m_fireDate <= current)
+        if (timer->m_valid && timer->m_fireDate <= current) {
             fireTimerFromLoop(timer);
+            fired = true;
+        }
     }
     pruneTimers();
+    return fired;
 }
 
 void RunLoop::pruneTimers()
@@ -398,10 +402,10 @@ void RunLoop::cancelRealtime(WatchId id)
     m_deadlines.erase(it);
 }
 
-void RunLoop::fireDueDeadlines()
+bool RunLoop::fireDueDeadlines()
 {
     if (m_deadlines.empty())
-        return;
+        return false;
     double current = steadyNow();
     std::vector<std::pair<double, WatchId>> due;
     for (auto& [id, deadline] : m_deadlines) {
@@ -418,6 +422,19 @@ void RunLoop::fireDueDeadlines()
         if (callback)
             callback();
     }
+    return !due.empty();
+}
+
+RunLoop::WatchId RunLoop::addTurnObserver(std::function<void()> callback)
+{
+    WatchId id = ++m_nextId;
+    m_turnObservers[id] = std::move(callback);
+    return id;
+}
+
+void RunLoop::removeTurnObserver(WatchId id)
+{
+    m_turnObservers.erase(id);
 }
 
 // ---- driving ----
@@ -452,6 +469,7 @@ void RunLoop::runOnce(double maxWaitSeconds)
     }
     int timeoutMs = static_cast<int>(std::ceil(wait * 1000));
     int ready = poll(fds.data(), fds.size(), timeoutMs);
+    bool ran = false;
     if (ready > 0) {
         if (fds[0].revents)
             clearWakeup();
@@ -464,13 +482,22 @@ void RunLoop::runOnce(double maxWaitSeconds)
             if (!watch->active)
                 continue;
             watch->callback(fds[i].revents);
+            ran = true;
         }
     }
 
-    runPostedBatch();
+    ran = runPostedBatch() || ran;
     if (!m_manualClock)
-        fireDueTimers();
-    fireDueDeadlines();
+        ran = fireDueTimers() || ran;
+    ran = fireDueDeadlines() || ran;
+    if (ran && !m_turnObservers.empty()) {
+        // Copied: an observer may add or remove observers.
+        std::vector<std::function<void()>> observers;
+        for (auto& [id, observer] : m_turnObservers)
+            observers.push_back(observer);
+        for (auto& observer : observers)
+            observer();
+    }
 }
 
 bool RunLoop::runUntil(const std::function<bool()>& condition, double boundSeconds)

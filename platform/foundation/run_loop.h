@@ -135,6 +135,11 @@ public:
     WatchId armRealtime(double seconds, std::function<void()> callback);
     void cancelRealtime(WatchId id);
 
+    // End of turn: called, in the order added, at the end of every runOnce() turn that ran something (I/O,
+    // a task, a timer or a deadline); the display pass hangs here. They stay across resetForTests().
+    WatchId addTurnObserver(std::function<void()> callback);
+    void removeTurnObserver(WatchId id);
+
     // Driving the loop.
     // Waits up to maxWaitSeconds of real time for something to do (no wait when something is ready), then runs
     // ready I/O callbacks, posted tasks, due timers (system clock only) and due real-time deadlines.
@@ -171,8 +176,8 @@ private:
     bool hasPosted();
     bool runPostedBatch();   // true if it ran anything
     void fireTimerFromLoop(const std::shared_ptr<Timer>& timer);
-    void fireDueTimers();
-    void fireDueDeadlines();
+    bool fireDueTimers();     // true if it fired any
+    bool fireDueDeadlines();  // true if it ran any
     std::shared_ptr<Timer> earliestTimer(double notAfter);
     void pruneTimers();
     void clearWakeup();
@@ -190,6 +195,7 @@ private:
     std::uint64_t m_nextId { 0 };
     std::map<WatchId, std::shared_ptr<Watch>> m_watches;
     std::map<WatchId, Deadline> m_deadlines;
+    std::map<WatchId, std::function<void()>> m_turnObservers;
 
     bool m_quit { false };
     bool m_backgroundInline { false };

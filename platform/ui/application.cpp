@@ -2,6 +2,7 @@
 
 #include "platform/foundation/network_activity.h"
 #include "platform/foundation/run_loop.h"
+#include "platform/ui/display_pass.h"
 #include "platform/ui/window.h"
 
 #include <algorithm>
@@ -52,7 +53,9 @@ bool Application::launch(std::shared_ptr<ApplicationDelegate> delegate, const Va
 
 int Application::run(std::shared_ptr<ApplicationDelegate> delegate, const Value& launchOptions)
 {
+    DisplayPass::install();
     launch(std::move(delegate), launchOptions);
+    DisplayPass::run();
     RunLoop::main().run();
     return 0;
 }

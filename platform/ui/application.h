@@ -58,7 +58,8 @@ public:
     void setDelegate(std::shared_ptr<ApplicationDelegate> delegate) { m_delegate = std::move(delegate); }
     // Sets the delegate and tells it the app has launched; returns its answer.
     bool launch(std::shared_ptr<ApplicationDelegate> delegate, const Value& launchOptions = Object {});
-    // launch(), then runs the main loop until it quits; returns 0.
+    // launch(), then runs the main loop with the display pass (platform/ui/display_pass.h) until it quits;
+    // returns 0.
     int run(std::shared_ptr<ApplicationDelegate> delegate, const Value& launchOptions = Object {});
 
     std::shared_ptr<Window> keyWindow() const;

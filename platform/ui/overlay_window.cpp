@@ -33,14 +33,18 @@ void OverlayWindow::resetForTests()
         v->removeFromSuperview();
 }
 
-TouchResult dispatchScreenTouch(const TouchPath& path)
+std::shared_ptr<Window> screenWindowAt(Point point)
 {
     auto overlay = OverlayWindow::shared();
-    if (overlay->hitTest(path.down))
-        return dispatchTouch(*overlay, path);
-    if (auto window = Window::keyWindow())
-        return dispatchTouch(*window, path);
-    return {};
+    if (overlay->hitTest(point))
+        return overlay;
+    return Window::keyWindow();
+}
+
+TouchResult dispatchScreenTouch(const TouchPath& path)
+{
+    auto window = screenWindowAt(path.down);
+    return window ? dispatchTouch(*window, path) : TouchResult {};
 }
 
 }

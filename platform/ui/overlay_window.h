@@ -26,6 +26,10 @@ public:
     static void resetForTests();
 };
 
+// The window a touch beginning at the point goes to: the overlay when one of its views is there, else the
+// key window (none without one).
+std::shared_ptr<Window> screenWindowAt(Point point);
+
 // A touch on the screen: to the overlay when one of its views is under the first point, else to the key
 // window. Nothing happens (an empty result) when neither takes it.
 TouchResult dispatchScreenTouch(const TouchPath& path);

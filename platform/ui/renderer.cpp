@@ -352,15 +352,12 @@ bool renderToPng(const View& constView, const std::string& path, double scale)
     return ok;
 }
 
-bool renderLayersToPng(const std::vector<const View*>& layers, const std::string& path, double scale)
+namespace {
+
+// Draws the layers one over the other into a cairo context whose origin is the first layer's frame origin.
+void drawLayers(cairo_t* cr, const std::vector<const View*>& layers, double scale)
 {
-    if (layers.empty() || !layers.front())
-        return false;
     Rect frame = layers.front()->frame();
-    int width = std::max(1, static_cast<int>(std::ceil(frame.width * scale - 1e-9)));
-    int height = std::max(1, static_cast<int>(std::ceil(frame.height * scale - 1e-9)));
-    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height);
-    cairo_t* cr = cairo_create(surface);
     cairo_scale(cr, scale, scale);
     for (const View* layer : layers) {
         if (!layer || layer->isHidden())
@@ -375,8 +372,54 @@ bool renderLayersToPng(const std::vector<const View*>& layers, const std::string
         drawView(cr, view, true);
         cairo_restore(cr);
     }
+}
+
+}
+
+bool renderLayersToPng(const std::vector<const View*>& layers, const std::string& path, double scale)
+{
+    if (layers.empty() || !layers.front())
+        return false;
+    Rect frame = layers.front()->frame();
+    int width = std::max(1, static_cast<int>(std::ceil(frame.width * scale - 1e-9)));
+    int height = std::max(1, static_cast<int>(std::ceil(frame.height * scale - 1e-9)));
+    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height);
+    cairo_t* cr = cairo_create(surface);
+    drawLayers(cr, layers, scale);
     cairo_destroy(cr);
     cairo_surface_flush(surface);
+    bool ok = cairo_surface_write_to_png(surface, path.c_str()) == CAIRO_STATUS_SUCCESS;
+    cairo_surface_destroy(surface);
+    return ok;
+}
+
+bool renderLayersInto(const std::vector<const View*>& layers, const PixelBuffer& target, double scale)
+{
+    if (layers.empty() || !layers.front() || !target.pixels || target.width <= 0 || target.height <= 0
+        || target.stride < cairo_format_stride_for_width(CAIRO_FORMAT_ARGB32, target.width))
+        return false;
+    cairo_surface_t* surface = cairo_image_surface_create_for_data(
+        target.pixels, CAIRO_FORMAT_ARGB32, target.width, target.height, target.stride);
+    cairo_t* cr = cairo_create(surface);
+    cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
+    cairo_set_source_rgba(cr, target.background.r, target.background.g, target.background.b, target.background.a);
+    cairo_paint(cr);
+    cairo_set_operator(cr, CAIRO_OPERATOR_OVER);
+    drawLayers(cr, layers, scale);
+    cairo_destroy(cr);
+    cairo_surface_flush(surface);
+    bool ok = cairo_surface_status(surface) == CAIRO_STATUS_SUCCESS;
+    cairo_surface_destroy(surface);
+    return ok;
+}
+
+bool writePixelsToPng(const PixelBuffer& source, const std::string& path)
+{
+    if (!source.pixels || source.width <= 0 || source.height <= 0
+        || source.stride < cairo_format_stride_for_width(CAIRO_FORMAT_ARGB32, source.width))
+        return false;
+    cairo_surface_t* surface = cairo_image_surface_create_for_data(
+        source.pixels, CAIRO_FORMAT_ARGB32, source.width, source.height, source.stride);
     bool ok = cairo_surface_write_to_png(surface, path.c_str()) == CAIRO_STATUS_SUCCESS;
     cairo_surface_destroy(surface);
     return ok;

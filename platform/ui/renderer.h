@@ -4,6 +4,8 @@
 // clipping, alpha, transforms, and what each view drew (texts, images, custom drawing). Layout and
 // drawing that are due are brought up to date first, as the display pass would.
 
+#include "platform/ui/color.h"
+
 #include <string>
 #include <vector>
 
@@ -20,5 +22,22 @@ bool renderToPng(const View& view, const std::string& path, double scale = 2);
 // the size of the first one's frame; hidden views are left out (the screen: the key window, then what is
 // shown above it). Returns false when there is no view or the file could not be written.
 bool renderLayersToPng(const std::vector<const View*>& layers, const std::string& path, double scale = 2);
+
+// Memory to draw into: premultiplied 32-bit ARGB in the machine's byte order (cairo's ARGB32, SDL's
+// ARGB8888), `stride` bytes a row.
+struct PixelBuffer {
+    unsigned char* pixels { nullptr };
+    int width { 0 };
+    int height { 0 };
+    int stride { 0 };
+    // What the layers are drawn over.
+    Color background { Color::black() };
+};
+
+// Draws the layers as renderLayersToPng does, into the buffer from its top left corner; what falls outside
+// is cut off. False when there is nothing to draw or the buffer cannot take it.
+bool renderLayersInto(const std::vector<const View*>& layers, const PixelBuffer& target, double scale);
+// Writes the buffer's pixels as a PNG; false when the file could not be written.
+bool writePixelsToPng(const PixelBuffer& source, const std::string& path);
 
 }

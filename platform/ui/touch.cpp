@@ -5,6 +5,7 @@
 #include "platform/ui/view.h"
 
 #include <algorithm>
+#include <optional>
 
 namespace platform {
 
@@ -32,20 +33,25 @@ std::vector<std::shared_ptr<GestureRecognizer>> recognizersFor(const std::shared
     return result;
 }
 
-struct Delivery {
+}
+
+struct LiveTouch::Delivery {
+    std::shared_ptr<View> root;
     std::shared_ptr<View> hit;
     std::vector<std::shared_ptr<GestureRecognizer>> recognizers;
     TouchResult result;
-    bool viewActive { true };
+    std::optional<Touch> touch;
+    bool viewActive { false };
+    int taps { 0 };
     std::shared_ptr<GestureRecognizer> winner;
 
     // A winner that cancels touches in the view ends the view's touch.
-    void settle(const Touch& touch)
+    void settle()
     {
         if (winner && winner->cancelsTouchesInView() && viewActive) {
             viewActive = false;
             result.cancelledInView = true;
-            hit->touchesCancelled(touch);
+            hit->touchesCancelled(*touch);
         }
     }
 
@@ -71,64 +77,122 @@ struct Delivery {
     }
 };
 
+LiveTouch::LiveTouch()
+    : m_delivery(std::make_unique<Delivery>())
+{
 }
 
-TouchResult dispatchTouch(View& root, const TouchPath& path)
+LiveTouch::~LiveTouch() = default;
+
+bool LiveTouch::begin(View& root, Point point)
 {
-    auto keepRoot = root.weak_from_this().lock();
-    Delivery d;
-    int taps = std::max(path.tapCount, 1);
-    for (int tap = 1; tap <= taps; ++tap) {
-        auto hit = root.hitTest(path.down);
-        if (!hit)
-            break;
-        Touch touch(path.down, hit, tap);
-        if (tap == 1) {
-            d.hit = hit;
-            d.result.hitView = hit;
-            d.recognizers = recognizersFor(hit, touch);
-            for (auto& r : d.recognizers)
-                r->reset();
-        } else if (hit != d.hit) {
-            break;
-        }
-        d.viewActive = true;
-
-        d.each([&](GestureRecognizer& r) { r.touchBegan(touch); });
-        hit->touchesBegan(touch);
-        d.settle(touch);
-
-        if (path.holdSeconds > 0) {
-            d.each([&](GestureRecognizer& r) { r.touchHeld(touch, path.holdSeconds); });
-            d.settle(touch);
-        }
-        for (Point p : path.moves) {
-            touch.moveTo(p);
-            d.each([&](GestureRecognizer& r) { r.touchMoved(touch); });
-            d.settle(touch);
-            if (d.viewActive)
-                hit->touchesMoved(touch);
-        }
-        touch.moveTo(path.up);
-        if (path.cancelled) {
-            d.each([&](GestureRecognizer& r) { r.touchCancelled(touch); });
-            if (d.viewActive) {
-                d.viewActive = false;
-                hit->touchesCancelled(touch);
-            }
-            break;
-        }
-        d.each([&](GestureRecognizer& r) { r.touchEnded(touch); });
-        d.settle(touch);
-        if (d.viewActive)
-            hit->touchesEnded(touch);
+    auto& d = *m_delivery;
+    if (d.taps == 0)
+        d.root = root.weak_from_this().lock();
+    else if (d.root.get() != &root || d.viewActive)
+        return false;
+    auto hit = root.hitTest(point);
+    if (!hit || (d.taps > 0 && hit != d.hit))
+        return false;
+    ++d.taps;
+    d.touch.emplace(point, hit, d.taps);
+    if (d.taps == 1) {
+        d.hit = hit;
+        d.result.hitView = hit;
+        d.recognizers = recognizersFor(hit, *d.touch);
+        for (auto& r : d.recognizers)
+            r->reset();
     }
+    d.viewActive = true;
+    d.each([&](GestureRecognizer& r) { r.touchBegan(*d.touch); });
+    hit->touchesBegan(*d.touch);
+    d.settle();
+    return true;
+}
+
+bool LiveTouch::isDown() const
+{
+    return m_delivery->touch && m_delivery->viewActive;
+}
+
+void LiveTouch::hold(double seconds)
+{
+    auto& d = *m_delivery;
+    if (!d.touch || seconds <= 0)
+        return;
+    d.each([&](GestureRecognizer& r) { r.touchHeld(*d.touch, seconds); });
+    d.settle();
+}
+
+void LiveTouch::move(Point point)
+{
+    auto& d = *m_delivery;
+    if (!d.touch)
+        return;
+    d.touch->moveTo(point);
+    d.each([&](GestureRecognizer& r) { r.touchMoved(*d.touch); });
+    d.settle();
+    if (d.viewActive)
+        d.hit->touchesMoved(*d.touch);
+}
+
+void LiveTouch::end(Point point)
+{
+    auto& d = *m_delivery;
+    if (!d.touch)
+        return;
+    d.touch->moveTo(point);
+    d.each([&](GestureRecognizer& r) { r.touchEnded(*d.touch); });
+    d.settle();
+    if (d.viewActive) {
+        d.viewActive = false;
+        d.hit->touchesEnded(*d.touch);
+    }
+}
+
+void LiveTouch::cancel(Point point)
+{
+    auto& d = *m_delivery;
+    if (!d.touch)
+        return;
+    d.touch->moveTo(point);
+    d.each([&](GestureRecognizer& r) { r.touchCancelled(*d.touch); });
+    if (d.viewActive) {
+        d.viewActive = false;
+        d.hit->touchesCancelled(*d.touch);
+    }
+}
+
+TouchResult LiveTouch::finish()
+{
+    auto& d = *m_delivery;
     // Recognisers still waiting for more taps give up.
     for (auto& r : d.recognizers) {
         if (r->state() == GestureState::Possible)
             r->fail();
     }
-    return d.result;
+    TouchResult result = std::move(d.result);
+    m_delivery = std::make_unique<Delivery>();
+    return result;
+}
+
+TouchResult dispatchTouch(View& root, const TouchPath& path)
+{
+    LiveTouch finger;
+    int taps = std::max(path.tapCount, 1);
+    for (int tap = 1; tap <= taps; ++tap) {
+        if (!finger.begin(root, path.down))
+            break;
+        finger.hold(path.holdSeconds);
+        for (Point p : path.moves)
+            finger.move(p);
+        if (path.cancelled) {
+            finger.cancel(path.up);
+            break;
+        }
+        finger.end(path.up);
+    }
+    return finger.finish();
 }
 
 TouchResult tapAt(View& root, Point point)

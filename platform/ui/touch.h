@@ -41,6 +41,34 @@ struct TouchResult {
     bool cancelledInView { false };
 };
 
+// One finger on a view tree as it goes: down, held, moved, lifted or cancelled, each step delivered as it
+// happens (a drag scrolls while the finger moves). A second begin() after end() is the next tap of a
+// multiple tap; it must hit the same view. finish() ends the finger's gesture and reports it.
+class LiveTouch {
+public:
+    LiveTouch();
+    ~LiveTouch();
+    LiveTouch(const LiveTouch&) = delete;
+    LiveTouch& operator=(const LiveTouch&) = delete;
+
+    // The finger goes down at a point of the root's coordinates. False when nothing takes the touch (then
+    // the other steps do nothing).
+    bool begin(View& root, Point point);
+    // Down and not yet lifted or cancelled in the view.
+    bool isDown() const;
+    void hold(double seconds);
+    void move(Point point);
+    void end(Point point);
+    void cancel(Point point);
+    // Recognisers still waiting for more taps give up; what happened is reported, and the finger is new.
+    TouchResult finish();
+
+private:
+    struct Delivery;
+    std::unique_ptr<Delivery> m_delivery;
+};
+
+// A whole path at once, through a LiveTouch.
 TouchResult dispatchTouch(View& root, const TouchPath& path);
 
 // A tap at a point of the root view's coordinates.

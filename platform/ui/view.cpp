@@ -85,7 +85,7 @@ Rect View::frame() const
 
 void View::setFrame(const Rect& frame)
 {
-    m_center = frame.center();
+    change(m_center, frame.center());
     Size size = frame.size();
     if (!m_transform.isIdentity() && m_transform.b == 0 && m_transform.c == 0 && m_transform.a != 0
         && m_transform.d != 0) {
@@ -100,7 +100,7 @@ void View::setFrame(const Rect& frame)
 void View::setBounds(const Rect& bounds)
 {
     Size old = m_bounds.size();
-    m_bounds = bounds;
+    change(m_bounds, bounds);
     if (old != bounds.size())
         boundsSizeDidChange(old);
 }
@@ -109,8 +109,8 @@ void View::boundsSizeDidChange(Size oldSize)
 {
     if (m_autoresizesSubviews)
         resizeSubviews(oldSize);
-    m_needsLayout = true;
-    m_needsDisplay = true;
+    setNeedsLayout();
+    setNeedsDisplay();
 }
 
 void View::resizeSubviews(Size oldSize)
@@ -175,7 +175,7 @@ void View::autoresize(Size oldSuper, Size newSuper)
 void View::setContentMode(ContentMode mode)
 {
     m_contentMode = mode;
-    m_needsDisplay = true;
+    setNeedsDisplay();
 }
 
 std::shared_ptr<View> View::viewWithTag(int tag)
@@ -223,7 +223,7 @@ void View::attach(std::shared_ptr<View> view, size_t index)
     index = std::min(index, m_subviews.size());
     m_subviews.insert(m_subviews.begin() + static_cast<std::ptrdiff_t>(index), view);
     view->m_superview = this;
-    m_needsLayout = true;
+    setNeedsLayout();
     if (!sameParent) {
         didAddSubview(*view);
         view->didMoveToSuperview();
@@ -290,7 +290,7 @@ void View::removeFromSuperview()
     willMoveToSuperview(nullptr);
     parent->willRemoveSubview(*this);
     detachFromSuperview();
-    parent->m_needsLayout = true;
+    parent->setNeedsLayout();
     didMoveToSuperview();
     if (oldWindow)
         notifyWindowChange();
@@ -302,6 +302,7 @@ void View::bringSubviewToFront(const View* view)
     if (it == m_subviews.end())
         return;
     std::rotate(it, it + 1, m_subviews.end());
+    noteChange();
 }
 
 void View::sendSubviewToBack(const View* view)
@@ -310,6 +311,7 @@ void View::sendSubviewToBack(const View* view)
     if (it == m_subviews.end())
         return;
     std::rotate(m_subviews.begin(), it, it + 1);
+    noteChange();
 }
 
 bool View::isDescendantOf(const View* view) const

@@ -11,6 +11,7 @@
 #include "platform/ui/graphics.h"
 #include "platform/ui/responder.h"
 
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
@@ -70,26 +71,26 @@ public:
     Rect bounds() const { return m_bounds; }
     virtual void setBounds(const Rect& bounds);
     Point center() const { return m_center; }
-    void setCenter(Point center) { m_center = center; }
+    void setCenter(Point center) { change(m_center, center); }
     const AffineTransform& transform() const { return m_transform; }
-    void setTransform(const AffineTransform& transform) { m_transform = transform; }
+    void setTransform(const AffineTransform& transform) { change(m_transform, transform); }
 
     // Appearance.
     double alpha() const { return m_alpha; }
-    void setAlpha(double alpha) { m_alpha = alpha; }
+    void setAlpha(double alpha) { change(m_alpha, alpha); }
     bool isHidden() const { return m_hidden; }
-    void setHidden(bool hidden) { m_hidden = hidden; }
+    void setHidden(bool hidden) { change(m_hidden, hidden); }
     // No colour means transparent.
     const std::optional<Color>& backgroundColor() const { return m_backgroundColor; }
-    virtual void setBackgroundColor(std::optional<Color> color) { m_backgroundColor = color; }
+    virtual void setBackgroundColor(std::optional<Color> color) { change(m_backgroundColor, color); }
     bool clipsToBounds() const { return m_clipsToBounds; }
-    void setClipsToBounds(bool clips) { m_clipsToBounds = clips; }
+    void setClipsToBounds(bool clips) { change(m_clipsToBounds, clips); }
     double cornerRadius() const { return m_cornerRadius; }
-    void setCornerRadius(double radius) { m_cornerRadius = radius; }
+    void setCornerRadius(double radius) { change(m_cornerRadius, radius); }
     double borderWidth() const { return m_borderWidth; }
-    void setBorderWidth(double width) { m_borderWidth = width; }
+    void setBorderWidth(double width) { change(m_borderWidth, width); }
     const Color& borderColor() const { return m_borderColor; }
-    void setBorderColor(const Color& color) { m_borderColor = color; }
+    void setBorderColor(const Color& color) { change(m_borderColor, color); }
     ContentMode contentMode() const { return m_contentMode; }
     virtual void setContentMode(ContentMode mode);
     // A soft shadow under what the view shows (background, drawing, border and subviews, by their alpha),
@@ -142,7 +143,7 @@ public:
     void setAutoresizesSubviews(bool on) { m_autoresizesSubviews = on; }
     // Lays out the subviews; subclasses call the base first.
     virtual void layoutSubviews();
-    void setNeedsLayout() { m_needsLayout = true; }
+    void setNeedsLayout() { change(m_needsLayout, true); }
     bool needsLayout() const { return m_needsLayout; }
     // Runs due layouts of this view and then of the views below it.
     void layoutIfNeeded();
@@ -154,7 +155,7 @@ public:
     // Drawing. drawRect draws the view's own content into a recording context; it runs when the
     // display is due (at first, after setNeedsDisplay and after a change of size).
     virtual void drawRect(Graphics& graphics, const Rect& rect);
-    void setNeedsDisplay() { m_needsDisplay = true; }
+    void setNeedsDisplay() { change(m_needsDisplay, true); }
     bool needsDisplay() const { return m_needsDisplay; }
     // Runs due drawing of this view and of the views below it.
     void displayIfNeeded();
@@ -186,6 +187,12 @@ public:
     // asks every subview and reports whether all of them ended.
     virtual bool endEditing(bool force);
 
+    // Every change that can alter what a view tree shows (geometry, appearance, the tree, due layout or
+    // drawing) counts up one number for all views, so the display pass and the window can tell whether
+    // anything changed since they last looked.
+    static std::uint64_t changeCount() { return s_changeCount; }
+    static void noteChange() { ++s_changeCount; }
+
     // Coordinate conversion. A null view means the root view's (window's) coordinates.
     Point convertPointTo(Point point, const View* view) const;
     Point convertPointFrom(Point point, const View* view) const;
@@ -200,6 +207,15 @@ protected:
     virtual void boundsSizeDidChange(Size oldSize);
 
 private:
+    // Sets a member and counts a change when the value is new.
+    template<typename T, typename U>
+    static void change(T& member, const U& value)
+    {
+        if (member == value)
+            return;
+        member = value;
+        noteChange();
+    }
     void detachFromSuperview();
     void attach(std::shared_ptr<View> view, size_t index);
     void notifyWindowChange();
@@ -229,6 +245,7 @@ private:
     bool m_needsLayout { true };
     bool m_needsDisplay { true };
     Graphics m_drawing;
+    static inline std::uint64_t s_changeCount { 0 };
 
     // The superview, which owns this view. A raw pointer (cleared when the superview goes) rather than a
     // weak one, so that subviews added inside a constructor know their superview too.

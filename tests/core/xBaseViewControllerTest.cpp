@@ -1,3 +1,4 @@
+#include "core/BackArrow.h"
 #include "core/UIHelpers.h"
 #include "core/xBaseViewController.h"
 #include "platform/ui/button.h"
@@ -205,6 +206,23 @@ TEST_F(BasePageTest, BackArrowPopsThePageAndAReplacedActionRunsInstead)
     driver.tap(*partsOf(*replacing).arrow);
     EXPECT_EQ(replacing->backActions, 1);
     EXPECT_EQ(driver.topPage(), replacing);
+}
+
+TEST_F(BasePageTest, EscapeKeyTapsTheBackArrowOfThePageOnScreen)
+{
+    auto root = std::make_shared<SamplePage>();
+    auto page = std::make_shared<SamplePage>();
+    auto nav = showStack({ root, page });
+
+    EXPECT_TRUE(tapBackArrowOfTopPage());
+    EXPECT_EQ(page->backActions, 1);
+    EXPECT_EQ(root->backActions, 0);
+    driver.advance(ViewController::transitionDuration);
+    EXPECT_EQ(nav->viewControllers(), (std::vector<std::shared_ptr<ViewController>> { root }));
+
+    // A page without a title bar has no arrow to tap.
+    window->setRootViewController(std::make_shared<ViewController>());
+    EXPECT_FALSE(tapBackArrowOfTopPage());
 }
 
 TEST_F(BasePageTest, BackActionOfAPageThatIsNotOnTopPopsNothing)

@@ -1,3 +1,4 @@
+#include "platform/ui/display_pass.h"
 #include "table_test_support.h"
 
 #include "platform/testing/scroll_driver.h"
@@ -35,7 +36,7 @@ protected:
         footer = RefreshFooterView::footer();
         footer->setScrollView(table);
         footer->setDelegate(page);
-        window->layoutIfNeeded();
+        platform::DisplayPass::run();
     }
 
     std::shared_ptr<ListPage> list;
@@ -169,7 +170,7 @@ TEST_F(RefreshTest, SlimFooterSitsOverTheLastRows)
     // The form follows the query at each layout.
     slim = false;
     compact->setNeedsLayout();
-    window->layoutIfNeeded();
+    platform::DisplayPass::run();
     EXPECT_FALSE(compact->isSlim());
     EXPECT_EQ(compact->frame(), (Rect { 0, 880, 320, 64 }));
 }

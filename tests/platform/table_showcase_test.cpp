@@ -152,7 +152,6 @@ TEST_F(TableShowcase, RendersTheFirstScreen)
 
 TEST_F(TableShowcase, ScrollsTapsRowSeventeenAndPullsToRefresh)
 {
-    window->layoutIfNeeded();
     dragScrollView(*table, { 0, -400 }, 8);
     EXPECT_EQ(table->contentOffset().y, 400);
     EXPECT_EQ(table->indexPathsForVisibleRows().front().row, 5);

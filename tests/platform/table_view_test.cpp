@@ -1,3 +1,4 @@
+#include "platform/ui/display_pass.h"
 #include "table_test_support.h"
 
 #include "platform/ui/image.h"
@@ -28,7 +29,8 @@ protected:
         window->addSubview(table);
     }
 
-    void show() { window->layoutIfNeeded(); }
+    // The end of a loop turn: the display pass lays out the window.
+    void show() { platform::DisplayPass::run(); }
 
     std::vector<std::shared_ptr<TableViewCell>> cellSubviews() const
     {
@@ -162,7 +164,7 @@ TEST_F(TableViewTest, FractionalHeightsAndSectionSpacing)
     grouped->setDataSource(page);
     grouped->setDelegate(page);
     window->addSubview(grouped);
-    window->layoutIfNeeded();
+    show();
 
     EXPECT_EQ(grouped->rectForRowAtIndexPath(IndexPath::forRow(1, 0)), (Rect { 0, 33.5, 320, 44.25 }));
     EXPECT_EQ(grouped->rectForHeaderInSection(1), (Rect { 0, 77.75, 320, 20 }));
@@ -244,7 +246,7 @@ TEST_F(TableViewTest, Separators)
     auto grouped = std::make_shared<TableView>(Rect { 0, 0, 320, 480 }, TableViewStyle::Grouped);
     grouped->setDataSource(page);
     window->addSubview(grouped);
-    window->layoutIfNeeded();
+    show();
     auto first = grouped->cellForRowAtIndexPath(IndexPath::forRow(0, 0));
     auto last = grouped->cellForRowAtIndexPath(IndexPath::forRow(2, 0));
     EXPECT_TRUE(first->topSeparatorView());

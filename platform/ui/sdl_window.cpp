@@ -1,0 +1,360 @@
+#include "platform/ui/sdl_window.h"
+
+#include "platform/foundation/run_loop.h"
+#include "platform/foundation/system_log.h"
+#include "platform/ui/display_pass.h"
+#include "platform/ui/keyboard.h"
+#include "platform/ui/keyboard_keys.h"
+#include "platform/ui/overlay_window.h"
+#include "platform/ui/renderer.h"
+#include "platform/ui/screen.h"
+#include "platform/ui/scroll_view.h"
+#include "platform/ui/text_input.h"
+#include "platform/ui/touch.h"
+#include "platform/ui/view.h"
+#include "platform/ui/view_inspector.h"
+
+#include <SDL.h>
+
+#include <chrono>
+#include <cmath>
+#include <ctime>
+#include <filesystem>
+#include <limits>
+#include <vector>
+
+namespace platform {
+
+namespace {
+
+// How often waiting window events are taken in, in seconds.
+constexpr double kEventInterval = 0.008;
+// Points the content moves for one notch of the mouse wheel.
+constexpr double kWheelStep = 40;
+
+double steadySeconds()
+{
+    using namespace std::chrono;
+    return duration<double>(steady_clock::now().time_since_epoch()).count();
+}
+
+// "pockabell-20260101-120000.png" in the current folder; a number is added when that name is taken.
+std::string screenshotName()
+{
+    std::time_t now = std::time(nullptr);
+    std::tm local {};
+    localtime_r(&now, &local);
+    char stamp[32];
+    std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &local);
+    std::string name = std::string("pockabell-") + stamp + ".png";
+    for (int n = 2; std::filesystem::exists(name); ++n)
+        name = std::string("pockabell-") + stamp + "-" + std::to_string(n) + ".png";
+    return name;
+}
+
+// The scroll view under a point of the screen that can move along the axis, nearest to the point first.
+std::shared_ptr<ScrollView> scrollViewAt(Point point, bool horizontal)
+{
+    auto window = screenWindowAt(point);
+    auto hit = window ? window->hitTest(point) : nullptr;
+    for (auto v = hit; v; v = v->superview()) {
+        auto scroll = std::dynamic_pointer_cast<ScrollView>(v);
+        if (scroll && scroll->isScrollEnabled() && scroll->canDragAlong(horizontal))
+            return scroll;
+    }
+    return nullptr;
+}
+
+}
+
+struct SdlWindow::State {
+    SDL_Window* window { nullptr };
+    SDL_Renderer* renderer { nullptr };
+    SDL_Texture* texture { nullptr };
+    int pixelWidth { 0 };
+    int pixelHeight { 0 };
+    double scale { 1 };
+    std::uint64_t drawnChanges { std::numeric_limits<std::uint64_t>::max() };
+    bool open { false };
+    bool textInput { false };
+
+    RunLoop::WatchId pump { 0 };
+    RunLoop::WatchId redraw { 0 };
+
+    // The finger the left button stands for.
+    LiveTouch finger;
+    bool fingerDown { false };
+    // A press on the keyboard panel: the panel takes it, nothing below sees it.
+    bool pressOnPanel { false };
+    bool moved { false };
+    double downTime { 0 };
+
+    ~State()
+    {
+        auto& loop = RunLoop::main();
+        if (pump)
+            loop.cancelRealtime(pump);
+        if (redraw)
+            loop.removeTurnObserver(redraw);
+        if (texture)
+            SDL_DestroyTexture(texture);
+        if (renderer)
+            SDL_DestroyRenderer(renderer);
+        if (window)
+            SDL_DestroyWindow(window);
+        if (open)
+            SDL_Quit();
+    }
+};
+
+SdlWindow::SdlWindow()
+    : m_state(std::make_unique<State>())
+{
+}
+
+SdlWindow::~SdlWindow() = default;
+
+double SdlWindow::scale() const
+{
+    return m_state->scale;
+}
+
+bool SdlWindow::open(const std::string& title, std::string& error)
+{
+    auto& s = *m_state;
+    if (s.open)
+        return true;
+    if (SDL_Init(SDL_INIT_VIDEO) != 0) {
+        error = SDL_GetError();
+        return false;
+    }
+    s.open = true;
+    Size size = Screen::main().bounds().size();
+    int width = static_cast<int>(std::lround(size.width));
+    int height = static_cast<int>(std::lround(size.height));
+    s.window = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
+        SDL_WINDOW_ALLOW_HIGHDPI);
+    if (s.window)
+        s.renderer = SDL_CreateRenderer(s.window, -1, 0);
+    if (s.renderer)
+        SDL_GetRendererOutputSize(s.renderer, &s.pixelWidth, &s.pixelHeight);
+    if (s.pixelWidth > 0)
+        s.texture = SDL_CreateTexture(
+            s.renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, s.pixelWidth, s.pixelHeight);
+    if (!s.texture) {
+        error = SDL_GetError();
+        return false;
+    }
+    s.scale = static_cast<double>(s.pixelWidth) / width;
+    SDL_StopTextInput();
+
+    // The display pass runs first at the end of a turn, then the window shows what it left.
+    DisplayPass::install();
+    s.redraw = RunLoop::main().addTurnObserver([this] { redrawIfChanged(); });
+    return true;
+}
+
+bool SdlWindow::redrawIfChanged()
+{
+    auto& s = *m_state;
+    if (!s.texture || View::changeCount() == s.drawnChanges)
+        return false;
+    DisplayPass::run();
+    void* pixels = nullptr;
+    int pitch = 0;
+    if (SDL_LockTexture(s.texture, nullptr, &pixels, &pitch) != 0)
+        return false;
+    std::vector<const View*> layers;
+    auto screen = DisplayPass::screenLayers();
+    for (auto& layer : screen)
+        layers.push_back(layer.get());
+    renderLayersInto(layers, { static_cast<unsigned char*>(pixels), s.pixelWidth, s.pixelHeight, pitch }, s.scale);
+    SDL_UnlockTexture(s.texture);
+    SDL_RenderClear(s.renderer);
+    SDL_RenderCopy(s.renderer, s.texture, nullptr, nullptr);
+    SDL_RenderPresent(s.renderer);
+    s.drawnChanges = View::changeCount();
+    return true;
+}
+
+bool SdlWindow::writeScreenshot(const std::string& path) const
+{
+    auto& s = *m_state;
+    if (!s.renderer)
+        return false;
+    // What a presented frame leaves behind is undefined; the texture still holds the last drawing.
+    SDL_RenderClear(s.renderer);
+    SDL_RenderCopy(s.renderer, s.texture, nullptr, nullptr);
+    std::vector<unsigned char> pixels(static_cast<size_t>(s.pixelWidth) * s.pixelHeight * 4);
+    int stride = s.pixelWidth * 4;
+    return SDL_RenderReadPixels(s.renderer, nullptr, SDL_PIXELFORMAT_ARGB8888, pixels.data(), stride) == 0
+        && writePixelsToPng({ pixels.data(), s.pixelWidth, s.pixelHeight, stride }, path);
+}
+
+void SdlWindow::run()
+{
+    auto& s = *m_state;
+    auto& loop = RunLoop::main();
+    bool closed = false;
+
+    auto points = [&](int x, int y) { return Point { static_cast<double>(x), static_cast<double>(y) }; };
+
+    auto screenshot = [&] {
+        std::string name = screenshotName();
+        SystemLog::shared().write((writeScreenshot(name) ? "screenshot: " : "screenshot failed: ") + name);
+    };
+
+    auto press = [&](Point p) {
+        s.moved = false;
+        s.downTime = steadySeconds();
+        s.pressOnPanel = Keyboard::shared().isVisible() && Keyboard::shownFrame().contains(p)
+            && !OverlayWindow::shared()->hitTest(p);
+        if (s.pressOnPanel)
+            return;
+        DisplayPass::run();
+        auto window = screenWindowAt(p);
+        s.fingerDown = window && s.finger.begin(*window, p);
+        if (!s.fingerDown)
+            s.finger.finish();
+    };
+    // A finger that rested before moving or lifting tells the recognisers how long (long presses).
+    auto restEnds = [&] {
+        if (!s.moved) {
+            s.moved = true;
+            s.finger.hold(steadySeconds() - s.downTime);
+        }
+    };
+    auto drag = [&](Point p) {
+        if (!s.fingerDown)
+            return;
+        restEnds();
+        s.finger.move(p);
+    };
+    auto release = [&](Point p) {
+        s.pressOnPanel = false;
+        if (!s.fingerDown)
+            return;
+        restEnds();
+        s.fingerDown = false;
+        s.finger.end(p);
+        s.finger.finish();
+    };
+    auto wheel = [&](int dx, int dy) {
+        int x = 0;
+        int y = 0;
+        SDL_GetMouseState(&x, &y);
+        bool horizontal = dy == 0;
+        auto scroll = scrollViewAt(points(x, y), horizontal);
+        if (!scroll)
+            return;
+        scroll->beginDragging();
+        scroll->dragBy({ horizontal ? -dx * kWheelStep : 0, horizontal ? 0 : dy * kWheelStep });
+        scroll->endDragging();
+    };
+    auto key = [&](const SDL_Keysym& sym) {
+        switch (sym.sym) {
+        case SDLK_ESCAPE:
+            if (onEscape)
+                onEscape();
+            return;
+        case SDLK_F12:
+            screenshot();
+            return;
+        default:
+            break;
+        }
+        TextInput* input = TextInput::firstResponder();
+        if (!input)
+            return;
+        switch (sym.sym) {
+        case SDLK_BACKSPACE:
+            KeyboardKeys::deleteBackward(*input);
+            break;
+        case SDLK_DELETE:
+            KeyboardKeys::deleteForward(*input);
+            break;
+        case SDLK_LEFT:
+            KeyboardKeys::moveCaret(*input, -1);
+            break;
+        case SDLK_RIGHT:
+            KeyboardKeys::moveCaret(*input, 1);
+            break;
+        case SDLK_RETURN:
+        case SDLK_KP_ENTER:
+            input->returnKeyPressed();
+            break;
+        case SDLK_TAB:
+            KeyboardKeys::focusNextInput();
+            break;
+        default:
+            break;
+        }
+    };
+
+    std::function<void()> pump = [&] {
+        SDL_Event event;
+        while (SDL_PollEvent(&event)) {
+            switch (event.type) {
+            case SDL_QUIT:
+                closed = true;
+                break;
+            case SDL_WINDOWEVENT:
+                if (event.window.event == SDL_WINDOWEVENT_CLOSE)
+                    closed = true;
+                else if (event.window.event == SDL_WINDOWEVENT_EXPOSED)
+                    s.drawnChanges = std::numeric_limits<std::uint64_t>::max();
+                break;
+            case SDL_MOUSEBUTTONDOWN:
+                if (event.button.button == SDL_BUTTON_LEFT)
+                    press(points(event.button.x, event.button.y));
+                break;
+            case SDL_MOUSEMOTION:
+                if (event.motion.state & SDL_BUTTON_LMASK)
+                    drag(points(event.motion.x, event.motion.y));
+                break;
+            case SDL_MOUSEBUTTONUP:
+                if (event.button.button == SDL_BUTTON_LEFT)
+                    release(points(event.button.x, event.button.y));
+                break;
+            case SDL_MOUSEWHEEL:
+                wheel(event.wheel.x, event.wheel.y);
+                break;
+            case SDL_TEXTINPUT:
+                if (auto* input = TextInput::firstResponder())
+                    KeyboardKeys::type(*input, event.text.text);
+                break;
+            case SDL_KEYDOWN:
+                key(event.key.keysym);
+                break;
+            default:
+                break;
+            }
+        }
+        // Text input (and an input method's window) only while an input edits.
+        bool editing = TextInput::firstResponder() != nullptr;
+        if (editing != s.textInput) {
+            s.textInput = editing;
+            if (editing)
+                SDL_StartTextInput();
+            else
+                SDL_StopTextInput();
+        }
+        if (closed) {
+            s.pump = 0;
+            loop.quit();
+            return;
+        }
+        s.pump = loop.armRealtime(kEventInterval, pump);
+    };
+
+    DisplayPass::run();
+    redrawIfChanged();
+    s.pump = loop.armRealtime(0, pump);
+    loop.run();
+    if (s.pump) {
+        loop.cancelRealtime(s.pump);
+        s.pump = 0;
+    }
+}
+
+}

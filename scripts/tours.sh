@@ -1,0 +1,61 @@
+#!/usr/bin/env bash
+# Runs the scripted tours (tools/tours/*.tour, or the ones named) headless against the loopback server with
+# the sample replies, each with a fresh home folder, and writes their pictures under build-tours/ (or
+# PB_TOUR_SHOTS). Uses the build in PB_TOUR_BUILD (default build-test), which must hold pockabell and
+# loopback_server. Fails when a tour fails.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+build=${PB_TOUR_BUILD:-build-test}
+shots_root=${PB_TOUR_SHOTS:-build-tours}
+tours=("$@")
+if ((${#tours[@]} == 0)); then
+  tours=(tools/tours/*.tour)
+fi
+
+work=$(mktemp -d /tmp/pockabell-tours.XXXXXX)
+server=
+cleanup() {
+  if [ -n "$server" ]; then
+    kill "$server" 2>/dev/null || true
+    wait "$server" 2>/dev/null || true
+  fi
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+# Port 0: the server takes a free port and names its address on its first line.
+"$build/loopback_server" --port 0 --replies tools/sample-replies >"$work/server.log" 2>&1 &
+server=$!
+base=
+for _ in $(seq 100); do
+  base=$(sed -n 's/^listening on \(http:[^,]*\),.*/\1/p' "$work/server.log")
+  [ -n "$base" ] && break
+  kill -0 "$server" 2>/dev/null || break
+  sleep 0.05
+done
+if [ -z "$base" ]; then
+  echo "tours: the loopback server did not start:" >&2
+  cat "$work/server.log" >&2
+  exit 1
+fi
+
+failed=0
+for tour in "${tours[@]}"; do
+  name=$(basename "$tour" .tour)
+  home="$work/home-$name"
+  mkdir -p "$home"
+  seed=$(sed -n 's/^# home: *//p' "$tour" | head -n 1)
+  [ -n "$seed" ] && cp -r "$seed/." "$home"
+  shots="$shots_root/$name"
+  rm -rf "$shots"
+  if PB_API_BASE_URL="$base" PB_WEB_BASE_URL="$base" PB_HOME="$home" \
+      "$build/pockabell" --tour "$tour" --shots "$shots" >"$work/$name.log" 2>&1; then
+    echo "tour $name: passed, pictures in $shots"
+  else
+    echo "tour $name: FAILED" >&2
+    cat "$work/$name.log" >&2
+    failed=1
+  fi
+done
+exit $failed
