@@ -12,6 +12,7 @@
 #include "platform/foundation/value.h"
 #include "platform/testing/scripted_transport.h"
 #include "platform/ui/alert_view.h"
+#include "platform/ui/image_cache.h"
 #include "platform/ui/navigation_controller.h"
 
 #include <set>
@@ -66,11 +67,22 @@ inline std::vector<std::pair<std::string, std::string>> ownFields(const platform
 
 using Fields = std::vector<std::pair<std::string, std::string>>;
 
-// The last segment pairs of every request's path, in order ("Artivities/GainAdvertisementList").
+// The server actions sent, in order (pictures left out).
+inline std::vector<platform::ScriptedRequest> apiRequests(const platform::ScriptedTransport& transport)
+{
+    std::vector<platform::ScriptedRequest> found;
+    for (const auto& request : transport.requests()) {
+        if (request.path.find("/api/1.0/") != std::string::npos)
+            found.push_back(request);
+    }
+    return found;
+}
+
+// The last segment pairs of every action's path, in order ("Artivities/GainAdvertisementList").
 inline std::vector<std::string> actions(const platform::ScriptedTransport& transport)
 {
     std::vector<std::string> names;
-    for (const auto& request : transport.requests()) {
+    for (const auto& request : apiRequests(transport)) {
         auto path = request.path;
         auto last = path.rfind('/');
         auto before = last == std::string::npos ? 0 : path.rfind('/', last - 1);
@@ -93,6 +105,9 @@ protected:
         UserSqlList::shareUserSqlList().m_token = "tk-1";
         UserSqlList::shareUserSqlList().m_storeName = "小美的店";
         platform::UserDefaults::standard().setBool("ISLOGIN", true);
+        // Pictures wait for the test instead of going to the server.
+        imageLoader = std::make_shared<platform::ManualImageLoader>();
+        platform::ImageCache::shared().setLoader(imageLoader);
     }
 
     // A logged-in owner's main container at the root of the window's navigation stack.
@@ -112,6 +127,7 @@ protected:
         driver.advance(1);
     }
 
+    std::shared_ptr<platform::ManualImageLoader> imageLoader;
     std::shared_ptr<MyShop_1_ViewController> container;
     std::shared_ptr<platform::NavigationController> nav;
 };
