@@ -115,6 +115,8 @@ protected:
     {
         container = std::make_shared<MyShop_1_ViewController>();
         nav = show(container);
+        nav->setNavigationBarHidden(true, false);
+        driver.drain();
         return container;
     }
 
