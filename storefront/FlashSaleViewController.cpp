@@ -36,8 +36,8 @@ double secondsFrom(const Value& date, std::optional<double> server)
 void resetActivityHandOver()
 {
     auto& store = UserSqlList::shareUserSqlList();
-    store.m_commitActivityid = "0";
-    store.m_commitOrderStyleid = "0";
+    store.m_commitActivityid = std::string("0");
+    store.m_commitOrderStyleid = std::string("0");
 }
 
 }

@@ -112,8 +112,8 @@ HotViewController::~HotViewController()
     if (m_footer)
         m_footer->free();
     auto& store = UserSqlList::shareUserSqlList();
-    store.m_commitActivityid = "0";
-    store.m_commitOrderStyleid = "0";
+    store.m_commitActivityid = std::string("0");
+    store.m_commitOrderStyleid = std::string("0");
     store.m_bIsActivityCommodity = false;
 }
 

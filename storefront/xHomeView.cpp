@@ -438,7 +438,7 @@ void xHomeView::tap99Activity()
     if (start <= server && server <= end) {
         auto& store = UserSqlList::shareUserSqlList();
         store.m_commitActivityid = storefront::idText(activity->internalBaseClassIdentifier);
-        store.m_commitOrderStyleid = "5";
+        store.m_commitOrderStyleid = std::string("5");
         auto page = std::make_shared<FlashSaleViewController>();
         page->setM_activityModel(activity);
         push(page);
