@@ -157,7 +157,14 @@ struct ScriptedTransport::Exchange {
         if (!reply.contentType.empty())
             response.headers.emplace_back("Content-Type", reply.contentType);
         response.headers.insert(response.headers.end(), reply.headers.begin(), reply.headers.end());
-        response.text = decodeResponseText(response.data, response.header("Content-Type")).value_or(std::string());
+        auto text = decodeResponseText(response.data, response.header("Content-Type"));
+        // As the network path: a text reply that cannot be decoded fails like a transport failure.
+        if (!text && record.request.replyForm == HttpReplyForm::Text && reply.status >= 200 && reply.status < 300) {
+            if (callbacks.failed)
+                callbacks.failed(HttpError { HttpError::kUndecodableReply, "返回数据无法解码" });
+            return;
+        }
+        response.text = text.value_or(std::string());
         if (callbacks.finished)
             callbacks.finished(std::move(response));
     }
