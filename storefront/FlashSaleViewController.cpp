@@ -108,18 +108,8 @@ void FlashSaleViewController::sendGetActivityList()
 void FlashSaleViewController::refreshViewBeginRefreshing(RefreshBaseView& control)
 {
     refreshBaseView = std::static_pointer_cast<RefreshBaseView>(control.shared_from_this());
-    if (&control == m_header.get()) {
-        m_dataFinished_store = false;
-        pageIndex = 1;
-        sendGetActivityList();
-        return;
-    }
-    if (m_dataFinished_store) {
-        presentMessageAlert(kAllLoadedText);
-        control.endRefreshing();
-        return;
-    }
-    sendGetActivityList();
+    storefront::pullPagedList(control, &control == m_header.get(), pageIndex, m_dataFinished_store, kAllLoadedText,
+        [this] { sendGetActivityList(); });
 }
 
 void FlashSaleViewController::endRefreshing()

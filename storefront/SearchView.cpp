@@ -106,7 +106,7 @@ void SearchCell::fill(const Card& card, const Value& result)
 // ---- overlay ----
 
 SearchView::SearchView(const Rect& frame)
-    : View(frame)
+    : StorefrontListView(frame)
 {
     setBackgroundColor(colorFromHexString("f4f4f4"));
     double top = kBarTop + kBarHeight;
@@ -117,16 +117,8 @@ SearchView::SearchView(const Rect& frame)
     addSubview(myTable);
     createTitle();
     _header = RefreshHeaderView::header();
-    _header->setScrollView(myTable);
     _footer = RefreshFooterView::footer();
-    _footer->setScrollView(myTable);
-}
-
-SearchView::~SearchView()
-{
-    _header->free();
-    _footer->free();
-    m_requests.clearRequest();
+    attach(myTable, { _header, _footer });
 }
 
 void SearchView::createTitle()
@@ -178,15 +170,8 @@ void SearchView::createTitle()
 
 void SearchView::wire()
 {
-    if (m_wired)
-        return;
-    m_wired = true;
-    auto self = std::static_pointer_cast<SearchView>(shared_from_this());
-    myTable->setDataSource(std::weak_ptr<TableViewDataSource>(self));
-    myTable->setDelegate(std::weak_ptr<TableViewDelegate>(self));
-    _header->setDelegate(std::weak_ptr<RefreshBaseViewDelegate>(self));
-    _footer->setDelegate(std::weak_ptr<RefreshBaseViewDelegate>(self));
-    search->setDelegate(std::weak_ptr<TextFieldDelegate>(self));
+    StorefrontListView::wire();
+    search->setDelegate(std::weak_ptr<TextFieldDelegate>(std::static_pointer_cast<SearchView>(shared_from_this())));
 }
 
 void SearchView::didMoveToWindow()
@@ -247,18 +232,13 @@ void SearchView::goSearchAction()
 
 void SearchView::searchWithAllProductsRequest(int page, const std::string& keyword)
 {
-    wire();
     storefront::postHudShow();
-    auto self = std::static_pointer_cast<SearchView>(shared_from_this());
-    m_requests.keep(NetWebServiceRequest::requestActionURL(kAllProductsPath,
-                        Value::object({ { "keyword", keyword }, { "pageIndex", std::to_string(page) } })),
-        kAllProductsTag, std::weak_ptr<NetWebServiceRequestDelegate>(self));
+    sendRequest(kAllProductsPath, Value::object({ { "keyword", keyword }, { "pageIndex", std::to_string(page) } }),
+        kAllProductsTag);
 }
 
 void SearchView::sendSearchRequest(int sort, int page, const std::string& keyword)
 {
-    wire();
-    auto self = std::static_pointer_cast<SearchView>(shared_from_this());
     auto parameters = Value::object({
         { "token", UserSqlList::shareUserSqlList().m_token },
         { "categoryId", "0" },
@@ -266,8 +246,7 @@ void SearchView::sendSearchRequest(int sort, int page, const std::string& keywor
         { "pageindex", std::to_string(page) },
         { "sort", std::to_string(sort) },
     });
-    m_requests.keep(NetWebServiceRequest::requestActionURL(kOwnShopPath, parameters), kOwnShopTag,
-        std::weak_ptr<NetWebServiceRequestDelegate>(self));
+    sendRequest(kOwnShopPath, parameters, kOwnShopTag);
 }
 
 void SearchView::refreshViewBeginRefreshing(RefreshBaseView& control)

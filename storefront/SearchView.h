@@ -8,8 +8,7 @@
 //
 // Made with std::make_shared; its request ends when it goes away.
 
-#include "core/NetWebServiceRequestDelegate.h"
-#include "core/RequestSlot.h"
+#include "storefront/StorefrontListView.h"
 
 #include "platform/foundation/value.h"
 #include "platform/ui/refresh_control.h"
@@ -63,13 +62,9 @@ public:
 };
 
 class SearchView
-    : public platform::View
-    , public platform::TableViewDataSource
-    , public platform::TableViewDelegate
-    , public platform::RefreshBaseViewDelegate
+    : public StorefrontListView
     , public platform::TextFieldDelegate
-    , public SearchCellDelegate
-    , public NetWebServiceRequestDelegate {
+    , public SearchCellDelegate {
 public:
     static constexpr std::int64_t kAllProductsTag = 2511;
     static constexpr std::int64_t kOwnShopTag = 2510;
@@ -77,7 +72,6 @@ public:
     static constexpr int kPageSize = 20;
 
     explicit SearchView(const platform::Rect& frame);
-    ~SearchView() override;
 
     std::string className() const override { return "SearchView"; }
 
@@ -106,8 +100,6 @@ public:
     // The keyword of the results on screen (what a pull-up continues).
     std::string m_keyword;
 
-    const NetWebServiceRequest::Pointer& runningRequest() const { return m_requests.runningRequest(); }
-
     int numberOfRowsInSection(platform::TableView&, int) override;
     std::shared_ptr<platform::TableViewCell> cellForRowAtIndexPath(platform::TableView& tableView,
         const platform::IndexPath& indexPath) override;
@@ -124,7 +116,7 @@ public:
 
 private:
     void createTitle();
-    void wire();
+    void wire() override;
     void beforeRemoveSelf();
     void startNewSearch();
     void searchWithAllProductsRequest(int page, const std::string& keyword);
@@ -134,8 +126,6 @@ private:
 
     int m_searchType { 1 };
     std::weak_ptr<SearchviewDelegate> m_delegate;
-    RequestSlot m_requests;
-    bool m_wired { false };
     bool m_tookKeyboard { false };
     // The keyword a search in flight was sent with.
     std::string m_pendingKeyword;

@@ -5,6 +5,7 @@
 #include "platform/foundation/user_defaults.h"
 #include "platform/ui/font.h"
 #include "platform/ui/navigation_controller.h"
+#include "platform/ui/refresh_control.h"
 #include "platform/ui/screen.h"
 #include "platform/ui/text_measure.h"
 #include "platform/ui/view.h"
@@ -110,6 +111,20 @@ bool pushOn(const std::shared_ptr<platform::ViewController>& host, std::shared_p
         return false;
     nav->pushViewController(std::move(page), true);
     return true;
+}
+
+void pullPagedList(platform::RefreshBaseView& control, bool pulledDown, int& pageIndex, bool& finished,
+    const char* endedText, const std::function<void()>& send)
+{
+    if (pulledDown) {
+        finished = false;
+        pageIndex = 1;
+    } else if (finished) {
+        presentMessageAlert(endedText);
+        control.endRefreshing();
+        return;
+    }
+    send();
 }
 
 double textWidth(const std::string& text, double fontSize)

@@ -6,11 +6,13 @@
 #include "core/ServerReply.h"
 #include "platform/ui/geometry.h"
 
+#include <functional>
 #include <memory>
 #include <string>
 
 namespace platform {
 class NavigationController;
+class RefreshBaseView;
 class View;
 class ViewController;
 }
@@ -49,6 +51,12 @@ void showGuestAlert();
 
 // Pushes the page, animated, onto the page's navigation stack; false when there is none.
 bool pushOn(const std::shared_ptr<platform::ViewController>& host, std::shared_ptr<platform::ViewController> page);
+
+// The pull controls of a list loaded page by page: a pull-down starts again from page 1; a pull-up asks for
+// the next page or, once the list has ended, shows `endedText` and ends the control. `send` asks for
+// `pageIndex`.
+void pullPagedList(platform::RefreshBaseView& control, bool pulledDown, int& pageIndex, bool& finished,
+    const char* endedText, const std::function<void()>& send);
 
 // A width of a text on one line in the system font of this size.
 double textWidth(const std::string& text, double fontSize);

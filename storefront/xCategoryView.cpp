@@ -3,11 +3,10 @@
 #include "commodity/S_CommodityDetailVC.h"
 #include "core/CycleScrollView.h"
 #include "core/MyShop_1_ViewController.h"
-#include "core/PreviewViewController.h"
 #include "core/UIHelpers.h"
 #include "core/UserSqlList.h"
 #include "shop/RecommendCommodityViewController.h"
-#include "storefront/HotViewController.h"
+#include "storefront/BannerPages.h"
 #include "storefront/StorefrontSupport.h"
 
 #include "platform/foundation/readings.h"
@@ -162,7 +161,7 @@ void CategoryProduct::setModel(CategoryProductModel::Pointer product)
 // ---- the tab ----
 
 xCategoryView::xCategoryView(const Rect& frame)
-    : View(frame)
+    : StorefrontListView(frame)
 {
     setBackgroundColor(colorFromHexString("f4f4f4"));
     m_tableView = std::make_shared<TableView>(Rect { 0, 0, screenWidth(), frame.height }, TableViewStyle::Grouped);
@@ -171,9 +170,8 @@ xCategoryView::xCategoryView(const Rect& frame)
     m_tableView->setSeparatorStyle(TableViewCellSeparatorStyle::None);
     addSubview(m_tableView);
     _header = RefreshHeaderView::header();
-    _header->setScrollView(m_tableView);
     _footer = RefreshFooterView::footer();
-    _footer->setScrollView(m_tableView);
+    attach(m_tableView, { _header, _footer });
     _footer->setHidden(true);
 
     m_bannerHeader = std::make_shared<View>(Rect { 0, 0, screenWidth(), size375(kBannerHeight) });
@@ -184,36 +182,10 @@ xCategoryView::xCategoryView(const Rect& frame)
     m_tableView->setTableHeaderView(m_bannerHeader);
 }
 
-xCategoryView::~xCategoryView()
-{
-    _header->free();
-    _footer->free();
-    m_requests.clearRequest();
-}
-
-void xCategoryView::wire()
-{
-    if (m_wired)
-        return;
-    m_wired = true;
-    auto self = std::static_pointer_cast<xCategoryView>(shared_from_this());
-    m_tableView->setDataSource(std::weak_ptr<TableViewDataSource>(self));
-    m_tableView->setDelegate(std::weak_ptr<TableViewDelegate>(self));
-    _header->setDelegate(std::weak_ptr<RefreshBaseViewDelegate>(self));
-    _footer->setDelegate(std::weak_ptr<RefreshBaseViewDelegate>(self));
-}
-
-void xCategoryView::didMoveToSuperview()
-{
-    View::didMoveToSuperview();
-    wire();
-}
-
 // ---- requests ----
 
 void xCategoryView::requestAds()
 {
-    wire();
     if (!isFirstRecommend)
         return;
     isFirstRecommend = false;
@@ -221,27 +193,20 @@ void xCategoryView::requestAds()
     sendAdsRequest();
 }
 
-void xCategoryView::send(const char* path, Value parameters, std::int64_t tag)
-{
-    auto self = std::static_pointer_cast<xCategoryView>(shared_from_this());
-    m_requests.keep(NetWebServiceRequest::requestActionURL(path, parameters), tag,
-        std::weak_ptr<NetWebServiceRequestDelegate>(self));
-}
-
 void xCategoryView::sendAdsRequest()
 {
-    send(kAdsPath, Value::object({ { "token", UserSqlList::shareUserSqlList().m_token }, { "categoryid", "1" } }), kAdsTag);
+    sendRequest(kAdsPath, Value::object({ { "token", UserSqlList::shareUserSqlList().m_token }, { "categoryid", "1" } }), kAdsTag);
 }
 
 void xCategoryView::sendGetCategoryRequest()
 {
-    send(kCategoriesPath, Value::object({ { "token", UserSqlList::shareUserSqlList().m_token } }), kCategoriesTag);
+    sendRequest(kCategoriesPath, Value::object({ { "token", UserSqlList::shareUserSqlList().m_token } }), kCategoriesTag);
 }
 
 void xCategoryView::sendTodayRecommedRequest()
 {
     m_dataFinished_store = false;
-    send(kRecommendPath,
+    sendRequest(kRecommendPath,
         Value::object({
             { "token", UserSqlList::shareUserSqlList().m_token },
             { "pageindex", std::to_string(_pageIndex) },
@@ -360,21 +325,8 @@ void xCategoryView::updateAdBanner()
     // Back from the grey line of an earlier empty reply.
     if (m_tableView->tableHeaderView() != m_bannerHeader)
         m_tableView->setTableHeaderView(m_bannerHeader);
-    auto ads = m_arrADs;
-    Size size = mainScorllView->frame().size();
-    // A new view on every call: the carousel's side slots may show the same page at once.
-    mainScorllView->setFetchContentViewAtIndex([ads, size](std::int64_t index) -> std::shared_ptr<View> {
-        auto image = std::make_shared<ImageView>(Rect { 0, 0, size.width, size.height });
-        image->setUserInteractionEnabled(true);
-        if (index >= 0 && static_cast<std::size_t>(index) < ads.size())
-            ImageCache::shared().setImage(image, stringOrEmpty(ads[static_cast<std::size_t>(index)]->activityImage),
-                Image::named("iphone5.png"));
-        return image;
-    });
-    auto count = static_cast<std::int64_t>(ads.size());
-    mainScorllView->setTotalPagesCount([count] { return count; });
     std::weak_ptr<xCategoryView> weak = std::static_pointer_cast<xCategoryView>(shared_from_this());
-    mainScorllView->setTapActionBlock([weak](std::int64_t index) {
+    storefront::fillBannerCarousel(*mainScorllView, m_arrADs, [weak](std::int64_t index) {
         if (auto self = weak.lock())
             self->tapAdsAction(index);
     });
@@ -475,34 +427,8 @@ void xCategoryView::tapAdsAction(std::int64_t index)
 {
     if (index < 0 || static_cast<std::size_t>(index) >= m_arrADs.size())
         return;
-    const auto& ad = *m_arrADs[static_cast<std::size_t>(index)];
-    switch (integerValue(ad.secondType)) {
-    case 3: {
-        auto page = std::make_shared<S_CommodityDetailVC>();
-        page->setM_commodityId(stringOrEmpty(ad.productID));
+    if (auto page = storefront::pageForBanner(*m_arrADs[static_cast<std::size_t>(index)], false))
         push(page);
-        break;
-    }
-    case 1: {
-        auto page = std::make_shared<HotViewController>();
-        page->setM_activityId(stringOrEmpty(ad.productID));
-        page->setM_activityName(ad.activityName);
-        page->setHeaderUrl(stringOrEmpty(ad.coverImage));
-        page->setM_type("2");
-        push(page);
-        break;
-    }
-    case 0: {
-        auto page = std::make_shared<PreviewViewController>();
-        page->discountUrl = stringOrEmpty(ad.activityUrl);
-        page->m_shareUrl = stringOrEmpty(ad.activityShareUrl);
-        page->m_activityName = stringOrEmpty(ad.activityName);
-        push(page);
-        break;
-    }
-    default:
-        break;
-    }
 }
 
 void xCategoryView::didSelectedCategoryItem(const CategoryModel::Pointer& category)

@@ -11,10 +11,9 @@
 // them when it goes away.
 
 #include "core/AdModel.h"
-#include "core/NetWebServiceRequestDelegate.h"
-#include "core/RequestSlot.h"
 #include "storefront/CategoryModel.h"
 #include "storefront/CategoryProductModel.h"
+#include "storefront/StorefrontListView.h"
 
 #include "platform/ui/refresh_control.h"
 #include "platform/ui/table_view.h"
@@ -61,12 +60,7 @@ public:
     std::shared_ptr<platform::Label> m_storeRebate;
 };
 
-class xCategoryView
-    : public platform::View
-    , public platform::TableViewDataSource
-    , public platform::TableViewDelegate
-    , public platform::RefreshBaseViewDelegate
-    , public NetWebServiceRequestDelegate {
+class xCategoryView : public StorefrontListView {
 public:
     static constexpr std::int64_t kAdsTag = 2659;
     static constexpr std::int64_t kCategoriesTag = 2513;
@@ -74,7 +68,6 @@ public:
     static constexpr int kPageSize = 20;
 
     explicit xCategoryView(const platform::Rect& frame);
-    ~xCategoryView() override;
 
     std::string className() const override { return "xCategoryView"; }
 
@@ -104,8 +97,6 @@ public:
     bool isFirstRecommend { true };
     bool m_dataFinished_store { false };
 
-    const NetWebServiceRequest::Pointer& runningRequest() const { return m_requests.runningRequest(); }
-
     int numberOfSectionsInTableView(platform::TableView&) override { return 2; }
     int numberOfRowsInSection(platform::TableView& tableView, int section) override;
     std::shared_ptr<platform::TableViewCell> cellForRowAtIndexPath(platform::TableView& tableView,
@@ -118,11 +109,8 @@ public:
     void refreshViewBeginRefreshing(platform::RefreshBaseView& control) override;
     void netRequestFinished(NetWebServiceRequest& request, const std::string& reply, const std::string&) override;
     void netRequestFailed(NetWebServiceRequest& request, const NetWebServiceError& error) override;
-    void didMoveToSuperview() override;
 
 private:
-    void wire();
-    void send(const char* path, platform::Value parameters, std::int64_t tag);
     void sendAdsRequest();
     void sendGetCategoryRequest();
     void sendTodayRecommedRequest();
@@ -131,8 +119,6 @@ private:
     void push(std::shared_ptr<platform::ViewController> page) const;
 
     std::weak_ptr<MyShop_1_ViewController> m_parentController;
-    RequestSlot m_requests;
     std::shared_ptr<platform::View> m_bannerHeader;
-    bool m_wired { false };
     int m_loadsStarted { 0 };
 };

@@ -4,9 +4,9 @@
 #include "core/CycleScrollView.h"
 #include "core/InfoWebViewController.h"
 #include "core/MyShop_1_ViewController.h"
-#include "core/PreviewViewController.h"
 #include "core/UIHelpers.h"
 #include "core/UserSqlList.h"
+#include "storefront/BannerPages.h"
 #include "storefront/FlashSaleViewController.h"
 #include "storefront/HotViewController.h"
 #include "storefront/SeeViewController.h"
@@ -75,7 +75,7 @@ std::int64_t timeNumber(const Value& value)
 }
 
 xHomeView::xHomeView(const Rect& frame)
-    : View(frame)
+    : StorefrontListView(frame)
 {
     setBackgroundColor(colorFromHexString("f4f4f4"));
     m_tableView = std::make_shared<TableView>(Rect { 0, 0, screenWidth(), frame.height }, TableViewStyle::Grouped);
@@ -84,31 +84,8 @@ xHomeView::xHomeView(const Rect& frame)
     m_tableView->setSeparatorStyle(TableViewCellSeparatorStyle::None);
     addSubview(m_tableView);
     m_header = RefreshHeaderView::header();
-    m_header->setScrollView(m_tableView);
+    attach(m_tableView, { m_header });
     createTableViewHeader();
-}
-
-xHomeView::~xHomeView()
-{
-    m_header->free();
-    m_requests.clearRequest();
-}
-
-void xHomeView::wire()
-{
-    if (m_wired)
-        return;
-    m_wired = true;
-    auto self = std::static_pointer_cast<xHomeView>(shared_from_this());
-    m_tableView->setDataSource(std::weak_ptr<TableViewDataSource>(self));
-    m_tableView->setDelegate(std::weak_ptr<TableViewDelegate>(self));
-    m_header->setDelegate(std::weak_ptr<RefreshBaseViewDelegate>(self));
-}
-
-void xHomeView::didMoveToSuperview()
-{
-    View::didMoveToSuperview();
-    wire();
 }
 
 // ---- header ----
@@ -163,20 +140,7 @@ void xHomeView::updateAdBanner()
         m_tableView->setTableHeaderView(header);
 
     std::weak_ptr<xHomeView> weak = std::static_pointer_cast<xHomeView>(shared_from_this());
-    double bannerHeight = storefront::size375(kBannerHeight);
-    auto banners = m_adBanners;
-    // A new view on every call: the carousel's side slots may show the same page at once.
-    mainScorllView->setFetchContentViewAtIndex([banners, width, bannerHeight](std::int64_t index) -> std::shared_ptr<View> {
-        auto image = std::make_shared<ImageView>(Rect { 0, 0, width, bannerHeight });
-        image->setUserInteractionEnabled(true);
-        if (index >= 0 && static_cast<std::size_t>(index) < banners.size())
-            ImageCache::shared().setImage(image, stringOrEmpty(banners[static_cast<std::size_t>(index)]->activityImage),
-                Image::named("iphone5.png"));
-        return image;
-    });
-    auto count = static_cast<std::int64_t>(banners.size());
-    mainScorllView->setTotalPagesCount([count] { return count; });
-    mainScorllView->setTapActionBlock([weak](std::int64_t index) {
+    storefront::fillBannerCarousel(*mainScorllView, m_adBanners, [weak](std::int64_t index) {
         if (auto self = weak.lock())
             self->tapAdsAction(index);
     });
@@ -209,19 +173,11 @@ void xHomeView::updateAdBanner()
 
 void xHomeView::requestAds()
 {
-    wire();
     if (!m_needRefresh)
         return;
     m_needRefresh = false;
     ++m_loadsStarted;
-    send(kAdsPath, Value::object({ { "token", UserSqlList::shareUserSqlList().m_token } }), kAdsTag);
-}
-
-void xHomeView::send(const char* path, Value parameters, std::int64_t tag)
-{
-    auto self = std::static_pointer_cast<xHomeView>(shared_from_this());
-    m_requests.keep(NetWebServiceRequest::requestActionURL(path, parameters), tag,
-        std::weak_ptr<NetWebServiceRequestDelegate>(self));
+    sendRequest(kAdsPath, Value::object({ { "token", UserSqlList::shareUserSqlList().m_token } }), kAdsTag);
 }
 
 void xHomeView::endRefreshing()
@@ -254,7 +210,7 @@ void xHomeView::netRequestFinished(NetWebServiceRequest& request, const std::str
                 m_adBanners.push_back(AdModel::modelObjectWithDictionary(element));
         }
         updateAdBanner();
-        send(kNewsPath, Value::object(), kNewsTag);
+        sendRequest(kNewsPath, Value::object(), kNewsTag);
         break;
     case kNewsTag:
         m_zixunArray.clear();
@@ -265,7 +221,7 @@ void xHomeView::netRequestFinished(NetWebServiceRequest& request, const std::str
         m_hasZixun = !m_zixunArray.empty();
         createTableViewHeader();
         updateAdBanner();
-        send(kActivitiesPath, Value::object({ { "token", UserSqlList::shareUserSqlList().m_token } }), kActivitiesTag);
+        sendRequest(kActivitiesPath, Value::object({ { "token", UserSqlList::shareUserSqlList().m_token } }), kActivitiesTag);
         break;
     case kActivitiesTag:
         if (data.isArray()) {
@@ -385,35 +341,8 @@ void xHomeView::tapAdsAction(std::int64_t index)
         return;
     if (index < 0 || static_cast<std::size_t>(index) >= m_adBanners.size())
         return;
-    const auto& banner = *m_adBanners[static_cast<std::size_t>(index)];
-    switch (integerValue(banner.secondType)) {
-    case 3: {
-        auto page = std::make_shared<S_CommodityDetailVC>();
-        page->setM_commodityId(stringOrEmpty(banner.productID));
+    if (auto page = storefront::pageForBanner(*m_adBanners[static_cast<std::size_t>(index)], true))
         push(page);
-        break;
-    }
-    case 1: {
-        auto page = std::make_shared<HotViewController>();
-        page->setM_activityId(stringOrEmpty(banner.productID));
-        page->setM_activityShareUrl(stringOrEmpty(banner.activityShareUrl));
-        page->setM_activityName(banner.activityName);
-        page->setHeaderUrl(stringOrEmpty(banner.coverImage));
-        page->setM_type("2");
-        push(page);
-        break;
-    }
-    case 0: {
-        auto page = std::make_shared<PreviewViewController>();
-        page->discountUrl = stringOrEmpty(banner.activityUrl);
-        page->m_shareUrl = stringOrEmpty(banner.activityShareUrl);
-        page->m_activityName = stringOrEmpty(banner.activityName);
-        push(page);
-        break;
-    }
-    default:
-        break;
-    }
 }
 
 void xHomeView::tapAdsActionZiXun(std::int64_t index)

@@ -15,8 +15,7 @@
 // Made with std::make_shared; the view is the delegate of its table, pull control and request, and ends
 // the request and the pull control when it goes away.
 
-#include "core/NetWebServiceRequestDelegate.h"
-#include "core/RequestSlot.h"
+#include "storefront/StorefrontListView.h"
 #include "storefront/ActivitiesList.h"
 #include "storefront/ZixunModel.h"
 #include "core/AdModel.h"
@@ -38,19 +37,13 @@ class CycleScrollView_up;
 class MyShop_1_ViewController;
 class SeeViewController;
 
-class xHomeView
-    : public platform::View
-    , public platform::TableViewDataSource
-    , public platform::TableViewDelegate
-    , public platform::RefreshBaseViewDelegate
-    , public NetWebServiceRequestDelegate {
+class xHomeView : public StorefrontListView {
 public:
     static constexpr std::int64_t kAdsTag = 2659;
     static constexpr std::int64_t kNewsTag = 2100;
     static constexpr std::int64_t kActivitiesTag = 2559;
 
     explicit xHomeView(const platform::Rect& frame);
-    ~xHomeView() override;
 
     std::string className() const override { return "xHomeView"; }
 
@@ -86,8 +79,6 @@ public:
     std::vector<ActivitiesList::Pointer> m_activityArray;
     bool m_needRefresh { true };
 
-    const NetWebServiceRequest::Pointer& runningRequest() const { return m_requests.runningRequest(); }
-
     // Table.
     int numberOfSectionsInTableView(platform::TableView&) override { return 2; }
     int numberOfRowsInSection(platform::TableView& tableView, int section) override;
@@ -102,11 +93,7 @@ public:
     void netRequestFinished(NetWebServiceRequest& request, const std::string& reply, const std::string&) override;
     void netRequestFailed(NetWebServiceRequest& request, const NetWebServiceError& error) override;
 
-    void didMoveToSuperview() override;
-
 private:
-    void wire();
-    void send(const char* path, platform::Value parameters, std::int64_t tag);
     void createTableViewHeader();
     void updateAdBanner();
     void updateActivities();
@@ -118,8 +105,6 @@ private:
 
     std::weak_ptr<MyShop_1_ViewController> m_parentController;
     std::weak_ptr<SeeViewController> m_seeController;
-    RequestSlot m_requests;
-    bool m_wired { false };
     int m_loadsStarted { 0 };
     std::shared_ptr<platform::View> m_tickerStrip;
 };
