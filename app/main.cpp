@@ -198,7 +198,7 @@ int main(int argc, char** argv)
     platform::SdlWindow window;
     std::string error;
     if (!window.open(kWindowTitle, error)) {
-        platform::SystemLog::shared().write("no display (" + error + "); running headless");
+        platform::SystemLog::shared().write("cannot open a window (" + error + "); running headless");
         return runHeadless(delegate);
     }
     window.onEscape = [] { tapBackArrowOfTopPage(); };

@@ -13,6 +13,8 @@
 #include "platform/ui/table_view.h"
 #include "platform/ui/window.h"
 
+#include "frame_surface.h"
+
 #include <benchmark/benchmark.h>
 
 #include <memory>
@@ -22,7 +24,6 @@ using namespace platform;
 
 namespace {
 
-constexpr double kScale = 2;
 constexpr Size kDevice { 375, 667 };
 
 // A goods page as the app builds them: the title bar, a picture, texts and two buttons.
@@ -77,22 +78,6 @@ public:
     }
 };
 
-// The window's pixels at 2x.
-struct Surface {
-    int width = static_cast<int>(kDevice.width * kScale);
-    int height = static_cast<int>(kDevice.height * kScale);
-    std::vector<unsigned char> pixels = std::vector<unsigned char>(static_cast<size_t>(width) * height * 4);
-
-    void draw()
-    {
-        DisplayPass::run();
-        std::vector<const View*> layers;
-        auto screen = DisplayPass::screenLayers();
-        for (auto& layer : screen)
-            layers.push_back(layer.get());
-        renderLayersInto(layers, { pixels.data(), width, height, width * 4 }, kScale);
-    }
-};
 
 std::shared_ptr<Window> makeWindow()
 {
@@ -111,7 +96,7 @@ static void BM_FrameOfSamplePage(benchmark::State& state)
     auto navigation = NavigationController::create(page);
     navigation->setNavigationBarHidden(true, false);
     window->setRootViewController(navigation);
-    Surface surface;
+    FrameSurface surface { kDevice };
     surface.draw();
     bool flip = false;
     for (auto _ : state) {
@@ -131,7 +116,7 @@ static void BM_FrameOfTableScrolledOneStep(benchmark::State& state)
     auto table = std::make_shared<TableView>(window->bounds());
     table->setDataSource(rows);
     window->addSubview(table);
-    Surface surface;
+    FrameSurface surface { kDevice };
     surface.draw();
     double step = 10;
     for (auto _ : state) {

@@ -324,10 +324,8 @@ void AppDelegate::handleServerTimeReply(const Value& reply)
 {
     const auto& data = reply["Data"];
     std::optional<std::string> serverTime;
-    if (resultCode(reply) == ResultCodes::Success && data.isString()) {
-        if (auto cipher = platform::base64Decode(data.asString()))
-            serverTime = SecurityUtil::decryptAESData(*cipher, SecurityUtil::appAESKey());
-    }
+    if (resultCode(reply) == ResultCodes::Success && data.isString())
+        serverTime = SecurityUtil::decryptServerText(data.asString());
     if (!serverTime) {
         showNetworkFailure();
         return;

@@ -114,7 +114,8 @@ public:
 
     // "yyyy-MM-dd HH:mm:ss" -> "yyyyMMddHHmmss", announced with "CreateTimerNotification"; a text without
     // "-" (or one that does not read as such a time) comes back unchanged and is not announced.
-    std::string backYMDStrWithDateStr(const std::string& dateText);
+    // The login and registration pages announce their server time through it as well.
+    static std::string backYMDStrWithDateStr(const std::string& dateText);
     // Restarts the one-second tick from a posted "yyyyMMddHHmmss" text; other notifications are ignored.
     void createTimer(const platform::Notification& notification);
     void changeTime() { m_AddingTimeSeconds += 1; }

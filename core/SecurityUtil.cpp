@@ -34,3 +34,11 @@ std::string SecurityUtil::appAESKey()
 {
     return platform::Settings::current().text("aes_key");
 }
+
+std::optional<std::string> SecurityUtil::decryptServerText(std::string_view base64Text)
+{
+    auto cipher = platform::base64Decode(base64Text);
+    if (!cipher)
+        return std::nullopt;
+    return decryptAESData(*cipher, appAESKey());
+}

@@ -22,4 +22,8 @@ public:
 
     // The app's AES key text, from the settings.
     static std::string appAESKey();
+
+    // A base64 text from the server, decoded and decrypted under the app's key (the server time, the
+    // image code). No text when it is not base64 or does not decrypt.
+    static std::optional<std::string> decryptServerText(std::string_view base64Text);
 };

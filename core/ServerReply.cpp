@@ -37,3 +37,9 @@ std::string ServerReply::message() const
 {
     return platform::stringOrEmpty(root["Message"]);
 }
+
+std::string ServerReply::messageOr(std::string_view fallback) const
+{
+    auto text = message();
+    return text.empty() ? std::string(fallback) : text;
+}

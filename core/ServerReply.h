@@ -40,4 +40,7 @@ struct ServerReply {
     std::int64_t totalCount() const;
     // `Message` as text (empty when absent).
     std::string message() const;
+    // `Message` as it is shown to the user: a reply that is unreadable or carries no text shows
+    // `fallback` instead of an empty alert.
+    std::string messageOr(std::string_view fallback) const;
 };

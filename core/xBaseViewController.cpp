@@ -151,7 +151,7 @@ bool xBaseViewController::acceptReply(const ServerReply& reply)
     if (reply.sessionExpired())
         sessionExpired();
     else
-        presentMessageAlert(reply.message());
+        presentMessageAlert(reply.messageOr(kNetworkPoorText));
     return false;
 }
 

@@ -156,16 +156,6 @@ HttpError errorFor(CURLcode code)
     }
 }
 
-HttpError replyTooLarge()
-{
-    return { HttpError::kReplyTooLarge, "返回数据过大" };
-}
-
-HttpError undecodableReply()
-{
-    return { HttpError::kUndecodableReply, "返回数据无法解码" };
-}
-
 // Replaces the bytes by their text in the given Content-Type's character set; false (bytes untouched) when
 // they cannot be decoded. UTF-8 bytes are only checked, not copied.
 bool decodeInPlace(std::string& bytes, std::string_view contentType)
@@ -433,7 +423,7 @@ void HttpClient::collectDone()
 void HttpClient::complete(const std::shared_ptr<State>& state, int curlCode)
 {
     if (state->tooLarge || curlCode == CURLE_FILESIZE_EXCEEDED) {
-        fail(state, replyTooLarge());
+        fail(state, HttpError::replyTooLarge());
         return;
     }
     if (curlCode != CURLE_OK) {
@@ -453,7 +443,7 @@ void HttpClient::complete(const std::shared_ptr<State>& state, int curlCode)
         if (decodeInPlace(response.data, contentType)) {
             response.text = std::move(response.data);
         } else if (status >= 200 && status < 300) {
-            fail(state, undecodableReply());
+            fail(state, HttpError::undecodableReply());
             return;
         }
         response.data = std::string();

@@ -89,6 +89,8 @@ struct HttpError {
 
     static HttpError noConnection() { return { 1, "未连接网络" }; }
     static HttpError timedOut() { return { 2, "网络连接超时" }; }
+    static HttpError replyTooLarge() { return { kReplyTooLarge, "返回数据过大" }; }
+    static HttpError undecodableReply() { return { kUndecodableReply, "返回数据无法解码" }; }
 };
 
 struct HttpCallbacks {

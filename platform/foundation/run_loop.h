@@ -140,6 +140,9 @@ public:
     WatchId addTurnObserver(std::function<void()> callback);
     void removeTurnObserver(WatchId id);
 
+    // Real time in seconds on a clock that never jumps (not the app clock), for measuring waits.
+    static double steadyNow();
+
     // Driving the loop.
     // Waits up to maxWaitSeconds of real time for something to do (no wait when something is ready), then runs
     // ready I/O callbacks, posted tasks, due timers (system clock only) and due real-time deadlines.
@@ -170,7 +173,6 @@ private:
         std::function<void()> done;
     };
 
-    static double steadyNow();
     static bool firesBefore(const Timer& a, const Timer& b);
     std::uint64_t nextOrder() { return ++m_orderCounter; }
     bool hasPosted();

@@ -158,10 +158,10 @@ struct ScriptedTransport::Exchange {
             response.headers.emplace_back("Content-Type", reply.contentType);
         response.headers.insert(response.headers.end(), reply.headers.begin(), reply.headers.end());
         auto text = decodeResponseText(response.data, response.header("Content-Type"));
-        // As the network path: a text reply that cannot be decoded fails like a transport failure.
+        // As the network client: a successful reply wanted as text that cannot be decoded is a failure.
         if (!text && record.request.replyForm == HttpReplyForm::Text && reply.status >= 200 && reply.status < 300) {
             if (callbacks.failed)
-                callbacks.failed(HttpError { HttpError::kUndecodableReply, "返回数据无法解码" });
+                callbacks.failed(HttpError::undecodableReply());
             return;
         }
         response.text = text.value_or(std::string());

@@ -19,6 +19,7 @@
 #include "platform/ui/message_compose_view_controller.h"
 #include "platform/ui/overlay_window.h"
 #include "platform/ui/pasteboard.h"
+#include "platform/ui/photo_library.h"
 #include "platform/ui/screen.h"
 #include "platform/ui/status_indicator.h"
 #include "platform/ui/text_input.h"
@@ -100,6 +101,7 @@ void resetSharedStateForTests()
     KeyboardManager::shared().resetForTests();
     Application::shared().resetForTests();
     ImageCache::shared().resetForTests();
+    PhotoLibrary::shared().resetForTests();
     WebView::setAutoFinish(false);
     PushClient::shared().resetForTests();
     ShareKit::shared().resetForTests();

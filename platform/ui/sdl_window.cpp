@@ -16,8 +16,9 @@
 
 #include <SDL.h>
 
-#include <chrono>
+#include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <ctime>
 #include <filesystem>
 #include <limits>
@@ -31,12 +32,8 @@ namespace {
 constexpr double kEventInterval = 0.008;
 // Points the content moves for one notch of the mouse wheel.
 constexpr double kWheelStep = 40;
-
-double steadySeconds()
-{
-    using namespace std::chrono;
-    return duration<double>(steady_clock::now().time_since_epoch()).count();
-}
+// Dots per inch of a display of standard density.
+constexpr double kStandardDpi = 96;
 
 // "pockabell-20260101-120000.png" in the current folder; a number is added when that name is taken.
 std::string screenshotName()
@@ -74,6 +71,8 @@ struct SdlWindow::State {
     int pixelWidth { 0 };
     int pixelHeight { 0 };
     double scale { 1 };
+    // Window coordinates per point.
+    double zoom { 1 };
     std::uint64_t drawnChanges { std::numeric_limits<std::uint64_t>::max() };
     bool open { false };
     bool textInput { false };
@@ -124,16 +123,44 @@ bool SdlWindow::open(const std::string& title, std::string& error)
     auto& s = *m_state;
     if (s.open)
         return true;
+    // Without a desktop session only a driver asked for by name is tried (a console's, say).
+    if (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY") && !std::getenv("SDL_VIDEODRIVER")) {
+        error = "no display: neither DISPLAY nor WAYLAND_DISPLAY is set";
+        return false;
+    }
     if (SDL_Init(SDL_INIT_VIDEO) != 0) {
         error = SDL_GetError();
         return false;
     }
     s.open = true;
+    auto fail = [&](std::string reason) {
+        error = std::move(reason);
+        m_state = std::make_unique<State>();   // closes what was opened
+        return false;
+    };
+    // Drivers that draw where nobody sees it do not count as a display.
+    std::string driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
+    if (driver == "offscreen" || driver == "dummy")
+        return fail("SDL's \"" + driver + "\" video driver shows nothing");
+    // Where the system has no logical points for windows (X11), a display of high density gets a window
+    // of whole multiples of the phone's points.
+    float dpi = 0;
+    if (SDL_GetDisplayDPI(0, nullptr, &dpi, nullptr) == 0 && dpi > 0)
+        s.zoom = std::max(1.0, std::round(dpi / kStandardDpi));
     Size size = Screen::main().bounds().size();
-    int width = static_cast<int>(std::lround(size.width));
-    int height = static_cast<int>(std::lround(size.height));
+    int width = static_cast<int>(std::lround(size.width * s.zoom));
+    int height = static_cast<int>(std::lround(size.height * s.zoom));
     s.window = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
         SDL_WINDOW_ALLOW_HIGHDPI);
+    if (s.window) {
+        // A system with logical points (a drawable larger than the window) scales by itself.
+        int drawable = 0;
+        SDL_GetWindowSizeInPixels(s.window, &drawable, nullptr);
+        if (drawable > width && s.zoom > 1) {
+            s.zoom = 1;
+            SDL_SetWindowSize(s.window, static_cast<int>(std::lround(size.width)), static_cast<int>(std::lround(size.height)));
+        }
+    }
     if (s.window)
         s.renderer = SDL_CreateRenderer(s.window, -1, 0);
     if (s.renderer)
@@ -141,11 +168,9 @@ bool SdlWindow::open(const std::string& title, std::string& error)
     if (s.pixelWidth > 0)
         s.texture = SDL_CreateTexture(
             s.renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, s.pixelWidth, s.pixelHeight);
-    if (!s.texture) {
-        error = SDL_GetError();
-        return false;
-    }
-    s.scale = static_cast<double>(s.pixelWidth) / width;
+    if (!s.texture)
+        return fail(SDL_GetError());
+    s.scale = s.pixelWidth / size.width;
     SDL_StopTextInput();
 
     // The display pass runs first at the end of a turn, then the window shows what it left.
@@ -197,7 +222,7 @@ void SdlWindow::run()
     auto& loop = RunLoop::main();
     bool closed = false;
 
-    auto points = [&](int x, int y) { return Point { static_cast<double>(x), static_cast<double>(y) }; };
+    auto points = [&](int x, int y) { return Point { x / s.zoom, y / s.zoom }; };
 
     auto screenshot = [&] {
         std::string name = screenshotName();
@@ -206,7 +231,7 @@ void SdlWindow::run()
 
     auto press = [&](Point p) {
         s.moved = false;
-        s.downTime = steadySeconds();
+        s.downTime = RunLoop::steadyNow();
         s.pressOnPanel = Keyboard::shared().isVisible() && Keyboard::shownFrame().contains(p)
             && !OverlayWindow::shared()->hitTest(p);
         if (s.pressOnPanel)
@@ -221,7 +246,7 @@ void SdlWindow::run()
     auto restEnds = [&] {
         if (!s.moved) {
             s.moved = true;
-            s.finger.hold(steadySeconds() - s.downTime);
+            s.finger.hold(RunLoop::steadyNow() - s.downTime);
         }
     };
     auto drag = [&](Point p) {
@@ -317,7 +342,10 @@ void SdlWindow::run()
                     release(points(event.button.x, event.button.y));
                 break;
             case SDL_MOUSEWHEEL:
-                wheel(event.wheel.x, event.wheel.y);
+                if (event.wheel.direction == SDL_MOUSEWHEEL_FLIPPED)
+                    wheel(-event.wheel.x, -event.wheel.y);
+                else
+                    wheel(event.wheel.x, event.wheel.y);
                 break;
             case SDL_TEXTINPUT:
                 if (auto* input = TextInput::firstResponder())
@@ -334,9 +362,15 @@ void SdlWindow::run()
         bool editing = TextInput::firstResponder() != nullptr;
         if (editing != s.textInput) {
             s.textInput = editing;
-            if (editing)
+            if (editing) {
+                // An input method puts its candidates next to the field.
+                auto view = TextInput::firstResponderView();
+                Rect field = view ? view->convertRectTo(view->bounds(), nullptr) : Rect {};
+                SDL_Rect area { static_cast<int>(field.x * s.zoom), static_cast<int>(field.y * s.zoom),
+                    static_cast<int>(field.width * s.zoom), static_cast<int>(field.height * s.zoom) };
+                SDL_SetTextInputRect(&area);
                 SDL_StartTextInput();
-            else
+            } else
                 SDL_StopTextInput();
         }
         if (closed) {

@@ -9,7 +9,6 @@
 #include "platform/ui/touch.h"
 #include "platform/ui/view_inspector.h"
 
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -25,12 +24,6 @@ constexpr double kQuietSpell = 0.15;
 constexpr double kSettleBound = 30;
 // Steps of a drag's finger.
 constexpr int kDragSteps = 10;
-
-double steadySeconds()
-{
-    using namespace std::chrono;
-    return duration<double>(steady_clock::now().time_since_epoch()).count();
-}
 
 std::string_view trim(std::string_view text)
 {
@@ -198,7 +191,7 @@ bool Tour::settle(double boundSeconds)
     return loop.runUntil(
         [&] {
             bool busy = HttpClient::shared().activeCount() > 0 || Animation::runningCount() > 0;
-            double now = steadySeconds();
+            double now = RunLoop::steadyNow();
             if (busy) {
                 quietSince = -1;
                 return false;

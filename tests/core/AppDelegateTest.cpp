@@ -236,7 +236,7 @@ TEST_F(AppDelegateTest, LoggedOutLaunchShowsTheLoginPageAndSendsNothing)
 
     EXPECT_EQ(firstScreen(), "RootViewController");
     EXPECT_TRUE(driver.navigationController()->isNavigationBarHidden());
-    EXPECT_EQ(defaults().stringForKey("boot_animation"), "1");
+    // The login page plays the launch slide itself (its tests follow it).
     EXPECT_EQ(delegate->HUD()->superview(), driver.rootPage()->view());
     EXPECT_EQ(delegate->cover(), nullptr);
     EXPECT_FALSE(delegate->runningRequest());
@@ -372,6 +372,9 @@ TEST_F(AppDelegateTest, RefusedLoginShowsTheLoginPageAndKeepsTheStoredAccount)
     EXPECT_EQ(secureStore().stringForKey("PASSWORD"), kPassword);
     EXPECT_THAT(requestPaths(), ElementsAre(apiPath(kServerTime), apiPath(kLogin)));
     EXPECT_TRUE(driver.alerts().empty());
+    // The delegate's cover is gone; the login page's own launch slide ends within its 0.8 seconds.
+    EXPECT_EQ(delegate->cover(), nullptr);
+    platform::RunLoop::main().advance(1);
     EXPECT_EQ(driver.viewWithTag(AppDelegate::kCoverTag), nullptr);
     EXPECT_EQ(delegate->HUD()->superview(), driver.rootPage()->view());
     for (auto& hud : driver.viewsOfType<platform::ProgressHUD>())

@@ -260,8 +260,9 @@ TEST_F(BasePageTest, ReplyConventions)
              { R"({"ResultCode":"1000","Data":"ok"})", true, {}, nullptr },
              { R"({"ResultCode":1009,"Message":"请重新登录"})", false, { "GETSESSION", "HUD_HIDDEN_NOTIFICATION" }, nullptr },
              { R"({"ResultCode":1002,"Message":"参数错误"})", false, {}, "参数错误" },
-             { R"({"ResultCode":7001,"Message":null})", false, {}, "" },
-             { "not json", false, {}, "" },
+             // A refusal without a text to show, or a reply that is not JSON, shows the network text.
+             { R"({"ResultCode":7001,"Message":null})", false, {}, kNetworkPoorText },
+             { "not json", false, {}, kNetworkPoorText },
          }) {
         SCOPED_TRACE(c.reply);
         NotificationCenter::defaultCenter().startRecording();

@@ -55,8 +55,11 @@ TEST(SdlWindowTest, ClickThroughTheEventQueueTapsAndTheWindowShowsIt)
     SdlWindow sdl;
     std::string error;
     ASSERT_TRUE(sdl.open("Pockabell", error)) << error;
-    pushButtonEvent(SDL_MOUSEBUTTONDOWN, 70, 130);
-    pushButtonEvent(SDL_MOUSEBUTTONUP, 70, 130);
+    // Window coordinates: on a display of high density the window has more than one per point.
+    int x = static_cast<int>(70 * sdl.scale());
+    int y = static_cast<int>(130 * sdl.scale());
+    pushButtonEvent(SDL_MOUSEBUTTONDOWN, x, y);
+    pushButtonEvent(SDL_MOUSEBUTTONUP, x, y);
     SDL_Event quit {};
     quit.type = SDL_QUIT;
     SDL_PushEvent(&quit);

@@ -12,8 +12,6 @@
 #include "platform/ui/application.h"
 #include "platform/ui/image_cache.h"
 #include "platform/ui/overlay_window.h"
-#include "platform/ui/photo_library.h"
-#include "platform/foundation/run_loop.h"
 #include "platform/ui/status_indicator.h"
 #include "platform/testing/test_driver.h"
 #include "platform/testing/test_environment.h"
@@ -29,7 +27,6 @@ namespace test_support {
 inline void resetScreenState()
 {
     platform::resetSharedStateForTests();
-    platform::PhotoLibrary::shared().resetForTests();
 }
 
 class ScreenTest : public ::testing::Test {
