@@ -36,6 +36,19 @@ void BM_ParseStrictProductReply(benchmark::State& state)
 }
 BENCHMARK(BM_ParseStrictProductReply);
 
+// Building the same tree by copying it (every text and container allocated, nothing read): the part of
+// reading that the tree itself costs.
+void BM_CopyProductReply(benchmark::State& state)
+{
+    const platform::Value value = *platform::parseLenient(productReply());
+    for (auto _ : state) {
+        platform::Value copy = value;
+        benchmark::DoNotOptimize(copy);
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * static_cast<std::int64_t>(productReply().size()));
+}
+BENCHMARK(BM_CopyProductReply);
+
 void BM_DumpProductReply(benchmark::State& state)
 {
     const platform::Value value = *platform::parseLenient(productReply());

@@ -6,6 +6,7 @@
 #include "core/BootPageViewController.h"
 #include "core/InfoWebViewController.h"
 #include "core/MyShop_1_ViewController.h"
+#include "core/RemoteNotificationManager.h"
 #include "core/OrderBaseModel.h"
 #include "core/SecurityUtil.h"
 #include "core/ServerReply.h"
@@ -98,6 +99,22 @@ AppDelegate::~AppDelegate()
 std::shared_ptr<AppDelegate> AppDelegate::sharedDelegate()
 {
     return std::dynamic_pointer_cast<AppDelegate>(platform::Application::shared().delegate());
+}
+
+AppDelegate::AppDelegate()
+{
+    pushRouting.startUp = [](const Value& launchOptions) {
+        RemoteNotificationManager::didFinishLaunchingWithOptions(launchOptions);
+    };
+    pushRouting.didRegisterDeviceToken = [](const std::string& token, const std::string& service) {
+        RemoteNotificationManager::didRegisterForRemoteNotificationsWithDeviceToken(token, service);
+    };
+    pushRouting.didFailToRegister = [](const std::string& error) {
+        RemoteNotificationManager::didFailToRegisterForRemoteNotificationsWithError(error);
+    };
+    pushRouting.didReceiveRemoteNotification = [](const Value& payload) {
+        RemoteNotificationManager::shareRemoteNotification().didReceiveRemoteNotification(payload);
+    };
 }
 
 void AppDelegate::observe(const char* name, void (*handler)(AppDelegate&, const platform::Notification&))

@@ -57,7 +57,8 @@ public:
     static constexpr int kCoverTag = 211;
     static constexpr int kFailureAlertTag = 492;
 
-    AppDelegate() = default;
+    // The push hooks start out routed through the remote-notification manager.
+    AppDelegate();
     ~AppDelegate() override;
     AppDelegate(const AppDelegate&) = delete;
     AppDelegate& operator=(const AppDelegate&) = delete;
@@ -65,7 +66,8 @@ public:
     // The delegate of the running application, if it is one of these.
     static std::shared_ptr<AppDelegate> sharedDelegate();
 
-    // Where push events go on from the delegate: the push routing's entry points. Empty hooks are skipped.
+    // Where push events go on from the delegate: the push routing's entry points. Empty hooks are skipped;
+    // tests may replace them.
     struct PushRouting {
         // At launch, with the launch options.
         std::function<void(const platform::Value& launchOptions)> startUp;

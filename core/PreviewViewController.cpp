@@ -201,6 +201,5 @@ Value PreviewViewController::shareContent() const
 
 void PreviewViewController::onShare()
 {
-    // The share sheet is not part of the app yet; it will take this content with this page.
-    (void)shareContent();
+    UserSqlList::shareUserSqlList().shareData(shareContent(), self());
 }

@@ -2,24 +2,39 @@
 
 #include "platform/foundation/system_log.h"
 
+#include <algorithm>
 #include <array>
+#include <cctype>
 #include <set>
 #include <string>
 
 namespace {
 
-constexpr std::array<const char*, 21> kSecretFields {
+// Matched in any letter case.
+constexpr std::array<const char*, 19> kSecretFields {
     "password", "newPassword", "repeatNewPassword", "oldPwd", "newPwd", "strLoginPass", "strPayPass",
     "strOldPass", "strNewPass", "signcode", "smscode", "RndCode", "verifyCode", "vcode", "key", "token",
-    "passport", "passPort", "bankaccount", "realname", "data",
+    "passport", "bankaccount", "realname",
 };
+
+// Matched only as written: the refund's "data" field is secret, but every reply carries its payload
+// under "Data", which the log must keep.
+constexpr std::array<const char*, 1> kExactCaseSecretFields { "data" };
+
+bool equalIgnoringCase(std::string_view a, std::string_view b)
+{
+    return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
+        return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
+    });
+}
 
 }
 
 void installSecretFieldMasking()
 {
     static const bool installed = [] {
-        platform::SystemLog::shared().setSecretFields(std::set<std::string>(kSecretFields.begin(), kSecretFields.end()));
+        platform::SystemLog::shared().setSecretFields(std::set<std::string>(kSecretFields.begin(), kSecretFields.end()),
+            std::set<std::string>(kExactCaseSecretFields.begin(), kExactCaseSecretFields.end()));
         return true;
     }();
     (void)installed;
@@ -28,6 +43,10 @@ void installSecretFieldMasking()
 bool isSecretField(std::string_view name)
 {
     for (const char* secret : kSecretFields) {
+        if (equalIgnoringCase(name, secret))
+            return true;
+    }
+    for (const char* secret : kExactCaseSecretFields) {
         if (name == secret)
             return true;
     }

@@ -7,6 +7,6 @@
 // replies and addresses. Safe to call more than once.
 void installSecretFieldMasking();
 
-// Whether a field of that exact name holds a secret. The log masks such values line by line, so a
+// Whether a field of that name (in any letter case; "data" only as written) holds a secret. The log masks such values line by line, so a
 // writer whose value may span several lines (base64 broken into lines) masks it whole itself.
 bool isSecretField(std::string_view name);

@@ -30,7 +30,7 @@ ServerReply ServerReply::fromText(std::string_view replyText)
 
 std::int64_t ServerReply::totalCount() const
 {
-    return platform::integerValue(platform::stringOrEmpty(root["TotalCount"]));
+    return platform::integerValue(root["TotalCount"]);
 }
 
 std::string ServerReply::message() const

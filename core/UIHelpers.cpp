@@ -122,6 +122,15 @@ double screenFactor375()
     return 1;
 }
 
+void scaleSubviewsFor375(platform::View& view)
+{
+    double factor = screenFactor375();
+    for (auto& sub : view.subviews()) {
+        platform::Rect f = sub->frame();
+        sub->setFrame({ f.x * factor, f.y * factor, f.width * factor, f.height * factor });
+    }
+}
+
 bool checkInput(std::string_view text)
 {
     bool refused = text.find_first_of("\";'&") != std::string_view::npos || text.find("||") != std::string_view::npos;

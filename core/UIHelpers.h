@@ -26,6 +26,8 @@ void scaleSubviewsForScreen(platform::View& view);
 // The factor of horizontal measures drawn for a 375-point-wide screen: 320/375 on a screen 320 points wide,
 // else 1.104 on a screen 736 points high, else 1.
 double screenFactor375();
+// Multiplies x, y, width and height of each direct subview's frame (not deeper) by screenFactor375().
+void scaleSubviewsFor375(platform::View& view);
 
 // The screening of typed free text: a text containing a double quote, ";", "'", "&" or "||" is refused with
 // the message alert "您输入了非法字符" (false); anything else passes, the empty text included.

@@ -1,5 +1,9 @@
 #include "core/UserSqlList.h"
 
+#include "platform/ui/animation.h"
+#include "platform/ui/gesture_recognizer.h"
+#include "platform/ui/screen.h"
+#include "platform/ui/window.h"
 #include "platform/foundation/files.h"
 #include "platform/vendors/push_client.h"
 #include "platform/foundation/readings.h"
@@ -355,4 +359,120 @@ void UserSqlList::tagsAliasCallback(int code, const std::set<std::string>&, cons
         if (auto self = weakSelf.lock())
             self->registerPushTags();
     });
+}
+
+// ---- share sheet ----
+
+namespace {
+
+constexpr double kSheetSlideDuration = 0.2;
+constexpr double kDimAlpha = 0.8;
+
+// The shared address with the mark that it went out from this app.
+std::string markedAsShared(const std::string& url)
+{
+    return url + (url.find('?') != std::string::npos ? "&isshared=ios" : "?isshared=ios");
+}
+
+}
+
+void UserSqlList::shareData(const platform::Value& shareDict, const std::shared_ptr<platform::ViewController>& page)
+{
+    using namespace platform;
+    m_shareVC = page;
+    m_shareDict = shareDict;
+    if (m_blackBG)
+        m_blackBG->removeFromSuperview();
+    if (m_sheetView)
+        m_sheetView->removeFromSuperview();
+
+    auto window = Window::keyWindow();
+    auto root = window ? window->rootViewController() : nullptr;
+    if (!root)
+        return;
+    auto host = root->view();
+    Rect screen = Screen::main().bounds();
+    double width = screen.width;
+    double height = screen.height;
+
+    m_blackBG = std::make_shared<View>(Rect { 0, 0, width, height });
+    m_blackBG->setBackgroundColor(Color::black());
+    m_blackBG->setAlpha(kDimAlpha);
+    host->addSubview(m_blackBG);
+
+    m_sheetView = MySheetView::create({ 0, height, width, height });
+    m_sheetView->setBackgroundColor(Color::clear());
+    m_sheetView->delegate = std::weak_ptr<MySheetViewDelegate>(shared_from_this());
+    auto tap = std::make_shared<TapGestureRecognizer>();
+    tap->onAction = [weak = weak_from_this()](GestureRecognizer&) {
+        if (auto self = weak.lock())
+            self->removeShareView();
+    };
+    m_sheetView->addGestureRecognizer(tap);
+    host->addSubview(m_sheetView);
+    animate(kSheetSlideDuration, [&] { m_sheetView->setFrame({ 0, 0, width, height }); }, {}, m_sheetView);
+
+    auto& sheet = *m_sheetView;
+    sheet.m_content = stringOrEmpty(shareDict["content"]);
+    sheet.m_defaultContent = stringOrEmpty(shareDict["defaultcontent"]);
+    sheet.m_title = stringOrEmpty(shareDict["title"]);
+    sheet.m_url = markedAsShared(stringOrEmpty(shareDict["url"]));
+    sheet.m_description = stringOrEmpty(shareDict["description"]);
+    sheet.m_imageUrl = stringOrEmpty(shareDict["image"]);
+    sheet.m_isShareProduct = boolValue(shareDict["isProudct"]);
+    sheet.m_productId = stringOrEmpty(shareDict["productId"]);
+}
+
+void UserSqlList::removeShareView()
+{
+    using namespace platform;
+    if (!m_sheetView)
+        return;
+    Rect screen = Screen::main().bounds();
+    auto sheet = m_sheetView;
+    animate(kSheetSlideDuration, [&] { sheet->setFrame({ 0, screen.height, screen.width, screen.height }); }, {}, sheet);
+    if (m_blackBG)
+        m_blackBG->setHidden(true);
+}
+
+void UserSqlList::shareSuccessed()
+{
+    if (m_blackBG)
+        m_blackBG->removeFromSuperview();
+    if (m_sheetView)
+        m_sheetView->removeFromSuperview();
+    m_blackBG.reset();
+    m_sheetView.reset();
+}
+
+void UserSqlList::openMessageView()
+{
+    using namespace platform;
+    auto page = m_shareVC.lock();
+    if (!page || !MessageComposeViewController::canSendText())
+        return;
+    auto composer = MessageComposeViewController::create();
+    composer->body = stringOrEmpty(m_shareDict["title"]) + stringOrEmpty(m_shareDict["content"]) + stringOrEmpty(m_shareDict["url"]);
+    composer->messageComposeDelegate = std::weak_ptr<MessageComposeViewControllerDelegate>(shared_from_this());
+    page->presentViewController(composer, true);
+}
+
+void UserSqlList::didFinishWithResult(platform::MessageComposeViewController& composer, platform::MessageComposeResult result)
+{
+    using namespace platform;
+    switch (result) {
+    case MessageComposeResult::Sent:
+        SystemLog::shared().write("Message sent");
+        shareSuccessed();
+        break;
+    case MessageComposeResult::Cancelled:
+        SystemLog::shared().write("Message cancelled");
+        break;
+    case MessageComposeResult::Failed:
+        SystemLog::shared().write("Message failed");
+        break;
+    }
+    if (auto page = m_shareVC.lock())
+        page->dismissViewControllerAnimated(true);
+    (void)composer;
 }

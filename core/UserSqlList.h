@@ -1,6 +1,8 @@
 #pragma once
 
+#include "core/MySheetView.h"
 #include "platform/foundation/value.h"
+#include "platform/ui/message_compose_view_controller.h"
 
 #include <cstdint>
 #include <memory>
@@ -10,7 +12,10 @@
 
 namespace platform {
 class Timer;
+class View;
+class ViewController;
 }
+
 
 // The session store: the state every page shares while the app runs. It holds the logged-in owner's
 // store data with the session token, the values that the checkout and payment pages hand to each other,
@@ -20,7 +25,10 @@ class Timer;
 // One shared instance, reached through shareUserSqlList(). Fields are plain members, read and written on
 // the main thread. Nothing of it is written to disk except "ISLOGIN" and "tuneo_tips_show" in the user
 // defaults (the password lives in the secure store and is not handled here).
-class UserSqlList : public std::enable_shared_from_this<UserSqlList> {
+class UserSqlList
+    : public std::enable_shared_from_this<UserSqlList>
+    , public MySheetViewDelegate
+    , public platform::MessageComposeViewControllerDelegate {
 public:
     // The shared instance, created on first use (which also prepares the cache file).
     static UserSqlList& shareUserSqlList();
@@ -112,6 +120,26 @@ public:
 
     // Deletes every row.
     void deleteAllNewsRecord();
+
+    // ---- share sheet ----
+
+    // Dims the key window's first screen and slides up the share sheet for the dictionary ("content",
+    // "defaultcontent", "image", "title", "url", "description", "isProudct", "productId"); the page
+    // presents the text-message composer. A sheet already up is replaced.
+    void shareData(const platform::Value& shareDict, const std::shared_ptr<platform::ViewController>& page);
+    // Slides the sheet back down and hides the dim view; both stay until the next share replaces them.
+    void removeShareView();
+    // After a successful share: the dim view and the sheet go at once.
+    void shareSuccessed() override;
+    // The text-message target: a composer with title + content + address, presented by the sharing page;
+    // nothing when the device cannot send texts or the page has gone.
+    void openMessageView() override;
+    void didFinishWithResult(platform::MessageComposeViewController& composer, platform::MessageComposeResult result) override;
+
+    std::weak_ptr<platform::ViewController> m_shareVC;   // held weakly: a closed page is not kept alive
+    platform::Value m_shareDict;
+    std::shared_ptr<platform::View> m_blackBG;
+    std::shared_ptr<MySheetView> m_sheetView;
 
     // ---- login and push tags ----
 

@@ -144,14 +144,14 @@ std::weak_ptr<NetWebServiceRequestDelegate> xBaseViewController::delegateSelf()
     return delegate;
 }
 
-bool xBaseViewController::acceptReply(const ServerReply& reply)
+bool xBaseViewController::acceptReply(const ServerReply& reply, std::string_view networkText)
 {
     if (reply.succeeded())
         return true;
     if (reply.sessionExpired())
         sessionExpired();
     else
-        presentMessageAlert(reply.messageOr(kNetworkPoorText));
+        presentMessageAlert(reply.messageOr(networkText));
     return false;
 }
 

@@ -103,8 +103,8 @@ protected:
 
     // The reply conventions. acceptReply returns true for result code 1000. For any other code it
     // applies the convention and returns false: 1009 calls sessionExpired(); every other code shows the
-    // reply's Message in the one-button message alert (the network text when it has none).
-    bool acceptReply(const ServerReply& reply);
+    // reply's Message in the one-button message alert (the page's network text when it has none).
+    bool acceptReply(const ServerReply& reply, std::string_view networkText = kNetworkPoorText);
     // The session has expired: posts "GETSESSION" and "HUD_HIDDEN_NOTIFICATION". The request that met
     // it is not repeated.
     void sessionExpired();

@@ -9,6 +9,7 @@ packages=(
   libcpp-httplib-dev libcairo2-dev libpango1.0-dev libjpeg-dev fonts-noto-cjk
   libgtest-dev libgmock-dev libbenchmark-dev zlib1g-dev
   libsdl2-dev xvfb xauth xdotool
+  clang libclang-rt-dev
 )
 
 missing=()

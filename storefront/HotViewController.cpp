@@ -374,5 +374,5 @@ void HotViewController::onShare()
     if (share.isNull())
         return;
     lastShare = share;
-    SystemLog::shared().write("share: " + platform::describe(share));
+    UserSqlList::shareUserSqlList().shareData(share, self<HotViewController>());
 }

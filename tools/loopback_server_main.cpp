@@ -11,6 +11,7 @@
 // fields are printed. tools/sample-replies/README.md describes the conventions.
 
 #include "tools/loopback_server.h"
+#include "tools/sample_cart.h"
 
 #include <pthread.h>
 
@@ -76,8 +77,12 @@ int main(int argc, char** argv)
     auto serveFilesAt = [&](const std::string& base) {
         auto replyFiles = tools::replyFilesProvider(replies, prefix, base);
         auto staticFiles = files.empty() ? nullptr : tools::staticFilesProvider(files);
-        server.setReplyProvider([replyFiles, staticFiles](const tools::LoopbackRequest& request) {
-            auto reply = replyFiles(request);
+        // The cart follows what the app changes while it runs.
+        auto cart = std::make_shared<tools::SampleCart>(replies, prefix, base);
+        server.setReplyProvider([replyFiles, staticFiles, cart](const tools::LoopbackRequest& request) {
+            auto reply = cart->handle(request);
+            if (!reply)
+                reply = replyFiles(request);
             if (!reply && staticFiles)
                 reply = staticFiles(request);
             return reply;

@@ -1,6 +1,7 @@
 #include "platform/foundation/http_client.h"
 
 #include "platform/foundation/crypto.h"
+#include "platform/foundation/readings.h"
 #include "platform/foundation/settings.h"
 
 #include <curl/curl.h>
@@ -98,44 +99,6 @@ std::optional<std::string> convert(std::string_view bytes, const char* from)
         return std::nullopt;
     out.resize(static_cast<size_t>(outPtr - out.data()));
     return out;
-}
-
-bool isValidUtf8(std::string_view text)
-{
-    size_t i = 0;
-    while (i < text.size()) {
-        auto byte = static_cast<unsigned char>(text[i]);
-        size_t length;
-        unsigned int codePoint;
-        if (byte < 0x80) {
-            ++i;
-            continue;
-        } else if ((byte & 0xE0) == 0xC0) {
-            length = 2;
-            codePoint = byte & 0x1F;
-        } else if ((byte & 0xF0) == 0xE0) {
-            length = 3;
-            codePoint = byte & 0x0F;
-        } else if ((byte & 0xF8) == 0xF0) {
-            length = 4;
-            codePoint = byte & 0x07;
-        } else {
-            return false;
-        }
-        if (i + length > text.size())
-            return false;
-        for (size_t k = 1; k < length; ++k) {
-            auto next = static_cast<unsigned char>(text[i + k]);
-            if ((next & 0xC0) != 0x80)
-                return false;
-            codePoint = (codePoint << 6) | (next & 0x3F);
-        }
-        static constexpr unsigned int smallest[] = { 0, 0, 0x80, 0x800, 0x10000 };
-        if (codePoint < smallest[length] || codePoint > 0x10FFFF || (codePoint >= 0xD800 && codePoint <= 0xDFFF))
-            return false;
-        i += length;
-    }
-    return true;
 }
 
 HttpError errorFor(CURLcode code)

@@ -1,10 +1,19 @@
 #include "platform/foundation/system_log.h"
 
+#include <algorithm>
+#include <array>
+#include <cstdint>
 #include <cstdio>
+
+#if defined(__SSE2__)
+#    include <emmintrin.h>
+#endif
 
 namespace platform {
 
 namespace {
+
+constexpr std::string_view kMask = "***";
 
 bool isNameCharacter(char c)
 {
@@ -17,7 +26,84 @@ bool isJsonSpace(char c)
     return c == ' ' || c == '\t' || c == '\r' || c == '\n';
 }
 
-constexpr std::string_view kMask = "***";
+char lower(char c)
+{
+    return c >= 'A' && c <= 'Z' ? static_cast<char>(c + ('a' - 'A')) : c;
+}
+
+// Letters (either case) 0 to 25, everything else kNotALetter.
+constexpr unsigned kNotALetter = 26;
+
+constexpr auto kLetterIndex = [] {
+    std::array<unsigned char, 256> table {};
+    for (int c = 0; c < 256; ++c)
+        table[static_cast<std::size_t>(c)] = static_cast<unsigned char>(kNotALetter);
+    for (int i = 0; i < 26; ++i) {
+        table[static_cast<std::size_t>('a' + i)] = static_cast<unsigned char>(i);
+        table[static_cast<std::size_t>('A' + i)] = static_cast<unsigned char>(i);
+    }
+    return table;
+}();
+
+unsigned letterIndex(char c)
+{
+    return kLetterIndex[static_cast<unsigned char>(c)];
+}
+
+// One bit per letter, one for everything else.
+std::uint32_t letterBit(char c)
+{
+    return std::uint32_t(1) << letterIndex(c);
+}
+
+int hexValue(char c)
+{
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    c = lower(c);
+    if (c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
+    return -1;
+}
+
+// A copy with room for a line break more.
+std::string copyWithRoom(std::string_view text)
+{
+    std::string copy;
+    copy.reserve(text.size() + 1);
+    copy.append(text);
+    return copy;
+}
+
+// The next '=' or ':' in [p, end): the only places where a secret value can start. end when none.
+const char* findSeparator(const char* p, const char* end)
+{
+#if defined(__SSE2__)
+    const __m128i equals = _mm_set1_epi8('=');
+    const __m128i colon = _mm_set1_epi8(':');
+    while (end - p >= 16) {
+        __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+        int mask = _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(bytes, equals), _mm_cmpeq_epi8(bytes, colon)));
+        if (mask != 0)
+            return p + __builtin_ctz(static_cast<unsigned>(mask));
+        p += 16;
+    }
+#endif
+    for (; p < end; ++p) {
+        if (*p == '=' || *p == ':')
+            return p;
+    }
+    return end;
+}
+
+// Whether the quote at `quote` is escaped: an odd run of backslashes before it (not before `floor`).
+bool isEscapedQuote(std::string_view text, std::size_t quote, std::size_t floor)
+{
+    std::size_t backslashes = 0;
+    while (quote > floor + backslashes && text[quote - 1 - backslashes] == '\\')
+        ++backslashes;
+    return backslashes % 2 == 1;
+}
 
 }
 
@@ -27,17 +113,38 @@ SystemLog& SystemLog::shared()
     return *log;
 }
 
-void SystemLog::setSecretFields(std::set<std::string> names)
+void SystemLog::setSecretFields(std::set<std::string> names, std::set<std::string> exactCaseNames)
 {
     std::lock_guard lock(m_lock);
     m_secretFields.clear();
     m_longestName = 0;
-    for (auto& name : names) {
-        if (name.empty())
-            continue;
-        m_longestName = std::max(m_longestName, name.size());
-        m_secretFields.insert(name);
+    m_firstLetters.fill(0);
+    m_lastLetters.fill(0);
+    m_nameEnds.reset();
+    for (unsigned i = 0; i <= kNotALetter; ++i) {
+        m_nameEnds.set(kNotALetter * (kNotALetter + 1) + i);
+        m_nameEnds.set(i * (kNotALetter + 1) + kNotALetter);
     }
+    auto add = [this](const std::string& name, bool anyCase) {
+        if (name.empty() || name.size() > kLongestSecretName)
+            return;
+        m_longestName = std::max(m_longestName, name.size());
+        m_firstLetters[name.size() - 1] |= letterBit(name.front());
+        m_lastLetters[name.size() - 1] |= letterBit(name.back());
+        unsigned last = letterIndex(name.back());
+        for (unsigned before = 0; before <= kNotALetter; ++before) {
+            if (name.size() == 1 || before == letterIndex(name[name.size() - 2]))
+                m_nameEnds.set(before * (kNotALetter + 1) + last);
+        }
+        std::string folded(name);
+        if (anyCase)
+            std::transform(folded.begin(), folded.end(), folded.begin(), lower);
+        m_secretFields.push_back({ std::move(folded), anyCase });
+    };
+    for (const auto& name : names)
+        add(name, true);
+    for (const auto& name : exactCaseNames)
+        add(name, false);
 }
 
 std::string SystemLog::mask(std::string_view text) const
@@ -46,136 +153,230 @@ std::string SystemLog::mask(std::string_view text) const
     return maskLocked(text);
 }
 
+// The quickest look, at the last two characters of a name ending before `end`: false when no secret
+// name ends so. Any character but a letter may be part of an escape, so it lets the name pass.
+bool SystemLog::endMayBeSecret(std::string_view text, std::size_t end, std::size_t floor) const
+{
+    if (end == floor)
+        return false;   // an empty name
+    unsigned last = letterIndex(text[end - 1]);
+    unsigned beforeLast = end - floor >= 2 ? letterIndex(text[end - 2]) : kNotALetter;
+    return m_nameEnds[beforeLast * (kNotALetter + 1) + last];
+}
+
+// A quick look at a name as written: false when it cannot name a secret field whatever its escapes
+// (by its length and its first and last letters).
+bool SystemLog::mayBeSecret(std::string_view raw) const
+{
+    if (raw.empty())
+        return false;
+    for (char c : raw) {
+        if (c == '\\' || c == '%')
+            return true;
+    }
+    std::size_t length = raw.size();
+    return length <= kLongestSecretName && (m_firstLetters[length - 1] & letterBit(raw.front()))
+        && (m_lastLetters[length - 1] & letterBit(raw.back()));
+}
+
+bool SystemLog::isSecretLocked(std::string_view decoded) const
+{
+    char folded[kLongestSecretName];
+    for (std::size_t i = 0; i < decoded.size(); ++i)
+        folded[i] = lower(decoded[i]);
+    for (const auto& field : m_secretFields) {
+        if (field.name == (field.anyCase ? std::string_view(folded, decoded.size()) : decoded))
+            return true;
+    }
+    return false;
+}
+
+// The name ending just before `end` in a form text or address (letters, digits, "_-." and percent
+// escapes), when it is a whole name: at `floor` or after a character that is not part of a name.
+// Returns its start, or npos when it is no secret field.
+std::size_t SystemLog::formSecretBefore(std::string_view text, std::size_t end, std::size_t floor) const
+{
+    const std::size_t limit = 3 * m_longestName;   // every character percent-escaped
+    if (!endMayBeSecret(text, end, floor))
+        return std::string_view::npos;
+    std::size_t start = end;
+    while (start > floor && end - start <= limit && (isNameCharacter(text[start - 1]) || text[start - 1] == '%'))
+        --start;
+    if (start == end || end - start > limit || !mayBeSecret(text.substr(start, end - start)))
+        return std::string_view::npos;
+    char decoded[kLongestSecretName];
+    std::size_t length = 0;
+    for (std::size_t i = start; i < end; ++i) {
+        char c = text[i];
+        if (c == '%' && end - i >= 3) {
+            int high = hexValue(text[i + 1]);
+            int low = hexValue(text[i + 2]);
+            if (high >= 0 && low >= 0) {
+                c = static_cast<char>(high * 16 + low);
+                i += 2;
+            }
+        }
+        if (length == m_longestName)
+            return std::string_view::npos;
+        decoded[length++] = c;
+    }
+    return isSecretLocked(std::string_view(decoded, length)) ? start : std::string_view::npos;
+}
+
+// For a colon at `colon`: whether a JSON key that names a secret field ends before it ("key" and
+// whitespace), the key read with its escapes.
+bool SystemLog::jsonSecretBefore(std::string_view text, std::size_t colon, std::size_t floor) const
+{
+    std::size_t close = colon;
+    while (close > floor && isJsonSpace(text[close - 1]))
+        --close;
+    if (close == floor || text[--close] != '"' || !endMayBeSecret(text, close, floor)
+        || isEscapedQuote(text, close, floor))
+        return false;
+    const std::size_t limit = 6 * m_longestName;   // every character written as \u00XX
+    std::size_t open = close;
+    for (;;) {
+        if (open == floor || close - open > limit + 1)
+            return false;
+        --open;
+        if (text[open] == '"' && !isEscapedQuote(text, open, floor))
+            break;
+    }
+    if (!mayBeSecret(text.substr(open + 1, close - open - 1)))
+        return false;
+    char decoded[kLongestSecretName];
+    std::size_t length = 0;
+    for (std::size_t i = open + 1; i < close; ++i) {
+        char c = text[i];
+        if (c == '\\') {
+            // Only \u00XX can stand for a letter of a field name.
+            if (close - i < 6 || text[i + 1] != 'u' || text[i + 2] != '0' || text[i + 3] != '0')
+                return false;
+            int high = hexValue(text[i + 4]);
+            int low = hexValue(text[i + 5]);
+            if (high < 0 || low < 0)
+                return false;
+            c = static_cast<char>(high * 16 + low);
+            i += 5;
+        }
+        if (length == m_longestName)
+            return false;
+        decoded[length++] = c;
+    }
+    return isSecretLocked(std::string_view(decoded, length));
+}
+
 std::string SystemLog::maskLocked(std::string_view text) const
 {
-    if (m_secretFields.empty())
-        return std::string(text);
-
     const std::size_t size = text.size();
-    // The secret name (a run of name characters, at most the longest secret long) starting at `from`, or "".
-    auto secretNameAt = [&](std::size_t from) -> std::size_t {
-        std::size_t end = from;
-        while (end < size && end - from <= m_longestName && isNameCharacter(text[end]))
-            ++end;
-        std::size_t length = end - from;
-        if (length == 0 || length > m_longestName)
-            return 0;
-        return m_secretFields.contains(text.substr(from, length)) ? length : 0;
+    if (m_secretFields.empty())
+        return copyWithRoom(text);
+
+    std::string out;
+    std::size_t copied = 0;   // text before this is in `out` (or masked away)
+    auto keep = [&](std::size_t until) {
+        if (out.capacity() == 0)
+            out.reserve(size + 8);
+        out.append(text.data() + copied, until - copied);
     };
     auto lineEnd = [&](std::size_t from) {
         auto end = text.find('\n', from);
         return end == std::string_view::npos ? size : end;
     };
-
-    std::string out;
-    out.reserve(size);
-    std::size_t i = 0;
-    bool lineStart = true;
-    while (i < size) {
-        char c = text[i];
-
-        if (lineStart) {
-            lineStart = false;
-            if (std::size_t length = secretNameAt(i)) {
-                std::size_t after = i + length;
-                if (after < size && (text[after] == ':' || text[after] == '=')) {
-                    out.append(text.substr(i, length + 1));
-                    out.append(kMask);
-                    i = text[after] == ':' ? lineEnd(after) : after + 1;
-                    if (text[after] == '=') {
-                        while (i < size && text[i] != '&' && text[i] != '"' && !isJsonSpace(text[i]))
-                            ++i;
-                    }
-                    continue;
-                }
-            }
-        }
-
-        if (c == '\n') {
-            out += c;
+    // The end of an unquoted value in an address or form text.
+    auto formValueEnd = [&](std::size_t i) {
+        while (i < size && text[i] != '&' && text[i] != '"' && !isJsonSpace(text[i]))
             ++i;
-            lineStart = true;
+        return i;
+    };
+
+    const char* base = text.data();
+    std::size_t i = 0;
+    while (i < size) {
+        std::size_t at = static_cast<std::size_t>(findSeparator(base + i, base + size) - base);
+        if (at == size)
+            break;
+        i = at + 1;
+
+        if (text[at] == '=') {
+            if (formSecretBefore(text, at, copied) == std::string_view::npos)
+                continue;
+            keep(at + 1);
+            out.append(kMask);
+            copied = i = formValueEnd(at + 1);
             continue;
         }
 
-        if ((c == '?' || c == '&') && i + 1 < size) {
-            if (std::size_t length = secretNameAt(i + 1); length && i + 1 + length < size && text[i + 1 + length] == '=') {
-                std::size_t valueStart = i + 2 + length;
-                out.append(text.substr(i, length + 2));
-                out.append(kMask);
-                i = valueStart;
-                while (i < size && text[i] != '&' && text[i] != '"' && !isJsonSpace(text[i]))
-                    ++i;
-                continue;
-            }
+        // A request field at the start of a line: masked to the end of the line.
+        std::size_t start = at > copied && isNameCharacter(text[at - 1]) ? formSecretBefore(text, at, copied)
+                                                                         : std::string_view::npos;
+        if (start != std::string_view::npos && (start == 0 || text[start - 1] == '\n')
+            && text.substr(start, at - start).find('%') == std::string_view::npos) {
+            keep(at + 1);
+            out.append(kMask);
+            copied = i = lineEnd(at);
+            continue;
         }
 
-        if (c == '"') {
-            std::size_t length = secretNameAt(i + 1);
-            std::size_t close = i + 1 + length;
-            if (length && close < size && text[close] == '"') {
-                std::size_t colon = close + 1;
-                while (colon < size && isJsonSpace(text[colon]))
-                    ++colon;
-                if (colon < size && text[colon] == ':') {
-                    std::size_t value = colon + 1;
-                    while (value < size && isJsonSpace(text[value]))
-                        ++value;
-                    out.append(text.substr(i, value - i));
-                    i = value;
-                    if (i >= size)
-                        continue;
-                    if (text[i] == '"') {
-                        // A string: keep the quotes, skip the content with its escapes.
+        if (!jsonSecretBefore(text, at, copied))
+            continue;
+        std::size_t value = at + 1;
+        while (value < size && isJsonSpace(text[value]))
+            ++value;
+        keep(value);
+        i = value;
+        if (i >= size) {
+            copied = i;
+            continue;
+        }
+        if (text[i] == '"') {
+            // A string: keep the quotes, skip the content with its escapes.
+            ++i;
+            while (i < size && text[i] != '"')
+                i += text[i] == '\\' ? 2 : 1;
+            out += '"';
+            out.append(kMask);
+            if (i < size) {
+                out += '"';
+                ++i;
+            }
+            i = std::min(i, size);
+        } else if (text[i] == '{' || text[i] == '[') {
+            // A nested object or list: skip to its balancing bracket, strings included.
+            int depth = 0;
+            bool inString = false;
+            while (i < size) {
+                char d = text[i];
+                if (inString) {
+                    if (d == '\\')
                         ++i;
-                        while (i < size && text[i] != '"')
-                            i += text[i] == '\\' ? 2 : 1;
-                        out += '"';
-                        out.append(kMask);
-                        if (i < size) {
-                            out += '"';
-                            ++i;
-                        }
-                        i = std::min(i, size);
-                    } else if (text[i] == '{' || text[i] == '[') {
-                        // A nested object or list: skip to its balancing bracket, strings included.
-                        int depth = 0;
-                        bool inString = false;
-                        while (i < size) {
-                            char d = text[i];
-                            if (inString) {
-                                if (d == '\\')
-                                    ++i;
-                                else if (d == '"')
-                                    inString = false;
-                            } else if (d == '"') {
-                                inString = true;
-                            } else if (d == '{' || d == '[') {
-                                ++depth;
-                            } else if (d == '}' || d == ']') {
-                                if (--depth == 0) {
-                                    ++i;
-                                    break;
-                                }
-                            }
-                            ++i;
-                        }
-                        i = std::min(i, size);
-                        out.append(kMask);
-                    } else {
-                        // A number or a literal: up to the next delimiter.
-                        while (i < size && text[i] != ',' && text[i] != '}' && text[i] != ']' && !isJsonSpace(text[i]))
-                            ++i;
-                        out.append(kMask);
+                    else if (d == '"')
+                        inString = false;
+                } else if (d == '"') {
+                    inString = true;
+                } else if (d == '{' || d == '[') {
+                    ++depth;
+                } else if (d == '}' || d == ']') {
+                    if (--depth == 0) {
+                        ++i;
+                        break;
                     }
-                    continue;
                 }
+                ++i;
             }
+            i = std::min(i, size);
+            out.append(kMask);
+        } else {
+            // A number or a literal: up to the next delimiter.
+            while (i < size && text[i] != ',' && text[i] != '}' && text[i] != ']' && !isJsonSpace(text[i]))
+                ++i;
+            out.append(kMask);
         }
-
-        out += c;
-        ++i;
+        copied = i;
     }
+    if (copied == 0)
+        return copyWithRoom(text);
+    keep(size);
     return out;
 }
 
@@ -190,7 +391,7 @@ void SystemLog::write(std::string_view line)
         if (m_capturing)
             m_captured.push_back(masked);
     }
-    masked += '\n';
+    masked += '\n';   // the mask keeps room for it
     std::fwrite(masked.data(), 1, masked.size(), stderr);
 }
 

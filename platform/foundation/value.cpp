@@ -544,29 +544,60 @@ bool overflows(const char* p, const char* end)
 
 }
 
+// Reads in two passes over the text. The first checks the whole grammar and notes, in document order,
+// the element count of every list and object and the length of every string; the second builds the
+// value tree from that: each container is allocated once at its final size and every value is built
+// in its final place, so nothing is moved or reallocated on the way.
 template<bool Lenient>
 class JsonParser {
 public:
     explicit JsonParser(std::string_view text)
-        : m_p(text.data())
+        : m_begin(text.data())
+        , m_p(text.data())
         , m_end(text.data() + text.size())
+        , m_notes(notesBuffer())
     {
+        m_notes.clear();
     }
+
+    ~JsonParser()
+    {
+        // The buffer is kept for the next reply unless a huge text made it large.
+        if (m_notes.capacity() > kKeptNotes)
+            std::vector<std::uint32_t>().swap(m_notes);
+    }
+
+    JsonParser(const JsonParser&) = delete;
+    JsonParser& operator=(const JsonParser&) = delete;
 
     std::optional<Value> run()
     {
-        m_values.reserve(64);
-        m_keys.reserve(64);
         skipWhitespace();
-        if (!parseValue(0))
+        if (!scanValue(0))
             return std::nullopt;
         skipWhitespace();
         if (m_p != m_end)
             return std::nullopt;
-        return std::optional<Value>(std::move(m_values.back()));
+
+        m_p = m_begin;
+        m_note = 0;
+        std::optional<Value> result(std::in_place);
+        skipWhitespace();
+        buildValue(*result);
+        return result;
     }
 
 private:
+    // A string's note: its length in the text, with this bit set when it has escapes.
+    static constexpr std::uint32_t kEscaped = 0x80000000u;
+    static constexpr std::size_t kKeptNotes = 1u << 20;
+
+    static std::vector<std::uint32_t>& notesBuffer()
+    {
+        thread_local std::vector<std::uint32_t> notes;
+        return notes;
+    }
+
     void skipWhitespace()
     {
         while (m_p < m_end) {
@@ -596,65 +627,51 @@ private:
         return true;
     }
 
-    bool parseValue(int depth)
+    // ---- first pass: check the grammar, note counts and lengths ----
+
+    bool scanValue(int depth)
     {
         if (m_p == m_end)
             return false;
         switch (*m_p) {
-        case '"': {
-            ++m_p;
-            std::string_view text;
-            if (!parseString(text))
-                return false;
-            m_values.emplace_back(text);
-            return true;
-        }
+        case '"':
+            return scanString();
         case '{':
-            return parseObject(depth + 1);
+            return scanObject(depth + 1);
         case '[':
-            return parseArray(depth + 1);
+            return scanArray(depth + 1);
         case 't':
-            if (!matchLiteral("true"))
-                return false;
-            m_values.emplace_back(true);
-            return true;
+            return matchLiteral("true");
         case 'f':
-            if (!matchLiteral("false"))
-                return false;
-            m_values.emplace_back(false);
-            return true;
+            return matchLiteral("false");
         case 'n':
         case 'N':
-            if constexpr (Lenient) {
-                if (!matchNullAnyCase())
-                    return false;
-                m_values.emplace_back(std::string());
-            } else {
-                if (!matchLiteral("null"))
-                    return false;
-                m_values.emplace_back();
-            }
-            return true;
+            if constexpr (Lenient)
+                return matchNullAnyCase();
+            else
+                return matchLiteral("null");
         default:
-            return parseNumber();
+            return scanNumber();
         }
     }
 
-    bool parseArray(int depth)
+    bool scanArray(int depth)
     {
         if (depth > Value::kMaxDepth)
             return false;
         ++m_p;
-        std::size_t start = m_values.size();
+        std::size_t note = m_notes.size();
+        m_notes.push_back(0);
         skipWhitespace();
         if (m_p < m_end && *m_p == ']') {
             ++m_p;
-            m_values.emplace_back(Array());
             return true;
         }
+        std::uint32_t count = 0;
         for (;;) {
-            if (!parseValue(depth))
+            if (!scanValue(depth))
                 return false;
+            ++count;
             skipWhitespace();
             if (m_p == m_end)
                 return false;
@@ -665,47 +682,30 @@ private:
                 return false;
             skipWhitespace();
         }
-        auto first = m_values.begin() + static_cast<std::ptrdiff_t>(start);
-        Array array(std::make_move_iterator(first), std::make_move_iterator(m_values.end()));
-        m_values.erase(first, m_values.end());
-        m_values.emplace_back(std::move(array));
+        m_notes[note] = count;
         return true;
     }
 
-    static unsigned keyBit(const std::string& key)
-    {
-        unsigned hash = static_cast<unsigned>(key.size()) * 31u;
-        if (!key.empty())
-            hash += static_cast<unsigned char>(key.front()) * 7u + static_cast<unsigned char>(key.back());
-        return hash & 63u;
-    }
-
-    bool parseObject(int depth)
+    bool scanObject(int depth)
     {
         if (depth > Value::kMaxDepth)
             return false;
         ++m_p;
-        std::size_t keyStart = m_keys.size();
-        std::size_t valueStart = m_values.size();
-        std::uint64_t keysSeen = 0;   // one bit per key hash: a repeated key is looked for only on a hit
+        std::size_t note = m_notes.size();
+        m_notes.push_back(0);
         skipWhitespace();
         if (m_p < m_end && *m_p == '}') {
             ++m_p;
-            m_values.emplace_back(Object());
             return true;
         }
+        std::uint32_t count = 0;
         for (;;) {
             if (m_p == m_end)
                 return false;
             if (*m_p == '"') {
-                ++m_p;
-                std::string_view key;
-                if (!parseString(key))
+                if (!scanString())
                     return false;
-                m_keys.emplace_back(key);
-            } else if (Lenient && matchNullAnyCase()) {
-                m_keys.emplace_back();
-            } else {
+            } else if (!(Lenient && matchNullAnyCase())) {
                 return false;
             }
             skipWhitespace();
@@ -713,24 +713,9 @@ private:
                 return false;
             ++m_p;
             skipWhitespace();
-            if (!parseValue(depth))
+            if (!scanValue(depth))
                 return false;
-
-            std::uint64_t bit = std::uint64_t(1) << keyBit(m_keys.back());
-            if (keysSeen & bit) {
-                // A repeated key keeps its first place and takes the last value.
-                const std::string& key = m_keys.back();
-                for (std::size_t i = keyStart; i + 1 < m_keys.size(); ++i) {
-                    if (m_keys[i] == key) {
-                        m_values[valueStart + (i - keyStart)] = std::move(m_values.back());
-                        m_values.pop_back();
-                        m_keys.pop_back();
-                        break;
-                    }
-                }
-            }
-            keysSeen |= bit;
-
+            ++count;
             skipWhitespace();
             if (m_p == m_end)
                 return false;
@@ -741,48 +726,68 @@ private:
                 return false;
             skipWhitespace();
         }
-        Object object;
-        std::size_t count = m_keys.size() - keyStart;
-        object.m_members.reserve(count);
-        for (std::size_t i = 0; i < count; ++i)
-            object.m_members.emplace_back(std::move(m_keys[keyStart + i]), std::move(m_values[valueStart + i]));
-        m_keys.erase(m_keys.begin() + static_cast<std::ptrdiff_t>(keyStart), m_keys.end());
-        m_values.erase(m_values.begin() + static_cast<std::ptrdiff_t>(valueStart), m_values.end());
-        m_values.emplace_back(std::move(object));
+        m_notes[note] = count;
         return true;
     }
 
-    // After the opening quote. The text is a view of the input when it has no escapes, else of m_buffer;
-    // it stays valid until the next string is read.
-    bool parseString(std::string_view& text)
+    // At the opening quote.
+    bool scanString()
     {
-        const char* start = m_p;
-        const char* special = findStringSpecial<Lenient>(m_p, m_end);
-        if (special == m_end)
-            return false;
-        if (*special == '"') {
-            text = std::string_view(start, static_cast<std::size_t>(special - start));
-            m_p = special + 1;
-            return true;
-        }
-        m_buffer.assign(start, special);
-        m_p = special;
+        const char* start = ++m_p;
+        bool escaped = false;
         for (;;) {
-            if (*m_p != '\\')
-                return false;   // a raw control character in strict mode
-            if (!appendEscape())
-                return false;
-            special = findStringSpecial<Lenient>(m_p, m_end);
+            const char* special = findStringSpecial<Lenient>(m_p, m_end);
             if (special == m_end)
                 return false;
-            m_buffer.append(m_p, special);
             m_p = special;
-            if (*m_p == '"') {
-                ++m_p;
-                text = m_buffer;
-                return true;
-            }
+            if (*special == '"')
+                break;
+            if (*special != '\\')
+                return false;   // a raw control character in strict mode
+            escaped = true;
+            m_buffer.clear();
+            if (!appendEscape())
+                return false;
         }
+        std::size_t length = static_cast<std::size_t>(m_p - start);
+        if (length >= kEscaped)
+            return false;
+        m_notes.push_back(static_cast<std::uint32_t>(length) | (escaped ? kEscaped : 0));
+        ++m_p;
+        return true;
+    }
+
+    bool scanNumber()
+    {
+        const char* p = m_p;
+        if (*p == '-' && ++p == m_end)
+            return false;
+        if (*p == '0') {
+            ++p;
+        } else if (isDigit(*p)) {
+            while (p < m_end && isDigit(*p))
+                ++p;
+        } else {
+            return false;
+        }
+        if (p < m_end && *p == '.') {
+            ++p;
+            if (p == m_end || !isDigit(*p))
+                return false;
+            while (p < m_end && isDigit(*p))
+                ++p;
+        }
+        if (p < m_end && (*p == 'e' || *p == 'E')) {
+            ++p;
+            if (p < m_end && (*p == '+' || *p == '-'))
+                ++p;
+            if (p == m_end || !isDigit(*p))
+                return false;
+            while (p < m_end && isDigit(*p))
+                ++p;
+        }
+        m_p = p;
+        return true;
     }
 
     bool readHex4(std::uint32_t& value)
@@ -861,7 +866,148 @@ private:
         return true;
     }
 
-    bool parseNumber()
+    // ---- second pass: build; the text is known to be well-formed ----
+
+    // At the opening quote of a string: its contents, as a view of the text or, with escapes, of
+    // m_buffer (valid until the next string).
+    std::string_view takeString()
+    {
+        std::uint32_t note = m_notes[m_note++];
+        const char* start = m_p + 1;
+        std::size_t length = note & ~kEscaped;
+        m_p = start + length + 1;
+        if (!(note & kEscaped))
+            return std::string_view(start, length);
+        m_buffer.clear();
+        const char* end = start + length;
+        const char* p = start;
+        while (p < end) {
+            const char* special = std::find(p, end, '\\');
+            m_buffer.append(p, special);
+            if (special == end)
+                break;
+            const char* resume = m_p;
+            m_p = special;
+            appendEscape();
+            p = m_p;
+            m_p = resume;
+        }
+        return m_buffer;
+    }
+
+    void buildValue(Value& slot)
+    {
+        switch (*m_p) {
+        case '"': {
+            std::string_view text = takeString();
+            new (&slot.m_string) std::string(text);
+            slot.m_kind = ValueKind::String;
+            return;
+        }
+        case '{':
+            buildObject(slot);
+            return;
+        case '[':
+            buildArray(slot);
+            return;
+        case 't':
+            m_p += 4;
+            slot.m_bool = true;
+            slot.m_kind = ValueKind::Bool;
+            return;
+        case 'f':
+            m_p += 5;
+            slot.m_bool = false;
+            slot.m_kind = ValueKind::Bool;
+            return;
+        case 'n':
+        case 'N':
+            m_p += 4;
+            if constexpr (Lenient) {
+                new (&slot.m_string) std::string();
+                slot.m_kind = ValueKind::String;
+            }
+            return;
+        default:
+            buildNumber(slot);
+            return;
+        }
+    }
+
+    // At the opening bracket: the container's element count. Moves past the bracket, and past the
+    // closing one too when the container is empty.
+    std::uint32_t enterContainer()
+    {
+        std::uint32_t count = m_notes[m_note++];
+        ++m_p;
+        skipWhitespace();
+        if (count == 0)
+            ++m_p;
+        return count;
+    }
+
+    // After an element: past the ',' or the closing bracket and the whitespace around it.
+    void passSeparator()
+    {
+        skipWhitespace();
+        ++m_p;
+        skipWhitespace();
+    }
+
+    void buildArray(Value& slot)
+    {
+        Array& array = *new (&slot.m_array) Array();
+        slot.m_kind = ValueKind::Array;
+        std::uint32_t count = enterContainer();
+        array.reserve(count);
+        for (std::uint32_t i = 0; i < count; ++i) {
+            buildValue(array.emplace_back());
+            passSeparator();
+        }
+    }
+
+    static unsigned keyBit(std::string_view key)
+    {
+        unsigned hash = static_cast<unsigned>(key.size()) * 31u;
+        if (!key.empty())
+            hash += static_cast<unsigned char>(key.front()) * 7u + static_cast<unsigned char>(key.back());
+        return hash & 63u;
+    }
+
+    void buildObject(Value& slot)
+    {
+        Object& object = *new (&slot.m_object) Object();
+        slot.m_kind = ValueKind::Object;
+        std::uint32_t count = enterContainer();
+        auto& members = object.m_members;
+        members.reserve(count);
+        std::uint64_t keysSeen = 0;   // one bit per key hash: a repeated key is looked for only on a hit
+        for (std::uint32_t i = 0; i < count; ++i) {
+            std::string_view key;
+            if (*m_p == '"')
+                key = takeString();
+            else
+                m_p += 4;   // a null literal in the place of the key: the key ""
+            skipWhitespace();
+            ++m_p;   // ':'
+            skipWhitespace();
+
+            std::uint64_t bit = std::uint64_t(1) << keyBit(key);
+            Value* repeated = (keysSeen & bit) ? object.find(key) : nullptr;
+            keysSeen |= bit;
+            if (repeated) {
+                // A repeated key keeps its first place and takes the last value.
+                Value value;
+                buildValue(value);
+                *repeated = std::move(value);
+            } else {
+                buildValue(members.emplace_back(std::piecewise_construct, std::forward_as_tuple(key), std::forward_as_tuple()).second);
+            }
+            passSeparator();
+        }
+    }
+
+    void buildNumber(Value& slot)
     {
         const char* start = m_p;
         const char* p = m_p;
@@ -869,28 +1015,18 @@ private:
         if (*p == '-') {
             negative = true;
             ++p;
-            if (p == m_end)
-                return false;
         }
         std::uint64_t mantissa = 0;
         const char* digits = p;
-        if (*p == '0') {
+        while (p < m_end && isDigit(*p)) {
+            mantissa = mantissa * 10 + static_cast<unsigned>(*p - '0');   // wraps beyond 19 digits; checked below
             ++p;
-        } else if (isDigit(*p)) {
-            do {
-                mantissa = mantissa * 10 + static_cast<unsigned>(*p - '0');   // wraps beyond 19 digits; checked below
-                ++p;
-            } while (p < m_end && isDigit(*p));
-        } else {
-            return false;
         }
         std::size_t digitCount = static_cast<std::size_t>(p - digits);
         bool whole = true;
         if (p < m_end && *p == '.') {
             whole = false;
             ++p;
-            if (p == m_end || !isDigit(*p))
-                return false;
             while (p < m_end && isDigit(*p))
                 ++p;
         }
@@ -899,8 +1035,6 @@ private:
             ++p;
             if (p < m_end && (*p == '+' || *p == '-'))
                 ++p;
-            if (p == m_end || !isDigit(*p))
-                return false;
             while (p < m_end && isDigit(*p))
                 ++p;
         }
@@ -909,33 +1043,36 @@ private:
         if (whole && digitCount <= 19) {
             constexpr std::uint64_t kInt64Max = static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max());
             if (!negative && mantissa <= kInt64Max) {
-                m_values.emplace_back(static_cast<std::int64_t>(mantissa));
-                return true;
+                slot.m_integer = static_cast<std::int64_t>(mantissa);
+                slot.m_kind = ValueKind::Integer;
+                return;
             }
             if (negative && mantissa <= kInt64Max + 1) {
-                m_values.emplace_back(mantissa == kInt64Max + 1 ? std::numeric_limits<std::int64_t>::min()
-                                                                : -static_cast<std::int64_t>(mantissa));
-                return true;
+                slot.m_integer = mantissa == kInt64Max + 1 ? std::numeric_limits<std::int64_t>::min()
+                                                           : -static_cast<std::int64_t>(mantissa);
+                slot.m_kind = ValueKind::Integer;
+                return;
             }
         }
         double d = 0;
         auto result = std::from_chars(start, p, d);
         if (result.ec == std::errc::result_out_of_range) {
-            d = overflows(start, p) ? std::numeric_limits<double>::infinity() : 0.0;
+            // Too large saturates at the largest double (it writes back as a number, unlike infinity);
+            // too close to zero gives 0.
+            d = overflows(start, p) ? std::numeric_limits<double>::max() : 0.0;
             if (negative)
                 d = -d;
-        } else if (result.ec != std::errc() || result.ptr != p) {
-            return false;
         }
-        m_values.emplace_back(d);
-        return true;
+        slot.m_double = d;
+        slot.m_kind = ValueKind::Double;
     }
 
+    const char* m_begin;
     const char* m_p;
     const char* m_end;
-    std::vector<Value> m_values;     // finished values of the open lists and objects, innermost last
-    std::vector<std::string> m_keys; // keys of the open objects, aligned with their values
-    std::string m_buffer;            // the last string that had escapes
+    std::vector<std::uint32_t>& m_notes;   // element counts and string lengths, in document order
+    std::size_t m_note { 0 };              // the next note the second pass takes
+    std::string m_buffer;                  // the last string that had escapes
 };
 
 }
@@ -947,6 +1084,9 @@ std::optional<Value> Value::parse(std::string_view text)
 
 std::optional<Value> parseLenient(std::string_view text)
 {
+    // A leading UTF-8 byte-order mark is not part of the reply.
+    if (text.starts_with("\xEF\xBB\xBF"))
+        text.remove_prefix(3);
     return detail::JsonParser<true>(text).run();
 }
 

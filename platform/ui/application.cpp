@@ -123,8 +123,19 @@ void Application::resetForTests()
     m_schemes.clear();
     m_badge = 0;
     m_remoteRegistrations = 0;
+    m_notificationSettings.clear();
     m_exitHook = nullptr;
     NetworkActivityIndicator::setVisible(false);
+}
+
+void Application::registerUserNotificationSettings(unsigned types)
+{
+    m_notificationSettings.push_back(types);
+    RunLoop::main().post([] {
+        auto& application = Application::shared();
+        if (auto delegate = application.delegate())
+            delegate->didRegisterUserNotificationSettings(application);
+    });
 }
 
 }

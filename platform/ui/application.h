@@ -87,6 +87,12 @@ public:
     // Push registration, recorded for tests.
     void registerForRemoteNotifications() { ++m_remoteRegistrations; }
     int remoteNotificationRegistrations() const { return m_remoteRegistrations; }
+    // The user-notification settings (a mask of alert 4, sound 2, badge 1); the delegate hears of them
+    // on the loop's next turn, as on a phone.
+    void registerUserNotificationSettings(unsigned types);
+    const std::vector<unsigned>& userNotificationSettings() const { return m_notificationSettings; }
+    // The payload under which a push message that started the app arrives in the launch options.
+    static constexpr const char* launchOptionsRemoteNotificationKey = "UIApplicationLaunchOptionsRemoteNotificationKey";
 
     // Ends the process through the exit hook (std::exit unless a test replaced it).
     void exitProcess(int code);
@@ -103,6 +109,7 @@ private:
     std::vector<std::string> m_schemes;
     int m_badge { 0 };
     int m_remoteRegistrations { 0 };
+    std::vector<unsigned> m_notificationSettings;
     std::function<void(int)> m_exitHook;
 };
 

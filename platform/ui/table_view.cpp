@@ -288,7 +288,10 @@ void TableView::tileOnce()
         const Section& section = m_sections[static_cast<size_t>(s)];
         if (section.bottom < top || section.top > bottom)
             continue;
-        for (size_t r = 0; r < section.rowYs.size(); ++r) {
+        // Rows lie one below the other: start at the last row that begins above the visible part.
+        auto first = std::lower_bound(section.rowYs.begin(), section.rowYs.end(), top);
+        size_t r = first == section.rowYs.begin() ? 0 : static_cast<size_t>(first - section.rowYs.begin()) - 1;
+        for (; r < section.rowYs.size() && section.rowYs[r] <= bottom; ++r) {
             if (overlaps(section.rowYs[r], section.rowHeights[r], top, bottom))
                 wanted.push_back(IndexPath::forRow(static_cast<int>(r), s));
         }

@@ -132,6 +132,9 @@ void TableViewCell::prepareForReuse()
 
 void TableViewCell::setSeparators(const Separators& separators)
 {
+    // Tables set them on every scroll step; only a change needs the lines laid out again.
+    if (m_separators == separators)
+        return;
     m_separators = separators;
     setNeedsLayout();
 }

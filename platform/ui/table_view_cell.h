@@ -86,6 +86,7 @@ public:
         Color color;
         // Left and right insets of the bottom line; the top line is full width.
         EdgeInsets inset;
+        bool operator==(const Separators&) const = default;
     };
     void setSeparators(const Separators& separators);
     const Separators& separators() const { return m_separators; }

@@ -7,9 +7,11 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 #include <filesystem>
+#include <list>
 #include <memory>
+#include <string_view>
+#include <type_traits>
 #include <unordered_map>
 
 namespace platform {
@@ -292,31 +294,78 @@ Built build(PangoContext* ctx, const AttributedString& text, const TextLayoutOpt
     return built;
 }
 
+template<typename T>
+void appendBytes(std::string& key, const T& value)
+{
+    static_assert(std::is_trivially_copyable_v<T>);
+    key.append(reinterpret_cast<const char*>(&value), sizeof value);
+}
+
+// Everything that shapes the layout, as raw bytes (exact, and far cheaper than formatting numbers).
 std::string cacheKey(const AttributedString& text, const TextLayoutOptions& o)
 {
     std::string key;
-    key.reserve(text.string().size() + 64);
-    char buf[160];
-    std::snprintf(buf, sizeof buf, "%.6f|%.6f|%d|%d|%.4f|%d|", o.width, o.maxHeight, o.maximumLines,
-        static_cast<int>(o.lineBreakMode), o.defaultFont.pointSize, o.defaultFont.bold ? 1 : 0);
-    key += buf;
+    key.reserve(text.string().size() + 40 + text.runs().size() * 40);
+    appendBytes(key, o.width);
+    appendBytes(key, o.maxHeight);
+    appendBytes(key, o.maximumLines);
+    appendBytes(key, static_cast<int>(o.lineBreakMode));
+    appendBytes(key, o.defaultFont.pointSize);
+    key += o.defaultFont.bold ? '\1' : '\0';
     for (auto& run : text.runs()) {
         const auto& a = run.attributes;
-        std::snprintf(buf, sizeof buf, "%zu,%zu,%.4f,%d,%.4f,%.4f;", run.range.location, run.range.length,
-            a.font ? a.font->pointSize : -1.0, a.font ? (a.font->bold ? 1 : 0) : -1,
-            a.paragraphStyle ? a.paragraphStyle->lineSpacing : -1.0,
-            a.paragraphStyle ? a.paragraphStyle->paragraphSpacingBefore : -1.0);
-        key += buf;
+        appendBytes(key, run.range.location);
+        appendBytes(key, run.range.length);
+        appendBytes(key, a.font ? a.font->pointSize : -1.0);
+        key += a.font ? (a.font->bold ? '\1' : '\0') : '\2';
+        appendBytes(key, a.paragraphStyle ? a.paragraphStyle->lineSpacing : -1.0);
+        appendBytes(key, a.paragraphStyle ? a.paragraphStyle->paragraphSpacingBefore : -1.0);
     }
     key += '|';
     key += text.string();
     return key;
 }
 
-std::unordered_map<std::string, TextLayout>& cache()
+// The layouts measured last, up to kCapacity of them; the one used longest ago leaves first.
+class LayoutCache {
+public:
+    static constexpr std::size_t kCapacity = 20000;
+
+    const TextLayout* find(const std::string& key)
+    {
+        auto it = m_index.find(key);
+        if (it == m_index.end())
+            return nullptr;
+        m_entries.splice(m_entries.begin(), m_entries, it->second);
+        return &it->second->second;
+    }
+
+    void insert(std::string key, TextLayout layout)
+    {
+        if (m_entries.size() >= kCapacity) {
+            m_index.erase(m_entries.back().first);
+            m_entries.pop_back();
+        }
+        m_entries.emplace_front(std::move(key), std::move(layout));
+        m_index.emplace(m_entries.front().first, m_entries.begin());
+    }
+
+    void clear()
+    {
+        m_index.clear();
+        m_entries.clear();
+    }
+
+private:
+    using Entry = std::pair<std::string, TextLayout>;
+    std::list<Entry> m_entries;   // most recently used first
+    std::unordered_map<std::string_view, std::list<Entry>::iterator> m_index;   // keys live in m_entries
+};
+
+LayoutCache& cache()
 {
-    static std::unordered_map<std::string, TextLayout> map;
-    return map;
+    static LayoutCache layouts;
+    return layouts;
 }
 
 double alignmentOffset(TextAlignment alignment, double available, double lineWidth)
@@ -338,13 +387,11 @@ TextLayout TextMeasure::layout(const AttributedString& text, const TextLayoutOpt
     if (text.empty())
         return {};
     auto key = cacheKey(text, options);
-    auto& map = cache();
-    if (auto it = map.find(key); it != map.end())
-        return it->second;
+    auto& layouts = cache();
+    if (const TextLayout* cached = layouts.find(key))
+        return *cached;
     Built built = build(engine().context, text, options, false);
-    if (map.size() > 20000)
-        map.clear();
-    map.emplace(std::move(key), built.result);
+    layouts.insert(std::move(key), built.result);
     return built.result;
 }
 

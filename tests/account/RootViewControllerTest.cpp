@@ -37,6 +37,8 @@ protected:
         reply(kServerTime, okReply("\"" + serverSecret("2026-12-13 10:20:30") + "\""));
         reply(kLogin, okReply(kLoginData));
         reply(kPushDevice, okReply());
+        // The main container's tabs load their lists once it opens: empty successes.
+        transport->setDefaultReply(ScriptedReply::text(R"({"ResultCode":1000,"Data":[]})"));
     }
 
     std::shared_ptr<RootViewController> openLoginPage()
@@ -61,6 +63,8 @@ protected:
 TEST_F(LoginPageTest, AcceptedLoginStoresTheAccountAnnouncesTheDeviceAndOpensTheMainContainer)
 {
     defaults().setString("deviceToken", "device-77");
+    // The main container's version check finds the app up to date.
+    transport->setReply("SoapApiServer/Version/CheckVersionForIos", ScriptedReply::text(R"({"ResultCode":1000,"Data":{"status":"0"}})"));
     auto page = openLoginPage();
     SystemLog::shared().startCapture();
     logIn(*page);
@@ -107,6 +111,8 @@ TEST_F(LoginPageTest, AcceptedLoginStoresTheAccountAnnouncesTheDeviceAndOpensThe
 TEST_F(LoginPageTest, TheMainContainerOpensBeforeTheDeviceAnswerAndADeviceFailureShowsNothing)
 {
     defaults().setString("deviceToken", "device-77");
+    // The main container's version check finds the app up to date.
+    transport->setReply("SoapApiServer/Version/CheckVersionForIos", ScriptedReply::text(R"({"ResultCode":1000,"Data":{"status":"0"}})"));
     transport->setReply(kPushDevice, ScriptedReply::noConnection().after(2));
     auto page = openLoginPage();
     logIn(*page);

@@ -89,6 +89,9 @@ protected:
         platform::RunLoop::main().useManualClock(1797143405); // 2026-12-13 06:30:05 UTC
         platform::Device::current().setPreferredLanguages({ "zh-Hans" });
         UserSqlList::shareUserSqlList().m_token = kToken;
+        // The main container that a login opens checks the version; no newer one.
+        transport->setReply("SoapApiServer/Version/CheckVersionForIos",
+            platform::ScriptedReply::text(R"({"ResultCode":1000,"Data":{"status":"0"}})"));
         root = std::make_shared<xBaseViewController>();
         nav = show(root);
         nav->setNavigationBarHidden(true, false);

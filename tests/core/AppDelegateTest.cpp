@@ -1,5 +1,6 @@
 #include "core/AppDelegate.h"
 
+#include "core/BootPageViewController.h"
 #include "account/RootViewController.h"
 #include "checkout/VornPayEngine.h"
 #include "commodity/S_CommodityDetailVC.h"
@@ -47,6 +48,7 @@ const char* kServerTime = "SoapApiServer/AppStart/ServerTime";
 const char* kLogin = "StoreServer/Store/VerifyAccount";
 const char* kStartPicture = "SoapApiServer/AppStart/GetStartPicture";
 const char* kPayCallBack = "PayServer/Pay/PayCallBack";
+const char* kVersionCheck = "SoapApiServer/Version/CheckVersionForIos";
 
 std::string apiPath(std::string_view action) { return "/api/1.0/" + std::string(action); }
 
@@ -84,6 +86,10 @@ protected:
         transport->setReply(apiPath(kLogin), ScriptedReply::text(loginReply(kNewToken)));
         transport->setReply(apiPath(kStartPicture), ScriptedReply::text(kStartPictureReply));
         transport->setReply(apiPath(kPayCallBack), ScriptedReply::text(R"({"ResultCode":1000,"Data":""})"));
+        // The main container checks the version when it loads; no newer version.
+        transport->setReply(apiPath(kVersionCheck), ScriptedReply::text(R"({"ResultCode":1000,"Data":{"status":"0"}})"));
+        // Its storefront tabs load their lists: empty successes.
+        transport->setDefaultReply(ScriptedReply::text(R"({"ResultCode":1000,"Data":[]})"));
     }
 
     void TearDown() override
@@ -192,7 +198,9 @@ TEST_F(AppDelegateTest, FirstLaunchShowsTheGuideAndRemembersTheFirstUse)
     EXPECT_EQ(firstScreen(), "BootPageViewController");
     EXPECT_TRUE(driver.navigationController()->isNavigationBarHidden());
     EXPECT_TRUE(defaults().boolForKey("ISFIRSTUSE"));
-    EXPECT_EQ(defaults().stringForKey("boot_animation"), "1");
+    // The launch asked for the cover, and the guide has shown it.
+    EXPECT_EQ(defaults().stringForKey("boot_animation"), "0");
+    EXPECT_NE(driver.viewWithTag(BootPageViewController::kCoverTag), nullptr);
     EXPECT_EQ(delegate->HUD()->superview(), driver.rootPage()->view());
     EXPECT_FALSE(delegate->HUD()->isShowing());
     EXPECT_EQ(transport->requestCount(), 0u);
@@ -261,7 +269,11 @@ TEST_F(AppDelegateTest, StoredAccountLogsInAgainBehindTheCoverAndEndsOnTheMainCo
 
     ASSERT_TRUE(runUntil([&] { return firstScreen() == "MyShop_1_ViewController"; }));
 
-    EXPECT_THAT(requestPaths(), ElementsAre(apiPath(kServerTime), apiPath(kLogin), apiPath(kStartPicture)));
+    // Then the container checks the version (and the start picture is fetched).
+    auto paths = requestPaths();
+    ASSERT_GE(paths.size(), 3u);
+    EXPECT_THAT(std::vector(paths.begin(), paths.begin() + 3),
+        ElementsAre(apiPath(kServerTime), apiPath(kLogin), apiPath(kStartPicture)));
     auto requests = transport->requests();
     EXPECT_EQ(requests[1].field("username"), kUser);
     EXPECT_EQ(requests[1].field("password"), kPassword);
@@ -276,8 +288,10 @@ TEST_F(AppDelegateTest, StoredAccountLogsInAgainBehindTheCoverAndEndsOnTheMainCo
     EXPECT_EQ(defaults().stringForKey("boot_animation"), "1");
     EXPECT_FALSE(delegate->isSession());
 
-    EXPECT_EQ(driver.viewWithTag(AppDelegate::kCoverTag), nullptr);
+    // The delegate's cover is gone; the container lays its own over itself for its first seconds.
+    EXPECT_EQ(cover->superview(), nullptr);
     EXPECT_EQ(delegate->cover(), nullptr);
+    EXPECT_EQ(driver.viewWithTag(AppDelegate::kCoverTag)->superview(), driver.topPage()->view());
     EXPECT_EQ(delegate->HUD()->superview(), driver.rootPage()->view());
     EXPECT_FALSE(delegate->HUD()->isShowing());
     for (auto& hud : driver.viewsOfType<platform::ProgressHUD>())
@@ -336,6 +350,7 @@ TEST_F(AppDelegateTest, StartPictureWithoutPictureOrRefusedStillShowsTheMainCont
         ASSERT_TRUE(runUntil([&] { return firstScreen() == "MyShop_1_ViewController"; }));
         EXPECT_EQ(defaults().stringForKey("boot_animation"), "0");
         EXPECT_TRUE(store().m_dictAd.isNull());
+        // Neither the delegate's cover nor the container's.
         EXPECT_EQ(driver.viewWithTag(AppDelegate::kCoverTag), nullptr);
         EXPECT_TRUE(driver.alerts().empty());
         stopApp();
@@ -467,10 +482,10 @@ TEST_F(AppDelegateTest, BurstOfSessionPostsRenewsOnceInTheBackground)
     ASSERT_TRUE(key);
     EXPECT_EQ(SecurityUtil::decryptAESData(*key, kAESKey), std::string(kUser) + "20261213150000");
 
-    // The first screen stays, with nothing over it.
+    // The first screen stays, with no cover of the delegate over it.
     EXPECT_EQ(driver.rootPage(), container);
     EXPECT_TRUE(driver.alerts().empty());
-    EXPECT_EQ(driver.viewWithTag(AppDelegate::kCoverTag), nullptr);
+    EXPECT_EQ(delegate->cover(), nullptr);
 }
 
 TEST_F(AppDelegateTest, RefusedRenewalShowsTheLoginPage)

@@ -120,6 +120,8 @@ TEST_F(InfoPageTest, BackStepsThroughTheHistoryBeforeItCloses)
 
 TEST_F(InfoPageTest, ClosingReturnsToTheLowestCommodityDetailPage)
 {
+    // The commodity pages' own loads stay open.
+    transport->setReply("ProductServer/Product/GetProductById", platform::ScriptedReply::stall());
     auto lowest = std::make_shared<S_CommodityDetailVC>();
     auto between = std::make_shared<xBaseViewController>();
     auto higher = std::make_shared<S_CommodityDetailVC>();

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+
 using platform::Value;
 
 TEST(ServerReplyTest, ReadsTheEnvelope)
@@ -21,6 +23,12 @@ TEST(ServerReplyTest, ReadsTheEnvelope)
         { "", 0, 0, "" },
         { R"([1000])", 0, 0, "" },
         { R"({"ResultCode":1000,"TotalCount":null,"Message":null})", 1000, 0, "" },
+        // Numbers beyond the range saturate; a byte-order mark before the reply is skipped.
+        { R"({"ResultCode":1000,"TotalCount":1e21})", 1000, INT64_MAX, "" },
+        { R"({"ResultCode":1000,"TotalCount":-1e400})", 1000, INT64_MIN, "" },
+        { R"({"ResultCode":1000,"TotalCount":"99999999999999999999"})", 1000, INT64_MAX, "" },
+        { R"({"ResultCode":1000,"TotalCount":12.9})", 1000, 12, "" },
+        { "\xEF\xBB\xBF{\"ResultCode\":1009}", 1009, 0, "" },
     };
     for (const auto& c : cases) {
         auto reply = ServerReply::fromText(c.text);

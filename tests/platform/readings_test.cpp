@@ -394,9 +394,33 @@ TEST(Readings, Utf8Validity)
         { "\xc0\xaf", false },            // overlong
         { "\xed\xa0\x80", false },        // encoded surrogate
         { "\xf4\x90\x80\x80", false },    // above U+10FFFF
+        { "\xe0\x9f\xbf", false },        // overlong, three bytes
+        { "\xf0\x8f\xbf\xbf", false },    // overlong, four bytes
+        { "\xf4\x8f\xbf\xbf", true },     // U+10FFFF
+        { std::string(21, 'a') + "\xff" + std::string(9, 'b'), false },   // past runs of ASCII
+        { std::string(21, 'a') + "中" + std::string(16, 'b') + "\xf0\x9f\x98", false },
+        { std::string(21, 'a') + "中" + std::string(16, 'b') + "\xf0\x9f\x98\x80", true },
     };
     for (const auto& [bytes, valid] : cases)
         EXPECT_EQ(isValidUtf8(bytes), valid) << bytes;
+}
+
+TEST(Readings, Utf8ValidityAcrossLongTexts)
+{
+    // Long enough to be checked in blocks: every sequence end is a valid cut, every other cut is not,
+    // and a stray byte anywhere is found.
+    const std::string text = "商品名称：纯棉T恤 price 59.90 é😀 " + std::string(20, 'x') + "中文中文中文中文中文" + "\xed\x9f\xbf";
+    ASSERT_TRUE(isValidUtf8(text));
+    for (std::size_t cut = 0; cut <= text.size(); ++cut) {
+        bool boundary = cut == text.size() || (static_cast<unsigned char>(text[cut]) & 0xC0) != 0x80;
+        EXPECT_EQ(isValidUtf8(text.substr(0, cut)), boundary) << cut;
+        EXPECT_EQ(isValidUtf8(text.substr(cut)), boundary) << cut;
+    }
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        std::string broken = text;
+        broken[i] = '\xff';
+        EXPECT_FALSE(isValidUtf8(broken)) << i;
+    }
 }
 
 TEST(Readings, Utf16Substring)

@@ -10,7 +10,7 @@ namespace {
 
 class SystemLogTest : public ::testing::Test {
 protected:
-    void SetUp() override { log().setSecretFields({ "password", "token", "key", "data", "vcode" }); }
+    void SetUp() override { log().setSecretFields({ "password", "token", "key", "vcode" }, { "data" }); }
     void TearDown() override
     {
         log().setSecretFields({});
@@ -31,7 +31,8 @@ TEST_F(SystemLogTest, MasksSecretValuesInTheThreeForms)
         { "token:", "token:***" },
         { "userName:shop", "userName:shop" },
         { "keyword:shoes", "keyword:shoes" },
-        { "Token:abc", "Token:abc" },
+        { "Token:abc", "Token:***" },
+        { "VCODE:1\nPassword:x", "VCODE:***\nPassword:***" },
         { "first:1\nvcode:123456\nlast:2", "first:1\nvcode:***\nlast:2" },
         { " password:kept", " password:kept" },
         // JSON text.
@@ -50,6 +51,23 @@ TEST_F(SystemLogTest, MasksSecretValuesInTheThreeForms)
         { "password=p&vcode=1&n=2", "password=***&vcode=***&n=2" },
         { "http://h.example/a?mytoken=abc", "http://h.example/a?mytoken=abc" },
         { R"({"url":"http://h.example/?token=abc"})", R"({"url":"http://h.example/?token=***"})" },
+        // Other letter cases, escaped names and other separators.
+        { R"({"Token":"abc","TOKEN":1})", R"({"Token":"***","TOKEN":***})" },
+        { R"({"tok\u0065n":"abc"})", R"({"tok\u0065n":"***"})" },
+        { R"({"\u0074\u006F\u006B\u0065\u006E" : "abc"})", R"({"\u0074\u006F\u006B\u0065\u006E" : "***"})" },
+        { R"({"tok\u0065ns":"abc","to\"ken":"x"})", R"({"tok\u0065ns":"abc","to\"ken":"x"})" },
+        { R"({"note":"say \"token\":1","a":"b:c"})", R"({"note":"say \"token\":1","a":"b:c"})" },
+        { "http://h.example/a#token=abc", "http://h.example/a#token=***" },
+        { "http://h.example/a;token=abc;b=1", "http://h.example/a;token=***" },
+        { "http://h.example/a?Token=abc&PassWord=p", "http://h.example/a?Token=***&PassWord=***" },
+        { "http://h.example/a?tok%65n=abc&%74oken=d", "http://h.example/a?tok%65n=***&%74oken=***" },
+        { "http://h.example/a?tok%6=abc&x.token=1", "http://h.example/a?tok%6=abc&x.token=1" },
+        { "time 10:20:30 a=b", "time 10:20:30 a=b" },
+        { "\":x", "\":x" },
+        { "=:\"\":", "=:\"\":" },
+        // A name given in its exact case matches only so.
+        { R"({"Data":{"x":1},"d\u0061ta":"c"})", R"({"Data":{"x":1},"d\u0061ta":"***"})" },
+        { "Data:1\ndata:2", "Data:1\ndata:***" },
     };
     for (const auto& c : cases)
         EXPECT_EQ(log().mask(c.line), c.masked) << c.line;

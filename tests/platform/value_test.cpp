@@ -293,8 +293,8 @@ TEST(ValueParse, AcceptsJson)
         { "-9223372036854775808", std::numeric_limits<std::int64_t>::min() },
         { "1.5e3", 1500.0 },
         { "2E-2", 0.02 },
-        { "1e400", std::numeric_limits<double>::infinity() },
-        { "-1e400", -std::numeric_limits<double>::infinity() },
+        { "1e400", std::numeric_limits<double>::max() },
+        { "-1e400", -std::numeric_limits<double>::max() },
         { "1e-400", 0.0 },
         { R"("\u00e9\u4E2D\ud83d\ude00\/\"")", "é中😀/\"" },
         { R"("a\u0000b")", "a\0b"s },
@@ -472,4 +472,52 @@ TEST(ParseLenient, LoneSurrogatesBecomeReplacementCharacters)
     EXPECT_EQ(parseLenient(R"("\udc00")")->asString(), "\xEF\xBF\xBD");
     EXPECT_EQ(parseLenient(R"("\ud800\u0041")")->asString(), "\xEF\xBF\xBD" "A");
     EXPECT_EQ(parseLenient(R"("\ud83d\ude00")")->asString(), "😀");
+}
+
+TEST(ParseLenient, SkipsALeadingByteOrderMark)
+{
+    auto value = parseLenient("\xEF\xBB\xBF{\"ResultCode\":1000}");
+    ASSERT_TRUE(value.has_value());
+    EXPECT_EQ((*value)["ResultCode"].asInteger(), 1000);
+    // Only at the very start, and only the mark: inside a string its bytes stay.
+    EXPECT_FALSE(parseLenient(" \xEF\xBB\xBF{}").has_value());
+    EXPECT_EQ(parseLenient("\"\xEF\xBB\xBFx\"")->asString(), "\xEF\xBB\xBFx");
+}
+
+TEST(ValueParse, NumbersTooLargeSaturateAndWriteBackUnchanged)
+{
+    for (bool lenient : { false, true }) {
+        Value value = parsedOrFail(R"({"a":1e400,"b":-1e400,"c":[123456789012345678901234567890e300]})", lenient);
+        EXPECT_EQ(value["a"].asDouble(), std::numeric_limits<double>::max());
+        EXPECT_EQ(value["b"].asDouble(), -std::numeric_limits<double>::max());
+        EXPECT_EQ(value["c"][0].asDouble(), std::numeric_limits<double>::max());
+        auto back = Value::parse(value.dump());
+        ASSERT_TRUE(back.has_value());
+        EXPECT_EQ(*back, value);
+    }
+}
+
+TEST(ValueParse, BuildsEveryContainerAtItsSize)
+{
+    // Containers of many sizes and depths next to each other, with repeated keys and escaped keys.
+    std::string text = "[";
+    Value expected = Value::array();
+    for (int n = 0; n < 40; ++n) {
+        if (n > 0)
+            text += ',';
+        text += "{\"list\":[";
+        Value list = Value::array();
+        for (int i = 0; i < n; ++i) {
+            text += (i ? "," : "") + std::to_string(i);
+            list.push_back(i);
+        }
+        text += "],\"k\\u0065y\":\"v" + std::to_string(n) + "\",\"list\":{\"n\":" + std::to_string(n) + "}}";
+        expected.push_back(Value::object({ { "list", Value::object({ { "n", n } }) }, { "key", "v" + std::to_string(n) } }));
+    }
+    text += "]";
+    for (bool lenient : { false, true }) {
+        Value value = parsedOrFail(text, lenient);
+        EXPECT_EQ(value, expected);
+        EXPECT_EQ(value[39].asObject().begin()->first, "list");
+    }
 }

@@ -165,6 +165,11 @@ TEST_F(HotPageTest, ShareShowsOnceAProductCarriesAnAddressAndHandsOverTheActivit
     EXPECT_EQ(share["content"], Value("品质生活 无微不至！--Pockabell"));
     EXPECT_EQ(share["productId"], Value("0"));
     EXPECT_EQ(share["isProudct"], Value(false));
+    // The share sheet is up with the activity's dictionary, for this page.
+    auto& store = UserSqlList::shareUserSqlList();
+    EXPECT_EQ(store.m_shareDict, share);
+    EXPECT_EQ(store.m_shareVC.lock(), list);
+    ASSERT_TRUE(store.m_sheetView);
 }
 
 TEST_F(HotPageTest, BackReturnsToTheContainerAndReleaseEndsTheHandOver)

@@ -105,6 +105,8 @@ protected:
         UserSqlList::shareUserSqlList().m_token = "tk-1";
         UserSqlList::shareUserSqlList().m_storeName = "小美的店";
         platform::UserDefaults::standard().setBool("ISLOGIN", true);
+        // What the container loads besides the page under test (version check, store tab): empty successes.
+        transport->setDefaultReply(platform::ScriptedReply::text(R"({"ResultCode":1000,"Data":[]})"));
         // Pictures wait for the test instead of going to the server.
         imageLoader = std::make_shared<platform::ManualImageLoader>();
         platform::ImageCache::shared().setLoader(imageLoader);
@@ -117,6 +119,8 @@ protected:
         nav = show(container);
         nav->setNavigationBarHidden(true, false);
         driver.drain();
+        // The tests look at what their own page sends, not at the container's first loads.
+        transport->clearRequests();
         return container;
     }
 

@@ -161,7 +161,7 @@ TEST_F(CategoryViewTest, TapsOpenTheCategoryTheProductAndTheBanner)
     auto detail = std::dynamic_pointer_cast<S_CommodityDetailVC>(nav->topViewController());
     ASSERT_TRUE(detail);
     EXPECT_EQ(detail->m_commodityId, "1234567");
-    EXPECT_TRUE(detail->m_productfrom.empty());
+    EXPECT_EQ(detail->m_productfrom.value_or(""), "");
     nav->popToRootViewControllerAnimated(false);
     driver.drain();
 

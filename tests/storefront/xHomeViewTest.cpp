@@ -326,8 +326,9 @@ TEST_F(HomeViewTest, EveryFailedReplyEndsThePullAndKeepsTheScreen)
     };
     for (auto& c : cases) {
         SCOPED_TRACE(c.what);
-        makeHome();
+        // Scripted first: the new container's own home tab loads too.
         scriptChain(Value::array({ banner("3") }), oneNews(), Value::array({ activity(1), activity(2) }));
+        makeHome();
         load();
         transport->clearRequests();
         transport->setReply(kNews, c.reply);

@@ -224,9 +224,14 @@ inline std::vector<Picture> catalogue()
         icon("Store_detail_shark.png", 40, 40, "check", kWhite, kMidGrey, Shape::Circle),
         icon("icon_tianjiadianpu.png", 40, 40, "plus", kWhite, kPink, Shape::Circle),
         icon("comm_detail_exit.png", 11.5, 11.5, "close", kMidGrey),
-        icon("图文详情 copy.png", 30, 30, "doc", kPink),
         icon("icon_shop.png", 30, 30, "shop", kPink),
         icon("icon_iphone.png", 30, 30, "phone", kPink),
+        icon("图文详情 copy.png", 30, 30, "doc", kPink),
+        // Sort keys of the brand products page: a direction arrow that turns with the direction.
+        icon("按销量.png", 20, 20, "sort_down", kMidGrey),
+        icon("按返利.png", 20, 20, "sort_down", kMidGrey),
+        icon("按价格.png", 20, 20, "sort_down", kMidGrey),
+        icon("按库存.png", 20, 20, "sort_down", kMidGrey),
         icon("icon_zheng.png", 12, 12, "check", kWhite, kPink, Shape::Circle),
         icon("icon_no.png", 12, 12, "close", kWhite, kMidGrey, Shape::Circle),
         text("icon_gife.png", 12, 12, "豆", kWhite, kPink, Shape::Circle),
@@ -358,6 +363,24 @@ inline std::vector<Picture> samplePictures()
         scene("pic/sf/cat_beauty.png", 80, 80, "heart", "", "", 0x9a16df),
         scene("pic/sf/cat_home.png", 80, 80, "home", "", "", 0x2193ee),
         scene("pic/sf/cat_baby.png", 80, 80, "gift", "", "", 0xec1c8c),
+        // Goods of the commodity, cart and brand samples.
+        scene("pic/goods/quilt_1.jpg", 600, 600, "gift", "暖居四件套", "纯棉 · 亲肤", kPinkPale, kPink),
+        scene("pic/goods/quilt_2.jpg", 600, 600, "photo", "暖居四件套", "红色 · 蓝色", kPink),
+        scene("pic/goods/quilt_3.jpg", 600, 600, "package", "暖居四件套", "1.5米 · 1.8米", 0x4a90e2),
+        scene("pic/goods/pillow.jpg", 300, 300, "gift", "记忆枕", "赠品", 0x7ed321),
+        scene("pic/goods/towel.jpg", 300, 300, "bag", "纯棉毛巾", "三条装", 0x50e3c2),
+        scene("pic/goods/mug.jpg", 300, 300, "gift", "陶瓷马克杯", "送礼佳品", 0xf5a623),
+        scene("pic/goods/slippers.jpg", 300, 300, "bag", "居家拖鞋", "防滑静音", 0x9013fe),
+        scene("pic/goods/blanket.jpg", 300, 300, "package", "法兰绒毯", "加厚保暖", 0xd0021b),
+        scene("pic/goods/curtain.jpg", 300, 300, "photo", "遮光窗帘", "卧室客厅", kGrey),
+        // Goods of the seller-shop replies and the shop's logo.
+        scene("pic/goods_dress.jpg", 300, 300, "heart", "春季连衣裙", "", kPinkPale, kPink),
+        scene("pic/goods_bag.jpg", 300, 300, "bag", "真皮手提包", "", 0xf5e6d3, 0x8b5a2b),
+        scene("pic/goods_cup.jpg", 300, 300, "gift", "保温杯", "", 0xdcecf7, 0x2f6f9f),
+        scene("pic/goods_milk.jpg", 300, 300, "package", "婴儿奶粉", "", 0xfff6d8, 0xc48a00),
+        scene("pic/goods_lipstick.jpg", 300, 300, "ring", "丝绒口红", "", 0xfbe0e0, 0xb0203a),
+        scene("pic/goods_tea.jpg", 300, 300, "coin", "西湖龙井", "", 0xe3f2dc, 0x3c7a2a),
+        scene("pic/shop_logo.jpg", 200, 200, "shop", "小贝", "", kPink, kWhite),
     };
 }
 

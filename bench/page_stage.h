@@ -1,0 +1,73 @@
+#pragma once
+
+// What the page benchmarks share: a key window on a 375 x 667 device with the app clock on manual time,
+// the scripted transport answering actions with the sample replies (or with given texts), and a surface
+// that draws the screen at 2x as the desktop window draws a frame (FrameSurface).
+
+#include "frame_surface.h"
+
+#include "core/UserSqlList.h"
+#include "platform/foundation/files.h"
+#include "platform/foundation/run_loop.h"
+#include "platform/testing/scripted_transport.h"
+#include "platform/ui/navigation_controller.h"
+#include "platform/ui/screen.h"
+#include "platform/ui/window.h"
+
+#include <algorithm>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace bench_support {
+
+inline constexpr platform::Size kDevice { 375, 667 };
+
+// The sample reply file of an action ("{}" when there is none).
+inline std::string sampleReply(std::string action)
+{
+    std::replace(action.begin(), action.end(), '/', '.');
+    return platform::files::readFile(std::string(PB_SOURCE_DIR) + "/tools/sample-replies/" + action + ".json").value_or("{}");
+}
+
+struct PageStage {
+    PageStage()
+    {
+        platform::Screen::main().setSize(kDevice);
+        platform::RunLoop::main().useManualClock(1797143405);
+        window = std::make_shared<platform::Window>();
+        window->makeKeyAndVisible();
+        transport = platform::ScriptedTransport::install();
+        UserSqlList::shareUserSqlList().m_token = "bench-token";
+    }
+    ~PageStage()
+    {
+        window->setRootViewController(nullptr);
+        platform::RunLoop::main().drainPosted();
+        transport->uninstall();
+        platform::RunLoop::main().useSystemClock();
+    }
+
+    void answer(const std::string& action, std::string text)
+    {
+        transport->setReply(action, platform::ScriptedReply::text(std::move(text)));
+    }
+
+    // Shows the page at the root of a navigation stack and lets its requests be answered.
+    void show(const std::shared_ptr<platform::ViewController>& page)
+    {
+        auto navigation = platform::NavigationController::create(page);
+        navigation->setNavigationBarHidden(true, false);
+        window->setRootViewController(navigation);
+        platform::RunLoop::main().drainPosted();
+    }
+
+    // Lays out and draws the screen at 2x.
+    void draw() { surface.draw(); }
+
+    std::shared_ptr<platform::Window> window;
+    std::shared_ptr<platform::ScriptedTransport> transport;
+    FrameSurface surface { kDevice };
+};
+
+}

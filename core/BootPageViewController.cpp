@@ -1,0 +1,97 @@
+#include "core/BootPageViewController.h"
+
+#include "account/RootViewController.h"
+#include "core/UIHelpers.h"
+#include "platform/foundation/user_defaults.h"
+#include "platform/ui/animation.h"
+#include "platform/ui/gesture_recognizer.h"
+#include "platform/ui/image.h"
+#include "platform/ui/image_view.h"
+#include "platform/ui/navigation_controller.h"
+#include "platform/ui/screen.h"
+
+using namespace platform;
+
+namespace {
+
+constexpr double kTabBarSpace = 49;
+constexpr const char* kCoverColour = "f4f1e6";
+
+}
+
+std::string BootPageViewController::fullScreenImageName(const std::string& base)
+{
+    double height = Screen::main().bounds().height;
+    const char* ending = height == 480 ? "_4" : height == 568 ? "_5" : height == 667 ? "_6" : "_6p";
+    return base + ending + ".jpg";
+}
+
+void BootPageViewController::viewDidLoad()
+{
+    ViewController::viewDidLoad();
+    auto screen = Screen::main().bounds();
+    auto self = std::static_pointer_cast<BootPageViewController>(shared_from_this());
+
+    myScroll = std::make_shared<ScrollView>(view()->bounds());
+    if (Device::current().systemVersionNumber() >= 7)
+        myScroll->setAutomaticallyAdjustsInsets(false);
+    myScroll->setContentSize({ kPageCount * screen.width, screen.height - kTabBarSpace });
+    myScroll->setDelegate(std::weak_ptr<ScrollViewDelegate>(self));
+    myScroll->setPagingEnabled(true);
+    view()->addSubview(myScroll);
+
+    for (int i = 0; i < kPageCount; ++i) {
+        auto picture = std::make_shared<ImageView>(Rect { i * screen.width, 0, screen.width, screen.height });
+        picture->setImage(Image::named(fullScreenImageName("guide" + std::to_string(i))));
+        if (i == kPageCount - 1) {
+            picture->setUserInteractionEnabled(true);
+            auto tap = std::make_shared<TapGestureRecognizer>();
+            tap->onAction = [weak = std::weak_ptr<BootPageViewController>(self)](GestureRecognizer&) {
+                if (auto page = weak.lock())
+                    page->startUse();
+            };
+            picture->addGestureRecognizer(tap);
+        }
+        myScroll->addSubview(picture);
+    }
+
+    if (UserDefaults::standard().stringForKey("boot_animation").value_or("") == "1")
+        BootAnimation();
+}
+
+void BootPageViewController::scrollViewDidScroll(ScrollView& scrollView)
+{
+    if (scrollView.contentOffset().x > (kPageCount - 1) * Screen::main().bounds().width + kPullPastEnd)
+        startUse();
+}
+
+void BootPageViewController::startUse()
+{
+    if (m_bPushed)
+        return;
+    m_bPushed = true;
+    if (auto nav = navigationController())
+        nav->pushViewController(std::make_shared<RootViewController>(), true);
+}
+
+void BootPageViewController::BootAnimation()
+{
+    auto& defaults = UserDefaults::standard();
+    defaults.setString("boot_animation", "0");
+    defaults.synchronize();
+
+    auto cover = std::make_shared<ImageView>(Rect { 0, 0, Screen::main().bounds().width, Screen::main().bounds().height });
+    cover->setTag(kCoverTag);
+    cover->setImage(Image::namedForScreen("launch.png"));
+    cover->setBackgroundColor(colorFromHexString(kCoverColour));
+    view()->addSubview(cover);
+
+    double width = view()->bounds().width;
+    animate(kCoverSlideDuration, [&] {
+        auto frame = cover->frame();
+        cover->setFrame({ -width, frame.y, frame.width, frame.height });
+    }, [weak = std::weak_ptr<ImageView>(cover)](bool) {
+        if (auto gone = weak.lock())
+            gone->removeFromSuperview();
+    }, cover);
+}
