@@ -68,6 +68,11 @@ public:
     // instead of popping it.
     bool isDismiss { false };
 
+    // Set by the storefront pages that open the detail page.
+    void setIsComeFromActivity(bool on) { isComeFromActivity = on; }
+    void setCanNotBuy(bool on) { canNotBuy = on; }
+    void setHasFinished(bool on) { hasFinished = on; }
+
     // ---- state ----
     platform::Value m_dict;   // the detail reply's `Data`; null until it arrives
     std::shared_ptr<S_CommodityDetailModel> detailModel;

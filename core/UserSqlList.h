@@ -77,6 +77,7 @@ public:
     bool m_isWeixinPayResultCalled { false };
     std::string m_zorbyue;                  // currency balance
     platform::Value m_tuneoDict;            // one activity
+    bool m_bIsActivityCommodity { false };  // an activity product list is open (set while one lives)
     platform::Value m_dictAd;               // start picture: "pic_url", "target_url"
 
     // ---- flags ----

@@ -37,6 +37,8 @@ protected:
         reply(kServerTime, okReply("\"" + serverSecret("2026-12-13 10:20:30") + "\""));
         reply(kLogin, okReply(kLoginData));
         reply(kPushDevice, okReply());
+        // The main container's tabs load their lists once it opens: empty successes.
+        transport->setDefaultReply(ScriptedReply::text(R"({"ResultCode":1000,"Data":[]})"));
     }
 
     std::shared_ptr<RootViewController> openLoginPage()
@@ -249,6 +251,8 @@ TEST_F(LoginPageTest, GuestEntryClearsTheSessionTokenAndOpensTheLookAroundPage)
     secureStore().setString("PASSWORD", kPassword);
     StatusBar::shared().setHidden(true);
     auto page = openLoginPage();
+    // The look-around page loads the storefront as a guest: empty lists here.
+    transport->setDefaultReply(ScriptedReply::text(R"({"ResultCode":1000,"Data":[]})"));
     ASSERT_TRUE(driver.tapText("逛一逛").hitView);
     settle();
 
@@ -259,7 +263,10 @@ TEST_F(LoginPageTest, GuestEntryClearsTheSessionTokenAndOpensTheLookAroundPage)
     auto guest = std::dynamic_pointer_cast<SeeViewController>(driver.topPage());
     ASSERT_TRUE(guest);
     EXPECT_EQ(guest->titleLabel()->text(), "逛一逛");
-    EXPECT_EQ(transport->requestCount(), 0u);
+    // Its first request goes out with the emptied token.
+    ASSERT_FALSE(transport->requests().empty());
+    EXPECT_TRUE(transport->requests().front().path.ends_with("Artivities/GainAdvertisementList"));
+    EXPECT_EQ(transport->requests().front().field("token"), "");
     EXPECT_EQ(defaults().stringForKey("USER"), kUser);
     EXPECT_TRUE(defaults().boolForKey("ISLOGIN"));
     EXPECT_EQ(secureStore().stringForKey("PASSWORD"), kPassword);

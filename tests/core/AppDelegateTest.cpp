@@ -88,6 +88,8 @@ protected:
         transport->setReply(apiPath(kPayCallBack), ScriptedReply::text(R"({"ResultCode":1000,"Data":""})"));
         // The main container checks the version when it loads; no newer version.
         transport->setReply(apiPath(kVersionCheck), ScriptedReply::text(R"({"ResultCode":1000,"Data":{"status":"0"}})"));
+        // Its storefront tabs load their lists: empty successes.
+        transport->setDefaultReply(ScriptedReply::text(R"({"ResultCode":1000,"Data":[]})"));
     }
 
     void TearDown() override

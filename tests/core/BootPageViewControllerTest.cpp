@@ -1,6 +1,7 @@
 #include "account/RootViewController.h"
 #include "commodity/S_CommodityDetailVC.h"
 #include "container_fixture.h"
+#include "core/UIHelpers.h"
 #include "core/BootPageViewController.h"
 #include "core/InfoWebViewController.h"
 #include "platform/foundation/settings.h"

@@ -1,4 +1,5 @@
 #include "container_fixture.h"
+#include "core/UIHelpers.h"
 #include "core/CenterLongBtn.h"
 #include "core/xFunctionCell.h"
 #include "core/xMineView.h"

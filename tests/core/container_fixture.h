@@ -30,6 +30,9 @@ protected:
         store.m_storeUrl = "http://shop.example/s/1001";
         store.m_weNumber = "xiaobei88";
         store.m_themeId = 3;
+        // The storefront tabs load their banners, activities and categories when the container opens: empty
+        // successes, so no network alert covers the page under test.
+        transport->setDefaultReply(ScriptedReply::text(R"({"ResultCode":1000,"Data":[]})"));
         // The store tab loads its goods when it is first shown: an empty shop, so no alert covers the tabs.
         transport->setReply("ProductServer/Product/GetStoreProductList",
             ScriptedReply::text(R"({"ResultCode":1000,"Message":"","Data":[]})"));

@@ -127,6 +127,8 @@ TEST_F(ProfitViewTest, ASuccessfulExchangeShowsTheNewRebateAndThePopUpOverTheWho
 
 TEST_F(ProfitViewTest, ThePopUpIgnoresItsBackdropAndOpensTheAccountFromItsButton)
 {
+    // The container's own tab pages load too; they get empty lists.
+    transport->setDefaultReply(ScriptedReply::text(R"({"ResultCode":1000,"Data":[]})"));
     auto container = std::make_shared<MyShop_1_ViewController>();
     profit->setParentController(container);
     nav->pushViewController(container, false);

@@ -348,6 +348,23 @@ inline std::vector<Picture> samplePictures()
     return {
         scene("pic/start_640x1136.jpg", 640, 1136, "gift", "新品首发", "全场包邮 · 限时返利", kPink),
         scene("pic/2001.jpg", 300, 300, "gift", "春季新款连衣裙", "玫红 · 藏青", kPinkPale, kPink),
+        // Storefront: banners, activity covers, goods and category icons.
+        scene("pic/sf/banner_spring.jpg", 750, 290, "gift", "春季上新", "云南特产 满99包邮", kPink),
+        scene("pic/sf/banner_honey.jpg", 750, 290, "heart", "进口蜂蜜", "限时返利 8%", 0xf3b100),
+        scene("pic/sf/banner_web.jpg", 750, 290, "ticket", "店主福利", "领券再减20元", 0x2193ee),
+        scene("pic/sf/cover_flash.jpg", 750, 200, "crown", "限时秒杀", "", 0xec1c8c),
+        scene("pic/sf/cover_yunnan.jpg", 750, 290, "pin", "云南特产", "高原好物 产地直发", 0x7ed321),
+        scene("pic/sf/cover_beauty.jpg", 750, 290, "heart_filled", "美妆专区", "大牌正品 低至5折", 0x9a16df),
+        scene("pic/sf/goods_tea.jpg", 300, 300, "package", "普洱茶", "", 0x00c25e),
+        scene("pic/sf/goods_honey.jpg", 300, 300, "heart", "百花蜜", "", 0xf3b100),
+        scene("pic/sf/goods_rice.jpg", 300, 300, "bag", "五常大米", "", 0xff5500),
+        scene("pic/sf/goods_cream.jpg", 300, 300, "heart_filled", "保湿面霜", "", 0x9a16df),
+        scene("pic/sf/goods_nuts.jpg", 300, 300, "gift", "坚果礼盒", "", 0xc41f78),
+        scene("pic/sf/goods_coffee.jpg", 300, 300, "bubble", "小粒咖啡", "", 0x4a4a4a),
+        scene("pic/sf/cat_food.png", 80, 80, "bag", "", "", 0xff5500),
+        scene("pic/sf/cat_beauty.png", 80, 80, "heart", "", "", 0x9a16df),
+        scene("pic/sf/cat_home.png", 80, 80, "home", "", "", 0x2193ee),
+        scene("pic/sf/cat_baby.png", 80, 80, "gift", "", "", 0xec1c8c),
         // Goods of the commodity, cart and brand samples.
         scene("pic/goods/quilt_1.jpg", 600, 600, "gift", "暖居四件套", "纯棉 · 亲肤", kPinkPale, kPink),
         scene("pic/goods/quilt_2.jpg", 600, 600, "photo", "暖居四件套", "红色 · 蓝色", kPink),
