@@ -40,7 +40,7 @@ public:
     std::shared_ptr<platform::View> sellersMiddleView;
     std::shared_ptr<platform::View> sellersFootView;
 
-    // Picture address, name, specification, price and count text into the goods band.
+    // Picture address, name, size and colour, price and count text into the goods band.
     void giveSubViewValueWithMidViewImageStr(const std::string& imageStr, const std::string& goodsName,
         const std::string& goodsSpecs, const std::string& price, const std::string& countStr);
 

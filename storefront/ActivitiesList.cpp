@@ -32,7 +32,7 @@ void ActivitiesProducts::forEachField(Self& self, Visitor visit)
     visit("UpdateTime", self.updateTime);
     visit("Content", self.content);
     visit("EachLimit", self.eachLimit);
-    visit("Specification", self.specification);
+    visit("Specification", self.productSpec);
     visit("EndTime", self.endTime);
     visit("EachDayLimit", self.eachDayLimit);
     visit("Summary", self.summary);

@@ -52,7 +52,7 @@ public:
     platform::Value updateTime;
     platform::Value content;
     double eachLimit { 0 };
-    platform::Value specification;
+    platform::Value productSpec;
     platform::Value endTime;
     double eachDayLimit { 0 };
     platform::Value summary;
