@@ -609,6 +609,38 @@ void drawPanel(cairo_t* cr, const Picture& p)
     drawText(cr, p.text, { 4, 0, p.width - 8, p.height }, p.fg == kWhite ? kGrey : kWhite, p.height * 0.45);
 }
 
+// A gift card: white, with a coloured stub over the left 76/300 of its width (where the card's word sits),
+// a dashed perforation and a notch top and bottom where the stub ends.
+void drawTicket(cairo_t* cr, const Picture& p)
+{
+    double radius = std::min(p.height * 0.1, 5.0);
+    double stub = p.width * 76 / 300;
+    cairo_save(cr);
+    roundedRect(cr, 0.5, 0.5, p.width - 1, p.height - 1, radius);
+    cairo_clip(cr);
+    setColor(cr, kWhite);
+    cairo_paint(cr);
+    setColor(cr, p.fg);
+    cairo_rectangle(cr, 0, 0, stub, p.height);
+    cairo_fill(cr);
+    cairo_set_source_rgba(cr, 1, 1, 1, 0.14);
+    circle(cr, stub * 0.15, p.height * 0.9, p.height * 0.45, true);
+    cairo_restore(cr);
+    double notch = p.height * 0.08;
+    cairo_set_operator(cr, CAIRO_OPERATOR_CLEAR);
+    circle(cr, stub, 0, notch, true);
+    circle(cr, stub, p.height, notch, true);
+    cairo_set_operator(cr, CAIRO_OPERATOR_OVER);
+    const double dash[] = { 3, 3 };
+    cairo_set_dash(cr, dash, 2, 0);
+    cairo_set_line_width(cr, 1);
+    setColor(cr, kLightGrey);
+    cairo_move_to(cr, stub + 0.5, notch + 2);
+    cairo_line_to(cr, stub + 0.5, p.height - notch - 2);
+    cairo_stroke(cr);
+    cairo_set_dash(cr, nullptr, 0, 0);
+}
+
 // Soft circles of the ground's own colour, lighter and darker, so large pictures are not one flat field.
 void drawGroundShapes(cairo_t* cr, const Picture& p)
 {
@@ -694,6 +726,9 @@ void drawPicture(cairo_t* cr, const Picture& p)
         break;
     case Look::Scene:
         drawScene(cr, p);
+        break;
+    case Look::Ticket:
+        drawTicket(cr, p);
         break;
     }
 }

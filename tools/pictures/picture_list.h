@@ -27,6 +27,7 @@ enum class Look {
     Text,  // short text in `fg` on `bg` shaped by `shape` (logos, stamps, text pictures)
     Panel, // a flat box in `fg` with a border in `bg` (input boxes, button backgrounds)
     Scene, // a whole picture: `fg` ground, a large symbol, `text` as title and `subtitle` under it
+    Ticket, // a white card with a stub in `fg` over its left quarter, cut off by a perforation
 };
 
 enum class Shape {
@@ -88,6 +89,11 @@ inline Picture text(std::string name, double w, double h, std::string text, uint
 inline Picture panel(std::string name, double w, double h, uint32_t fill, uint32_t border, std::string caption = {})
 {
     return { std::move(name), w, h, Look::Panel, {}, std::move(caption), fill, border, Shape::Rounded };
+}
+
+inline Picture ticket(std::string name, double w, double h, uint32_t stub)
+{
+    return { std::move(name), w, h, Look::Ticket, {}, {}, stub, kWhite, Shape::Rounded };
 }
 
 inline Picture scene(std::string name, double w, double h, std::string glyph, std::string title, std::string subtitle,
@@ -303,9 +309,9 @@ inline std::vector<Picture> catalogue()
         icon("icon_youhuiquan.png", 30, 30, "ticket", kPink),
         icon("icon_libao.png", 30, 30, "gift", kPink),
         icon("icon_wode tunedou.png", 30, 30, "coin", kPink),
-        panel("liuliang.png", 300, 70, kPink, kClear),
-        panel("huafei.png", 300, 70, kPinkDark, kClear),
-        panel("hongbao.png", 300, 70, kGrey, kClear),
+        ticket("liuliang.png", 300, 70, kPink),
+        ticket("huafei.png", 300, 70, 0xff8a00),
+        ticket("hongbao.png", 300, 70, 0xe8382f),
         scene("tuneotankuang.png", 256, 235, "coin", "Tuneo豆", "做任务 赚豆豆", kWhite, kPink),
         icon("tuneo_cha.png", 50, 50, "close", kWhite, kGrey, Shape::Circle),
         text("tuneo_chakan.png", 62, 62, "查看", kWhite, kPink, Shape::Circle),
