@@ -7,6 +7,7 @@
 #include "platform/ui/label.h"
 #include "platform/ui/navigation_controller.h"
 #include "platform/ui/screen.h"
+#include "wallet/EmptyListView.h"
 #include "wallet/CardCell.h"
 
 using namespace platform;
@@ -18,8 +19,6 @@ constexpr const char* kEmptyText = "您暂时还没有可用的优惠券！";
 constexpr const char* kCellIdentifier = "cell";
 constexpr double kRowHeight = 85;
 constexpr double kEmptyTextY = 160;
-constexpr double kEmptyTextHeight = 19;
-constexpr double kEmptyTextSize = 18;
 
 }
 
@@ -39,15 +38,7 @@ void CouponsViewController::viewDidLoad()
     detailTable->setDelegate(weakSelf<CouponsViewController>());
     view()->addSubview(detailTable);
 
-    noDataView = std::make_shared<View>(listArea);
-    noDataView->setBackgroundColor(colorFromHexString("f4f4f4"));
-    noDataView->setHidden(true);
-    auto emptyText = std::make_shared<Label>(Rect { 0, kEmptyTextY, screen.width, kEmptyTextHeight });
-    emptyText->setText(kEmptyText);
-    emptyText->setFont(Font::systemFont(kEmptyTextSize));
-    emptyText->setTextColor(Color::rgb255(202, 200, 205));
-    emptyText->setTextAlignment(TextAlignment::Center);
-    noDataView->addSubview(emptyText);
+    noDataView = makeEmptyListView(listArea, kEmptyText, kEmptyTextY);
     view()->addSubview(noDataView);
 
     sendRechargeRecords("", 0, 0);

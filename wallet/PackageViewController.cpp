@@ -9,6 +9,7 @@
 #include "platform/ui/image.h"
 #include "platform/ui/navigation_controller.h"
 #include "platform/ui/screen.h"
+#include "wallet/EmptyListView.h"
 
 #include <array>
 
@@ -22,8 +23,6 @@ constexpr const char* kAllShownText = "已显示所有数据";
 constexpr const char* kCellIdentifier = "cell";
 constexpr double kRowHeight = 80;
 constexpr double kEmptyTextY = 160;
-constexpr double kEmptyTextHeight = 19;
-constexpr double kEmptyTextSize = 18;
 constexpr double kButtonX = 270;
 constexpr double kButtonSide = 44;
 constexpr double kButtonInset = 12;
@@ -134,15 +133,7 @@ void PackageViewController::viewDidLoad()
     footer->setScrollView(detailTable);
     footer->setDelegate(weakSelf<PackageViewController>());
 
-    noDataView = std::make_shared<View>(listArea);
-    noDataView->setBackgroundColor(colorFromHexString("f4f4f4"));
-    noDataView->setHidden(true);
-    auto emptyText = std::make_shared<Label>(Rect { 0, kEmptyTextY * factor, screen.width, kEmptyTextHeight });
-    emptyText->setText(kEmptyText);
-    emptyText->setFont(Font::systemFont(kEmptyTextSize));
-    emptyText->setTextColor(Color::rgb255(202, 200, 205));
-    emptyText->setTextAlignment(TextAlignment::Center);
-    noDataView->addSubview(emptyText);
+    noDataView = makeEmptyListView(listArea, kEmptyText, kEmptyTextY * factor);
     view()->addSubview(noDataView);
 
     sendRechargeRecords("", 1, kPageSize);
