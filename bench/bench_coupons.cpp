@@ -19,19 +19,28 @@ namespace {
 std::string couponsReply(int count)
 {
     std::string list;
-    for (int i = 0; i < count; ++i)
-        list += (i ? "," : "") + std::string(R"({"couponCode":"CP20160120)") + std::to_string(10 + i)
-            + R"(","couponTitle":"满100减20","amount":)" + (i % 2 ? "\"10.5\"" : "20")
-            + R"(,"beginTime":"2016-01-01","endTime":"2016-12-31","Description":"全场通用，单笔订单满100元可用"})";
+    for (int i = 0; i < count; ++i) {
+        if (i)
+            list += ",";
+        list += R"({"couponCode":"CP20160120)";
+        list += std::to_string(10 + i);
+        list += R"(","couponTitle":"满100减20","amount":)";
+        list += i % 2 ? R"("10.5")" : "20";
+        list += R"(,"beginTime":"2016-01-01","endTime":"2016-12-31","Description":"全场通用，单笔订单满100元可用"})";
+    }
     return R"({"ResultCode":1000,"Message":"","Data":[)" + list + "]}";
 }
 
 std::string packagesReply(int count)
 {
     std::string list;
-    for (int i = 0; i < count; ++i)
-        list += (i ? "," : "") + std::string(R"({"typeid":)") + std::to_string(i % 3 + 1)
-            + R"(,"activity":"双十一流量包","amountInfo":"全国流量500M","activitytime":"2016-11-11","arrivaltime":"已到账","detailUrl":"http://127.0.0.1/html/boon.html"})";
+    for (int i = 0; i < count; ++i) {
+        if (i)
+            list += ",";
+        list += R"({"typeid":)";
+        list += std::to_string(i % 3 + 1);
+        list += R"(,"activity":"双十一流量包","amountInfo":"全国流量500M","activitytime":"2016-11-11","arrivaltime":"已到账","detailUrl":"http://127.0.0.1/html/boon.html"})";
+    }
     return R"({"ResultCode":1000,"Message":"","DetailUrl":"http://127.0.0.1/html/boon.html","Data":[)" + list + "]}";
 }
 

@@ -4,11 +4,10 @@
 #include "core/UserSqlList.h"
 #include "platform/foundation/date_format.h"
 #include "platform/foundation/readings.h"
-#include "platform/ui/label.h"
 #include "platform/ui/navigation_controller.h"
 #include "platform/ui/screen.h"
-#include "wallet/EmptyListView.h"
 #include "wallet/CardCell.h"
+#include "wallet/EmptyListView.h"
 
 using namespace platform;
 
