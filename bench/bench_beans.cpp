@@ -58,7 +58,7 @@ static void BM_BeanRecordsReplyHandling(benchmark::State& state)
     auto text = movementsReply();
     for (auto _ : state) {
         page->netRequestFinished(*request, text, "");
-        benchmark::DoNotOptimize(page->dataArray.data());
+        benchmark::DoNotOptimize(page->records().data());
     }
 }
 BENCHMARK(BM_BeanRecordsReplyHandling)->Unit(benchmark::kMicrosecond);

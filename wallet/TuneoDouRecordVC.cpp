@@ -2,7 +2,6 @@
 
 #include "core/OrderBaseModel.h"
 #include "core/UIHelpers.h"
-#include "core/UserSqlList.h"
 #include "orders/OrderDetailVC.h"
 #include "platform/foundation/readings.h"
 #include "platform/ui/navigation_controller.h"
@@ -13,8 +12,6 @@
 using namespace platform;
 
 namespace {
-
-constexpr const char* kAllShownText = "已显示所有数据";
 
 // Rows and the title strip, in the 320-point design; both grow with the screen factor.
 constexpr double kRowHeight = 25;
@@ -68,37 +65,15 @@ TuneoDouRecordCell::TuneoDouRecordCell(TableViewCellStyle style, std::string reu
     scaleSubviewsForScreen(*content);
 }
 
-TuneoDouRecordVC::~TuneoDouRecordVC()
+std::shared_ptr<TableView> TuneoDouRecordVC::makeTable(const Rect& frame)
 {
-    if (footer)
-        footer->free();
+    auto table = std::make_shared<TableView>(frame, TableViewStyle::Plain);
+    table->setSeparatorColor(Color::clear());
+    table->setTableHeaderView(createHeader());
+    return table;
 }
 
-void TuneoDouRecordVC::viewDidLoad()
-{
-    xBaseViewController::viewDidLoad();
-    setTitleName("Tuneo豆明细");
-    dataArray.clear();
-    createBody();
-    sendRechargeRecords({}, 0, 0);
-}
-
-void TuneoDouRecordVC::createBody()
-{
-    auto screen = Screen::main().bounds();
-    detailTable = std::make_shared<TableView>(Rect { 0, kTopAreaHeight, screen.width, screen.height - kTopAreaHeight },
-        TableViewStyle::Plain);
-    detailTable->setSeparatorColor(Color::clear());
-    detailTable->setDataSource(weakSelf<TuneoDouRecordVC>());
-    detailTable->setDelegate(weakSelf<TuneoDouRecordVC>());
-    view()->addSubview(detailTable);
-    footer = RefreshFooterView::footer();
-    footer->setScrollView(detailTable);
-    footer->setDelegate(weakSelf<TuneoDouRecordVC>());
-    createHeader();
-}
-
-void TuneoDouRecordVC::createHeader()
+std::shared_ptr<View> TuneoDouRecordVC::createHeader()
 {
     auto strip = std::make_shared<View>(Rect { 0, 0, Screen::main().bounds().width, kRowHeight * screenFactor() });
     strip->setBackgroundColor(colorFromHexString(kStripColour));
@@ -108,30 +83,7 @@ void TuneoDouRecordVC::createHeader()
         strip->addSubview(title);
     }
     scaleSubviewsForScreen(*strip);
-    detailTable->setTableHeaderView(strip);
-}
-
-void TuneoDouRecordVC::sendRechargeRecords(const std::string&, int, int)
-{
-    auto parameters = Value::object({ { "token", stringOrEmpty(UserSqlList::shareUserSqlList().m_token) } });
-    startRequest(NetWebServiceRequest::requestActionURL(kRecordsAction, parameters), kRecordsTag);
-}
-
-void TuneoDouRecordVC::refreshViewBeginRefreshing(RefreshBaseView& control)
-{
-    refreshBaseView = std::static_pointer_cast<RefreshBaseView>(control.shared_from_this());
-    if (dataArray.size() % kPageSize != 0) {
-        endRefreshing();
-        presentMessageAlert(kAllShownText);
-        return;
-    }
-    sendRechargeRecords({}, 0, 0);
-}
-
-void TuneoDouRecordVC::endRefreshing()
-{
-    if (auto control = refreshBaseView.lock())
-        control->endRefreshing();
+    return strip;
 }
 
 double TuneoDouRecordVC::heightForRowAtIndexPath(TableView&, const IndexPath&)
@@ -171,31 +123,4 @@ void TuneoDouRecordVC::didSelectRowAtIndexPath(TableView&, const IndexPath& inde
     auto detail = std::make_shared<OrderDetailVC>();
     detail->orderModel = OrderBaseModel::orderModelWithDic(Value::object({ { "orderNo", orderNo } }));
     nav->pushViewController(detail, true);
-}
-
-void TuneoDouRecordVC::netRequestFinished(NetWebServiceRequest& request, const std::string& text, const std::string&)
-{
-    auto keepAlive = request.shared_from_this();
-    requestEnded(request);
-    endRefreshing();
-    auto reply = ServerReply::fromText(text);
-    if (reply.sessionExpired()) {
-        sessionExpired();
-        return;
-    }
-    if (!reply.succeeded() || request.tag != kRecordsTag || !reply.data().isArray())
-        return;
-    // Every reply carries all movements: it replaces what is shown.
-    const auto& list = reply.data().asArray();
-    dataArray.assign(list.begin(), list.end());
-    detailTable->reloadData();
-}
-
-void TuneoDouRecordVC::netRequestFailed(NetWebServiceRequest& request, const NetWebServiceError&)
-{
-    auto keepAlive = request.shared_from_this();
-    requestEnded(request);
-    postHudHidden();
-    endRefreshing();
-    presentMessageAlert(kNetworkPoorTextAlt);
 }

@@ -58,7 +58,7 @@ TEST_F(BeansShotsTest, BalanceAndRecords)
         settle();
         auto records = std::dynamic_pointer_cast<TuneoDouRecordVC>(driver.topPage());
         ASSERT_TRUE(records);
-        EXPECT_EQ(records->dataArray.size(), 3u);
+        EXPECT_EQ(records->records().size(), 3u);
         shot("beans-records" + suffix);
     }
 }

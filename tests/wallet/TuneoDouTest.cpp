@@ -47,12 +47,12 @@ protected:
     }
     std::vector<std::string> rowTexts(TuneoDouRecordVC& page, int row)
     {
-        auto cell = std::dynamic_pointer_cast<TuneoDouRecordCell>(page.cellForRowAtIndexPath(*page.detailTable, { 0, row }));
+        auto cell = std::dynamic_pointer_cast<TuneoDouRecordCell>(page.cellForRowAtIndexPath(*page.table(), { 0, row }));
         return { cell->firstLabel->text(), cell->secondLabel->text(), cell->thirdLabel->text(), cell->fourthLabel->text() };
     }
     void pullUp(TuneoDouRecordVC& page)
     {
-        page.footer->beginRefreshing();
+        page.refreshFooter()->beginRefreshing();
         settle();
     }
     void backToRoot()
@@ -203,24 +203,24 @@ TEST_F(TuneoDouTest, RecordsShowTheFourColumnsOfEachMovementOnStripedRows)
         "not a movement"])"));
     EXPECT_EQ(page->titleLabel()->text(), "Tuneo豆明细");
     EXPECT_THAT(pageFieldNames(kDetail), ElementsAre("token"));
-    EXPECT_EQ(page->detailTable->frame(), Rect(0, 64, 320, 568 - 64));
-    ASSERT_EQ(page->numberOfRowsInSection(*page->detailTable, 0), 4);
+    EXPECT_EQ(page->table()->frame(), Rect(0, 64, 320, 568 - 64));
+    ASSERT_EQ(page->numberOfRowsInSection(*page->table(), 0), 4);
     EXPECT_THAT(rowTexts(*page, 0), ElementsAre("2016-03-01 10:20", "获赠", "P2016030100123", "+200"));
     EXPECT_THAT(rowTexts(*page, 1), ElementsAre("2016-03-02 08:00", "抵扣", "20160302000456", "-150"));
     EXPECT_THAT(rowTexts(*page, 2), ElementsAre("", "", "", ""));
     EXPECT_THAT(rowTexts(*page, 3), ElementsAre("", "", "", ""));
     for (int row = 0; row < 4; ++row) {
-        auto cell = page->cellForRowAtIndexPath(*page->detailTable, { 0, row });
+        auto cell = page->cellForRowAtIndexPath(*page->table(), { 0, row });
         EXPECT_EQ(cell->contentView()->backgroundColor(), row % 2 ? colorFromHexString("f2f2f3") : Color::white()) << row;
-        EXPECT_EQ(page->heightForRowAtIndexPath(*page->detailTable, { 0, row }), 25);
+        EXPECT_EQ(page->heightForRowAtIndexPath(*page->table(), { 0, row }), 25);
     }
     // Reused cells show the row they are given, not the one they showed.
-    page->detailTable->reloadData();
-    page->detailTable->layoutIfNeeded();
-    auto third = std::dynamic_pointer_cast<TuneoDouRecordCell>(page->detailTable->cellForRowAtIndexPath(IndexPath { 0, 2 }));
+    page->table()->reloadData();
+    page->table()->layoutIfNeeded();
+    auto third = std::dynamic_pointer_cast<TuneoDouRecordCell>(page->table()->cellForRowAtIndexPath(IndexPath { 0, 2 }));
     ASSERT_TRUE(third);
     EXPECT_EQ(third->thirdLabel->text(), "");
-    auto cell = std::dynamic_pointer_cast<TuneoDouRecordCell>(page->cellForRowAtIndexPath(*page->detailTable, { 0, 0 }));
+    auto cell = std::dynamic_pointer_cast<TuneoDouRecordCell>(page->cellForRowAtIndexPath(*page->table(), { 0, 0 }));
     EXPECT_EQ(cell->thirdLabel->frame(), Rect(125, 0, 125, 25));
     EXPECT_EQ(cell->lines[2]->frame(), Rect(250, 0, 0.5, 25));
 }
@@ -237,7 +237,7 @@ TEST_F(TuneoDouTest, TheColumnStripAndRowsGrowWithTheScreen)
         nav = show(root);
         nav->setNavigationBarHidden(true, false);
         auto page = openRecords(okReply("[]"));
-        auto strip = page->detailTable->tableHeaderView();
+        auto strip = page->table()->tableHeaderView();
         ASSERT_TRUE(strip);
         EXPECT_NEAR(strip->frame().height, 25 * c.factor, 1e-4);
         EXPECT_EQ(strip->frame().width, c.screen.width);
@@ -247,8 +247,8 @@ TEST_F(TuneoDouTest, TheColumnStripAndRowsGrowWithTheScreen)
             titles.push_back(TestDriver::text(*label).value_or(""));
         EXPECT_THAT(titles, ElementsAre("时间", "类型", "订单编号", "状态"));
         EXPECT_NEAR(strip->subviews()[3]->frame().x, 250 * c.factor, 1e-3);
-        EXPECT_NEAR(page->heightForRowAtIndexPath(*page->detailTable, { 0, 0 }), 25 * c.factor, 1e-4);
-        EXPECT_EQ(page->numberOfRowsInSection(*page->detailTable, 0), 0) << "an empty list shows only the strip";
+        EXPECT_NEAR(page->heightForRowAtIndexPath(*page->table(), { 0, 0 }), 25 * c.factor, 1e-4);
+        EXPECT_EQ(page->numberOfRowsInSection(*page->table(), 0), 0) << "an empty list shows only the strip";
         EXPECT_FALSE(driver.topAlert());
     }
 }
@@ -258,7 +258,7 @@ TEST_F(TuneoDouTest, APullUpFetchesTheWholeListAgainOnlyWhileTheRowsFillWholePag
     auto seven = openRecords(movements(7));
     pullUp(*seven);
     EXPECT_EQ(alertMessage(), "已显示所有数据");
-    EXPECT_FALSE(seven->footer->isRefreshing());
+    EXPECT_FALSE(seven->refreshFooter()->isRefreshing());
     EXPECT_EQ(sent(kDetail), 1u);
     backToRoot();
 
@@ -267,8 +267,8 @@ TEST_F(TuneoDouTest, APullUpFetchesTheWholeListAgainOnlyWhileTheRowsFillWholePag
     pullUp(*twenty);
     EXPECT_EQ(sent(kDetail), 3u);
     EXPECT_THAT(pageFieldNames(kDetail), ElementsAre("token")) << "no page index or size";
-    EXPECT_EQ(twenty->dataArray.size(), 3u) << "the new list replaces the old one";
-    EXPECT_FALSE(twenty->footer->isRefreshing());
+    EXPECT_EQ(twenty->records().size(), 3u) << "the new list replaces the old one";
+    EXPECT_FALSE(twenty->refreshFooter()->isRefreshing());
     EXPECT_FALSE(driver.topAlert());
     backToRoot();
 
@@ -292,7 +292,7 @@ TEST_F(TuneoDouTest, ARowOpensTheOrderOfItsMovementAndARowWithoutOrderOpensNothi
     };
     for (auto& c : std::initializer_list<Case> { { 0, "P2016030100123" }, { 1, "20160302000456" }, { 2, nullptr }, { 3, nullptr } }) {
         SCOPED_TRACE(c.row);
-        page->didSelectRowAtIndexPath(*page->detailTable, { 0, c.row });
+        page->didSelectRowAtIndexPath(*page->table(), { 0, c.row });
         settle();
         if (!c.orderNo) {
             EXPECT_EQ(topClass(), "TuneoDouRecordVC");
@@ -305,7 +305,7 @@ TEST_F(TuneoDouTest, ARowOpensTheOrderOfItsMovementAndARowWithoutOrderOpensNothi
         nav->popViewControllerAnimated(false);
         settle();
     }
-    EXPECT_EQ(page->dataArray.size(), 4u) << "tapping leaves the rows as they were";
+    EXPECT_EQ(page->records().size(), 4u) << "tapping leaves the rows as they were";
 }
 
 TEST_F(TuneoDouTest, RecordFailuresKeepTheRowsAndEndThePull)
@@ -315,10 +315,10 @@ TEST_F(TuneoDouTest, RecordFailuresKeepTheRowsAndEndThePull)
         driver.recordNotifications();
         auto page = openRecords(movements(20));
         transport->setReply(kDetail, c.reply);
-        page->footer->beginRefreshing();
+        page->refreshFooter()->beginRefreshing();
         settle(c.wait);
-        EXPECT_FALSE(page->footer->isRefreshing());
-        EXPECT_EQ(page->dataArray.size(), 20u);
+        EXPECT_FALSE(page->refreshFooter()->isRefreshing());
+        EXPECT_EQ(page->records().size(), 20u);
         EXPECT_TRUE(hudIsDown());
         expectNetworkTextOnlyForTransportFailures(c.name, "您的网络好像不太给力哦～");
         backToRoot();
