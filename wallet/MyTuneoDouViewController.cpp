@@ -9,8 +9,11 @@
 #include "platform/ui/label.h"
 #include "platform/ui/navigation_controller.h"
 #include "platform/ui/screen.h"
+#include "platform/ui/scroll_view.h"
 #include "platform/ui/text_view.h"
 #include "wallet/TuneoDouRecordVC.h"
+
+#include <algorithm>
 
 using namespace platform;
 
@@ -74,7 +77,15 @@ void MyTuneoDouViewController::viewDidLoad()
 
 void MyTuneoDouViewController::createBody()
 {
-    const double width = Screen::main().bounds().width;
+    const auto screen = Screen::main().bounds();
+    const double width = screen.width;
+    // The block and the explanation keep their places on the page; where the explanation reaches past
+    // the bottom of a short screen, the body scrolls (under the title bar) so that its end can be read.
+    bodyView = std::make_shared<ScrollView>(Rect { 0, 0, width, screen.height });
+    bodyView->setBackgroundColor(Color::clear());
+    bodyView->setShowsHorizontalScrollIndicator(false);
+    view()->insertSubview(bodyView, 0);
+
     balanceBlock = std::make_shared<View>(Rect { 0, kBlockY, width, kBlockHeight });
     balanceBlock->setBackgroundColor(kBlockColour);
     auto weak = weakSelf<MyTuneoDouViewController>();
@@ -91,9 +102,10 @@ void MyTuneoDouViewController::createBody()
     balanceBlock->addSubview(blockLabel({ 0, 35, width - kRightMargin, 16 }, kBlockFontSize, TextAlignment::Right, "明细>"));
     dateLabel = blockLabel({ 0, 90, width - kRightMargin, 16 }, kBlockFontSize, TextAlignment::Right, "");
     balanceBlock->addSubview(dateLabel);
-    view()->addSubview(balanceBlock);
+    bodyView->addSubview(balanceBlock);
 
     textDescription(*balanceBlock);
+    bodyView->setContentSize({ width, std::max(screen.height, descriptionView->frame().maxY()) });
 }
 
 void MyTuneoDouViewController::textDescription(const View& block)
@@ -117,7 +129,7 @@ void MyTuneoDouViewController::textDescription(const View& block)
     AttributedString attributed(text);
     attributed.addParagraphStyle(style, { 0, attributed.length() });
     descriptionView->setAttributedText(attributed);
-    view()->addSubview(descriptionView);
+    bodyView->addSubview(descriptionView);
 }
 
 double MyTuneoDouViewController::getHeightOfFont(const Font& font, double width, const ParagraphStyle& style,

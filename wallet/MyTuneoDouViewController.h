@@ -16,6 +16,7 @@
 
 namespace platform {
 class Label;
+class ScrollView;
 class TextView;
 class View;
 }
@@ -44,6 +45,8 @@ public:
     void netRequestFinished(NetWebServiceRequest& request, const std::string& text, const std::string&) override;
     void netRequestFailed(NetWebServiceRequest& request, const NetWebServiceError& error) override;
 
+    // Holds the block and the explanation.
+    std::shared_ptr<platform::ScrollView> bodyView;
     std::shared_ptr<platform::View> balanceBlock;
     std::shared_ptr<platform::Label> valueLabel;
     std::shared_ptr<platform::Label> dateLabel;

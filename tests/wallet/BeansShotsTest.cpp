@@ -7,6 +7,7 @@
 #include "wallet_fixture.h"
 
 #include "platform/foundation/files.h"
+#include "platform/ui/scroll_view.h"
 
 #include <cstdlib>
 #include <filesystem>
@@ -54,6 +55,11 @@ TEST_F(BeansShotsTest, BalanceAndRecords)
         open(balance);
         EXPECT_EQ(balance->valueLabel->text(), "1500");
         shot("beans-balance" + suffix);
+        auto body = balance->bodyView;
+        if (body->contentSize().height > body->frame().height) {
+            body->setContentOffset({ 0, body->contentSize().height - body->frame().height }, false);
+            shot("beans-balance" + suffix + "-scrolled");
+        }
         balance->tapAction();
         settle();
         auto records = std::dynamic_pointer_cast<TuneoDouRecordVC>(driver.topPage());

@@ -133,6 +133,11 @@ TEST_F(TuneoDouTest, TheBalanceBlockAndTheExplanationSitAsDrawn)
     EXPECT_FALSE(text.isSelectable());
     EXPECT_EQ(text.textColor(), colorFromHexString("6d6d6d"));
     EXPECT_LE(text.contentSize().height, text.frame().height) << "the whole explanation shows";
+    // On this short screen the explanation ends below the screen: the body scrolls to its end.
+    EXPECT_GT(text.frame().maxY(), 568);
+    EXPECT_EQ(page->bodyView->contentSize().height, text.frame().maxY());
+    EXPECT_EQ(page->bodyView->frame(), Rect(0, 0, 320, 568));
+    EXPECT_EQ(page->view()->subviews().front(), page->bodyView) << "scrolling under the title bar";
 }
 
 TEST_F(TuneoDouTest, BalanceFailuresLeaveThePageAndOnlyTransportFailuresSpeak)
