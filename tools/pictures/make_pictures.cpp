@@ -543,6 +543,9 @@ void drawText(cairo_t* cr, const std::string& text, const Rect& area, uint32_t c
         { area.x, area.y + (area.height - used.height) / 2, area.width, used.height }, options);
 }
 
+// The part of a TopBar picture's height that the bar takes.
+constexpr double kTopBarShare = 0.55;
+
 void fillShape(cairo_t* cr, const Picture& p, uint32_t color, double inset = 0)
 {
     if (color == kClear)
@@ -560,6 +563,9 @@ void fillShape(cairo_t* cr, const Picture& p, uint32_t color, double inset = 0)
         break;
     case Shape::Rounded:
         roundedRect(cr, inset, inset, w, h, std::min(w, h) * 0.22);
+        break;
+    case Shape::TopBar:
+        roundedRect(cr, inset, inset, w, h * kTopBarShare, h * kTopBarShare / 2);
         break;
     }
     cairo_fill(cr);
@@ -579,6 +585,8 @@ void drawTextPicture(cairo_t* cr, const Picture& p)
     fillShape(cr, p, p.bg);
     double inset = p.shape == Shape::Circle ? 0.2 : 0.08;
     Rect area { p.width * inset, p.height * inset, p.width * (1 - 2 * inset), p.height * (1 - 2 * inset) };
+    if (p.shape == Shape::TopBar)
+        area = { p.width * 0.1, p.height * kTopBarShare * 0.15, p.width * 0.8, p.height * kTopBarShare * 0.7 };
     drawText(cr, p.text, area, p.fg, std::min(p.height * 0.6, 40.0), true);
 }
 
@@ -712,6 +720,28 @@ void drawScene(cairo_t* cr, const Picture& p)
     }
 }
 
+void drawDialog(cairo_t* cr, const Picture& p)
+{
+    double w = p.width;
+    double h = p.height;
+    setColor(cr, p.bg);
+    roundedRect(cr, 0.5, 0.5, w - 1, h - 1, 12);
+    cairo_fill(cr);
+    double r = h * 0.11;
+    double cy = h * 0.07 + r;
+    setColor(cr, p.fg);
+    circle(cr, w / 2, cy, r, true);
+    drawSymbol(cr, p.glyph, { w / 2 - r * 0.62, cy - r * 0.62, r * 1.24, r * 1.24 }, p.bg, p.fg);
+    auto newline = p.text.find('\n');
+    std::string title = p.text.substr(0, newline);
+    std::string line = newline == std::string::npos ? std::string() : p.text.substr(newline + 1);
+    double y = cy + r + h * 0.03;
+    drawText(cr, title, { 16, y, w - 32, h * 0.12 }, p.fg, h * 0.095, true);
+    drawText(cr, line, { 16, y + h * 0.13, w - 32, h * 0.08 }, kGrey, h * 0.055);
+    // The note sits right of the check box that the page lays over the card's lower left.
+    drawText(cr, p.subtitle, { w * 0.47, h - 57, w * 0.24, 25 }, kMidGrey, 12);
+}
+
 void drawPicture(cairo_t* cr, const Picture& p)
 {
     switch (p.look) {
@@ -726,6 +756,9 @@ void drawPicture(cairo_t* cr, const Picture& p)
         break;
     case Look::Scene:
         drawScene(cr, p);
+        break;
+    case Look::Dialog:
+        drawDialog(cr, p);
         break;
     case Look::Ticket:
         drawTicket(cr, p);

@@ -27,6 +27,8 @@ enum class Look {
     Text,  // short text in `fg` on `bg` shaped by `shape` (logos, stamps, text pictures)
     Panel, // a flat box in `fg` with a border in `bg` (input boxes, button backgrounds)
     Scene, // a whole picture: `fg` ground, a large symbol, `text` as title and `subtitle` under it
+    Dialog, // a white card: `glyph` on an `fg` disc at the top, the first line of `text` as title and its
+            // second line under it, `subtitle` as a small note beside a check box at the lower left
     Ticket, // a white card with a stub in `fg` over its left quarter, cut off by a perforation
 };
 
@@ -34,6 +36,7 @@ enum class Shape {
     None,    // the background fills the picture
     Circle,  // a disc as large as the picture allows
     Rounded, // a rounded rectangle over the whole picture
+    TopBar,  // a rounded bar across the upper part only (a button drawn above a check box)
 };
 
 struct Picture {
@@ -100,6 +103,12 @@ inline Picture scene(std::string name, double w, double h, std::string glyph, st
     uint32_t ground = kPink, uint32_t ink = kWhite)
 {
     return { std::move(name), w, h, Look::Scene, std::move(glyph), std::move(title), ground, ink, Shape::None, std::move(subtitle) };
+}
+
+inline Picture dialog(std::string name, double w, double h, std::string glyph, std::string lines, std::string note,
+    uint32_t accent = kPink)
+{
+    return { std::move(name), w, h, Look::Dialog, std::move(glyph), std::move(lines), accent, kWhite, Shape::Rounded, std::move(note) };
 }
 
 // The four screen heights of the height-dependent pictures and their name endings.
@@ -312,9 +321,9 @@ inline std::vector<Picture> catalogue()
         ticket("liuliang.png", 300, 70, kPink),
         ticket("huafei.png", 300, 70, 0xff8a00),
         ticket("hongbao.png", 300, 70, 0xe8382f),
-        scene("tuneotankuang.png", 256, 235, "coin", "Tuneo豆", "做任务 赚豆豆", kWhite, kPink),
+        dialog("tuneotankuang.png", 256, 235, "coin", "Tuneo豆来啦\n购物赚豆 · 100豆抵1元", "不再提示"),
         icon("tuneo_cha.png", 50, 50, "close", kWhite, kGrey, Shape::Circle),
-        text("tuneo_chakan.png", 62, 62, "查看", kWhite, kPink, Shape::Circle),
+        text("tuneo_chakan.png", 62, 62, "查看", kWhite, kPink, Shape::TopBar),
         icon("tuneo_kuang.png", 25, 25, "box_empty", kMidGrey),
         icon("tuneo_gou.png", 25, 25, "box_checked", kPink),
         scene("tuneogonglue.png", 320, 568, "coin", "Tuneo豆攻略", "逛一逛 · 分享 · 下单 都能赚豆", kPink),
