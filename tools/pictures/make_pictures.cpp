@@ -588,6 +588,15 @@ void drawPanel(cairo_t* cr, const Picture& p)
     roundedRect(cr, 0.5, 0.5, p.width - 1, p.height - 1, radius);
     setColor(cr, p.fg);
     cairo_fill_preserve(cr);
+    if (p.band > 0 && p.bg != kClear) {
+        cairo_save(cr);
+        cairo_clip(cr);
+        setColor(cr, p.bg);
+        cairo_rectangle(cr, 0, 0, p.band, p.height);
+        cairo_fill(cr);
+        cairo_restore(cr);
+        roundedRect(cr, 0.5, 0.5, p.width - 1, p.height - 1, radius);
+    }
     if (p.bg != kClear) {
         setColor(cr, p.bg);
         cairo_set_line_width(cr, 1);

@@ -25,7 +25,8 @@ constexpr uint32_t kClear = 0x1000000; // no colour: transparent
 enum class Look {
     Icon,  // a line-drawn symbol (`glyph`) in `fg`, on `bg` shaped by `shape`
     Text,  // short text in `fg` on `bg` shaped by `shape` (logos, stamps, text pictures)
-    Panel, // a flat box in `fg` with a border in `bg` (input boxes, button backgrounds)
+    Panel, // a flat box in `fg` with a border in `bg` (input boxes, button backgrounds), and with a `band`
+           // a strip of `bg` that wide along its left (a tag whose caption the page writes on the strip)
     Scene, // a whole picture: `fg` ground, a large symbol, `text` as title and `subtitle` under it
 };
 
@@ -46,6 +47,7 @@ struct Picture {
     uint32_t bg = kClear;
     Shape shape = Shape::None;
     std::string subtitle = {};
+    double band = 0;
 };
 
 // The file base name and extension a resource name is stored under: "a.png" and "a" give ("a", ".png"),
@@ -88,6 +90,13 @@ inline Picture text(std::string name, double w, double h, std::string text, uint
 inline Picture panel(std::string name, double w, double h, uint32_t fill, uint32_t border, std::string caption = {})
 {
     return { std::move(name), w, h, Look::Panel, {}, std::move(caption), fill, border, Shape::Rounded };
+}
+
+inline Picture tagPanel(std::string name, double w, double h, double band, uint32_t fill, uint32_t tag)
+{
+    Picture picture = panel(std::move(name), w, h, fill, tag);
+    picture.band = band;
+    return picture;
 }
 
 inline Picture scene(std::string name, double w, double h, std::string glyph, std::string title, std::string subtitle,
@@ -279,7 +288,7 @@ inline std::vector<Picture> catalogue()
         text("th_profit_not.png", 42, 16, "未到账", kWhite, kMidGrey),
         text("th_profit_applied.png", 42, 16, "申请中", kPink, kPinkPale),
         icon("铜板.png", 10, 10, "coin", kPink),
-        panel("price_bg_small.png", 151, 20, kPinkDark, kClear),
+        tagPanel("price_bg_small.png", 151, 20, 42, kWhite, kPink),
         scene("wo_count_Rectangle.png", 320, 149.5, "", "", "", kPink),
         icon("wo_count_top100.png", 128, 104, "trophy", kWhite),
         icon("wo_count_order.png", 17, 14, "doc", kPink),
