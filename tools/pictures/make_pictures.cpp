@@ -127,6 +127,8 @@ const std::map<std::string, std::function<void(cairo_t*, const Pen&)>>& symbols(
     static const std::map<std::string, std::function<void(cairo_t*, const Pen&)>> table = {
         { "back", [](cairo_t* cr, const Pen&) { poly(cr, { { 16, 3.5 }, { 7.5, 12 }, { 16, 20.5 } }); } },
         { "forward", [](cairo_t* cr, const Pen&) { poly(cr, { { 9, 4 }, { 17, 12 }, { 9, 20 } }); } },
+        // The same arrow, small in the middle of its picture (for pictures laid inside a rounded button).
+        { "forward-small", [](cairo_t* cr, const Pen&) { poly(cr, { { 10.5, 7.5 }, { 15, 12 }, { 10.5, 16.5 } }); } },
         { "down", [](cairo_t* cr, const Pen&) { poly(cr, { { 5, 9 }, { 12, 16 }, { 19, 9 } }); } },
         { "gotop",
             [](cairo_t* cr, const Pen&) {
@@ -486,6 +488,14 @@ const std::map<std::string, std::function<void(cairo_t*, const Pen&)>>& symbols(
                 poly(cr, { { 17, 5.5 }, { 20.5, 5.5 }, { 20.5, 8 }, { 16.8, 11 } });
                 line(cr, 12, 14.5, 12, 18.5);
                 line(cr, 8, 20.5, 16, 20.5);
+            } },
+        // A ring round a solid disc of the paper's colour (white when the picture has no background),
+        // for pictures that carry text of their own on a coloured ground.
+        { "plate",
+            [](cairo_t* cr, const Pen& pen) {
+                circle(cr, 12, 12, 10.5);
+                setColor(cr, pen.paper);
+                circle(cr, 12, 12, 9.6, true);
             } },
         { "ring",
             [](cairo_t* cr, const Pen&) {

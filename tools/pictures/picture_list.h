@@ -137,7 +137,7 @@ inline std::vector<Picture> catalogue()
         icon("Path_acc.png", 9, 13, "forward", kMidGrey),
         icon("allow_downward", 20, 20, "down", kMidGrey),
         icon("profit_arrow.png", 8, 13, "forward", kWhite),
-        icon("cz_redArrow.png", 30, 30, "forward", kPink),
+        icon("cz_redArrow.png", 30, 30, "forward-small", kPink),
 
         // Tab bar: grey when not selected, pink when selected.
         icon("首页0.png", 25, 25, "home"),
@@ -258,7 +258,7 @@ inline std::vector<Picture> catalogue()
         text("bank_pay.png", 28, 18, "银联", kWhite, kPinkDark),
         text("ani_pay.png", 25, 25, "支", kWhite, kMidGrey),
         icon("pay_successed_love.png", 52, 35, "heart_filled", kPink),
-        text("wechat_service_code.png", 160, 160, "扫码关注 Pockabell 微信服务号", kGrey, kPale),
+        text("wechat_service_code.png", 160, 160, "扫码关注 Pockabell 微信服务号", kGrey, kWhite),
         icon("收货人信息.png", 22, 22, "person", kPink),
         icon("累计购买.png", 22, 22, "bag", kPink),
         icon("callPhone.png", 18, 18, "phone", kPink),
@@ -301,7 +301,7 @@ inline std::vector<Picture> catalogue()
         icon("detail_zorb.png", 25, 25, "list", kPink),
         icon("sever_zorb.png", 25, 25, "gear", kPink),
         scene("cz_bg.png", 320, 311.5, "", "", "", kPink),
-        icon("cz_circle.png", 182, 197, "ring", kWhite),
+        icon("cz_circle.png", 182, 197, "plate", kWhite),
         icon("cz_dianzijuan.png", 30, 30, "ticket", kPink),
         icon("cz_huafei.png", 30, 30, "phone", kPink),
         icon("small_recharge_icon@3x.png", 64, 64, "phone", kWhite, kPink, Shape::Circle),
