@@ -127,6 +127,8 @@ const std::map<std::string, std::function<void(cairo_t*, const Pen&)>>& symbols(
     static const std::map<std::string, std::function<void(cairo_t*, const Pen&)>> table = {
         { "back", [](cairo_t* cr, const Pen&) { poly(cr, { { 16, 3.5 }, { 7.5, 12 }, { 16, 20.5 } }); } },
         { "forward", [](cairo_t* cr, const Pen&) { poly(cr, { { 9, 4 }, { 17, 12 }, { 9, 20 } }); } },
+        // The same arrow, small in the middle of its picture (for pictures laid inside a rounded button).
+        { "forward-small", [](cairo_t* cr, const Pen&) { poly(cr, { { 10.5, 7.5 }, { 15, 12 }, { 10.5, 16.5 } }); } },
         { "down", [](cairo_t* cr, const Pen&) { poly(cr, { { 5, 9 }, { 12, 16 }, { 19, 9 } }); } },
         { "gotop",
             [](cairo_t* cr, const Pen&) {
@@ -487,6 +489,14 @@ const std::map<std::string, std::function<void(cairo_t*, const Pen&)>>& symbols(
                 line(cr, 12, 14.5, 12, 18.5);
                 line(cr, 8, 20.5, 16, 20.5);
             } },
+        // A ring round a solid disc of the paper's colour (white when the picture has no background),
+        // for pictures that carry text of their own on a coloured ground.
+        { "plate",
+            [](cairo_t* cr, const Pen& pen) {
+                circle(cr, 12, 12, 10.5);
+                setColor(cr, pen.paper);
+                circle(cr, 12, 12, 9.6, true);
+            } },
         { "ring",
             [](cairo_t* cr, const Pen&) {
                 cairo_save(cr);
@@ -596,6 +606,15 @@ void drawPanel(cairo_t* cr, const Picture& p)
     roundedRect(cr, 0.5, 0.5, p.width - 1, p.height - 1, radius);
     setColor(cr, p.fg);
     cairo_fill_preserve(cr);
+    if (p.band > 0 && p.bg != kClear) {
+        cairo_save(cr);
+        cairo_clip(cr);
+        setColor(cr, p.bg);
+        cairo_rectangle(cr, 0, 0, p.band, p.height);
+        cairo_fill(cr);
+        cairo_restore(cr);
+        roundedRect(cr, 0.5, 0.5, p.width - 1, p.height - 1, radius);
+    }
     if (p.bg != kClear) {
         setColor(cr, p.bg);
         cairo_set_line_width(cr, 1);
