@@ -49,7 +49,8 @@ public:
 
 private:
     SystemLog() = default;
-    std::string maskLocked(std::string_view text) const;
+    // Appends the masked text to `out`; false (out untouched) when there is nothing to mask.
+    bool maskLocked(std::string_view text, std::string& out) const;
     bool endMayBeSecret(std::string_view text, std::size_t end, std::size_t floor) const;
     bool mayBeSecret(std::string_view raw) const;
     bool isSecretLocked(std::string_view decoded) const;
