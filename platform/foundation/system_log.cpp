@@ -4,6 +4,7 @@
 #include <array>
 #include <cstdint>
 #include <cstdio>
+#include <sys/stat.h>
 
 #if defined(__SSE2__)
 #    include <emmintrin.h>
@@ -76,8 +77,10 @@ public:
     {
     }
 
-    // The first separator at or after `from`; the text's size when there is none. `from` never goes back.
-    std::size_t next(std::size_t from)
+    // The first separator at or after `from` that `passOver` does not pass over; the text's size when
+    // there is none. `from` never goes back.
+    template<typename PassOver>
+    std::size_t next(std::size_t from, PassOver&& passOver)
     {
         for (;;) {
             if (from >= m_size)
@@ -85,8 +88,12 @@ public:
             if (from - m_block >= 64)
                 load(from);
             std::uint64_t bits = m_bits & (~std::uint64_t(0) << (from - m_block));
-            if (bits != 0)
-                return m_block + static_cast<std::size_t>(__builtin_ctzll(bits));
+            while (bits != 0) {
+                std::size_t at = m_block + static_cast<std::size_t>(__builtin_ctzll(bits));
+                if (!passOver(at))
+                    return at;
+                bits &= bits - 1;
+            }
             from = m_block + 64;
         }
     }
@@ -322,18 +329,18 @@ bool SystemLog::maskLocked(std::string_view text, std::string& out) const
         return i;
     };
 
+    // Most separators are the colons after JSON keys: a key whose last two characters end no secret name
+    // is passed over at once, before any closer look.
+    auto plainKey = [&](std::size_t at) {
+        return text[at] == ':' && at > copied && text[at - 1] == '"' && !endMayBeSecret(text, at - 1, copied);
+    };
     SeparatorFinder separators(text);
     std::size_t i = 0;
     while (i < size) {
-        std::size_t at = separators.next(i);
+        std::size_t at = separators.next(i, plainKey);
         if (at == size)
             break;
         i = at + 1;
-
-        // Most stops are the colons after JSON keys: a key whose last two characters end no secret
-        // name is passed over here, before any closer look.
-        if (text[at] == ':' && at > copied && text[at - 1] == '"' && !endMayBeSecret(text, at - 1, copied))
-            continue;
 
         if (text[at] == '=') {
             if (formSecretBefore(text, at, copied) == std::string_view::npos)
@@ -417,12 +424,37 @@ bool SystemLog::maskLocked(std::string_view text, std::string& out) const
     return true;
 }
 
+namespace {
+
+// Whether the standard error leads nowhere: closed, or the null device.
+bool standardErrorLeadsNowhere()
+{
+    static const dev_t nullDevice = [] {
+        struct stat null {};
+        return stat("/dev/null", &null) == 0 && S_ISCHR(null.st_mode) ? null.st_rdev : dev_t(~dev_t(0));
+    }();
+    struct stat target {};
+    if (fstat(fileno(stderr), &target) != 0)
+        return true;
+    return S_ISCHR(target.st_mode) && target.st_rdev == nullDevice;
+}
+
+// Lines from this long on (whole replies) are only masked when someone will read them.
+constexpr std::size_t kLongLine = 4096;
+
+}
+
 void SystemLog::write(std::string_view line)
 {
+    // A long line that would go nowhere is not masked at all (standard error may be redirected at any
+    // time, so this is looked at for every long line).
+    bool unread = line.size() >= kLongLine && standardErrorLeadsNowhere();
     // A line with nothing to mask (nearly all of them, large replies too) is written as it is, uncopied.
     std::string masked;
     {
         std::lock_guard lock(m_lock);
+        if (unread && !m_capturing)
+            return;
         if (maskLocked(line, masked))
             line = masked;
         if (line.ends_with('\n'))

@@ -1,7 +1,9 @@
 #pragma once
 
 // The system log: one sink for every log line of the app. Lines go to stderr and, while a test captures,
-// also to a capture buffer. Every line is masked first: the values of secret fields become "***".
+// also to a capture buffer. Every line is masked first: the values of secret fields become "***". A long
+// line (a whole reply) is neither masked nor written while stderr leads nowhere (closed or /dev/null)
+// and nothing captures.
 //
 // Secret fields are matched by their decoded name in any letter case ("Token", "tok\u0065n" in JSON,
 // "tok%65n" in an address all name the field "token"), in three forms:
