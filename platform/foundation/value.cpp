@@ -632,6 +632,9 @@ private:
 
     void skipWhitespace()
     {
+        // Compact replies have none: one comparison for the usual case.
+        if (m_p < m_end && static_cast<unsigned char>(*m_p) > ' ')
+            return;
         while (m_p < m_end && isSpace(*m_p))
             ++m_p;
     }
@@ -798,20 +801,46 @@ private:
         return true;
     }
 
+    // The closing quote of a string without escapes (or control characters, when strict) that starts at
+    // `p`; null when there is something else first or the text ends.
+    const char* findPlainStringEnd(const char* p) const
+    {
+#if defined(__SSE2__)
+        const __m128i quote = _mm_set1_epi8('"');
+        const __m128i backslash = _mm_set1_epi8('\\');
+        const __m128i controlMax = _mm_set1_epi8(0x1F);
+        while (m_end - p >= 16) {
+            __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+            auto quotes = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, quote)));
+            __m128i others = _mm_cmpeq_epi8(bytes, backslash);
+            if constexpr (!Lenient)
+                others = _mm_or_si128(others, _mm_cmpeq_epi8(_mm_max_epu8(bytes, controlMax), controlMax));
+            auto stops = static_cast<unsigned>(_mm_movemask_epi8(others)) | quotes;
+            if (stops != 0) {
+                unsigned first = stops & (0u - stops);
+                return (quotes & first) ? p + __builtin_ctz(stops) : nullptr;
+            }
+            p += 16;
+        }
+#endif
+        const char* special = findStringSpecial<Lenient>(p, m_end);
+        return special != m_end && *special == '"' ? special : nullptr;
+    }
+
     // At the opening quote.
     bool scanString()
     {
         const char* start = ++m_p;
-        const char* special = findStringSpecial<Lenient>(m_p, m_end);
-        if (special != m_end && *special == '"') {
+        if (const char* close = findPlainStringEnd(start)) {
             // The common case: no escapes, a view of the text.
-            std::size_t length = static_cast<std::size_t>(special - start);
+            std::size_t length = static_cast<std::size_t>(close - start);
             if (length > std::numeric_limits<std::uint32_t>::max())
                 return false;
             push(Tag::Text, static_cast<std::uint32_t>(length)).offset = static_cast<std::uint64_t>(start - m_begin);
-            m_p = special + 1;
+            m_p = close + 1;
             return true;
         }
+        const char* special = findStringSpecial<Lenient>(m_p, m_end);
         std::string& decoded = m_scratch.decoded;
         std::size_t offset = decoded.size();
         for (;;) {
