@@ -29,25 +29,26 @@ const std::string& strictProductReply()
     return text;
 }
 
-void BM_ParseLenientProductReply(benchmark::State& state)
+// Reads `text` with `parse` over and over; the result (a tree) is dropped each time.
+template<typename Parse>
+void parseRepeatedly(benchmark::State& state, const std::string& text, Parse parse)
 {
-    const std::string& reply = productReply();
     for (auto _ : state) {
-        auto value = platform::parseLenient(reply);
+        auto value = parse(text);
         benchmark::DoNotOptimize(value);
     }
-    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * static_cast<std::int64_t>(reply.size()));
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * static_cast<std::int64_t>(text.size()));
+}
+
+void BM_ParseLenientProductReply(benchmark::State& state)
+{
+    parseRepeatedly(state, productReply(), [](const std::string& text) { return platform::parseLenient(text); });
 }
 BENCHMARK(BM_ParseLenientProductReply);
 
 void BM_ParseStrictProductReply(benchmark::State& state)
 {
-    const std::string& text = strictProductReply();
-    for (auto _ : state) {
-        auto value = platform::Value::parse(text);
-        benchmark::DoNotOptimize(value);
-    }
-    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * static_cast<std::int64_t>(text.size()));
+    parseRepeatedly(state, strictProductReply(), [](const std::string& text) { return platform::Value::parse(text); });
 }
 BENCHMARK(BM_ParseStrictProductReply);
 
@@ -55,24 +56,14 @@ BENCHMARK(BM_ParseStrictProductReply);
 #if defined(PB_BENCH_NLOHMANN)
 void BM_ParseStrictProductReplyNlohmann(benchmark::State& state)
 {
-    const std::string& text = strictProductReply();
-    for (auto _ : state) {
-        auto value = nlohmann::json::parse(text);
-        benchmark::DoNotOptimize(value);
-    }
-    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * static_cast<std::int64_t>(text.size()));
+    parseRepeatedly(state, strictProductReply(), [](const std::string& text) { return nlohmann::json::parse(text); });
 }
 BENCHMARK(BM_ParseStrictProductReplyNlohmann);
 
 // nlohmann's ordered variant keeps the members in order, as platform::Value does.
 void BM_ParseStrictProductReplyNlohmannOrdered(benchmark::State& state)
 {
-    const std::string& text = strictProductReply();
-    for (auto _ : state) {
-        auto value = nlohmann::ordered_json::parse(text);
-        benchmark::DoNotOptimize(value);
-    }
-    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * static_cast<std::int64_t>(text.size()));
+    parseRepeatedly(state, strictProductReply(), [](const std::string& text) { return nlohmann::ordered_json::parse(text); });
 }
 BENCHMARK(BM_ParseStrictProductReplyNlohmannOrdered);
 #endif

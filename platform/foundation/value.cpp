@@ -52,9 +52,10 @@ bool sameNumber(std::int64_t i, double d)
 }
 
 // First byte in [p, end) that ends a plain run inside a string: a quote, a backslash and, when strict,
-// a control character. end when there is none.
+// a control character. end when there is none. `isQuote` tells whether it is the quote, without a second
+// look at the byte.
 template<bool Lenient>
-const char* findStringSpecial(const char* p, const char* end)
+const char* findStringSpecial(const char* p, const char* end, bool& isQuote)
 {
 #if defined(__SSE2__)
     const __m128i quote = _mm_set1_epi8('"');
@@ -62,24 +63,28 @@ const char* findStringSpecial(const char* p, const char* end)
     const __m128i controlMax = _mm_set1_epi8(0x1F);
     while (end - p >= 16) {
         __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-        __m128i hits = _mm_or_si128(_mm_cmpeq_epi8(bytes, quote), _mm_cmpeq_epi8(bytes, backslash));
+        auto quotes = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, quote)));
+        __m128i others = _mm_cmpeq_epi8(bytes, backslash);
         if constexpr (!Lenient) {
             // byte <= 0x1F exactly when max(byte, 0x1F) == 0x1F (unsigned).
-            hits = _mm_or_si128(hits, _mm_cmpeq_epi8(_mm_max_epu8(bytes, controlMax), controlMax));
+            others = _mm_or_si128(others, _mm_cmpeq_epi8(_mm_max_epu8(bytes, controlMax), controlMax));
         }
-        int mask = _mm_movemask_epi8(hits);
-        if (mask != 0)
-            return p + __builtin_ctz(static_cast<unsigned>(mask));
+        unsigned stops = static_cast<unsigned>(_mm_movemask_epi8(others)) | quotes;
+        if (stops != 0) {
+            isQuote = (quotes & stops & (0u - stops)) != 0;
+            return p + __builtin_ctz(stops);
+        }
         p += 16;
     }
 #endif
     for (; p < end; ++p) {
         char c = *p;
-        if (c == '"' || c == '\\')
+        if (c == '"' || c == '\\' || (!Lenient && static_cast<unsigned char>(c) < 0x20)) {
+            isQuote = c == '"';
             return p;
-        if (!Lenient && static_cast<unsigned char>(c) < 0x20)
-            return p;
+        }
     }
+    isQuote = false;
     return end;
 }
 
@@ -347,7 +352,8 @@ void writeString(std::string& out, std::string_view text)
     const char* p = text.data();
     const char* end = p + text.size();
     for (;;) {
-        const char* special = findStringSpecial<false>(p, end);
+        bool isQuote;
+        const char* special = findStringSpecial<false>(p, end, isQuote);
         out.append(p, special);
         if (special == end)
             break;
@@ -801,46 +807,21 @@ private:
         return true;
     }
 
-    // The closing quote of a string without escapes (or control characters, when strict) that starts at
-    // `p`; null when there is something else first or the text ends.
-    const char* findPlainStringEnd(const char* p) const
-    {
-#if defined(__SSE2__)
-        const __m128i quote = _mm_set1_epi8('"');
-        const __m128i backslash = _mm_set1_epi8('\\');
-        const __m128i controlMax = _mm_set1_epi8(0x1F);
-        while (m_end - p >= 16) {
-            __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-            auto quotes = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, quote)));
-            __m128i others = _mm_cmpeq_epi8(bytes, backslash);
-            if constexpr (!Lenient)
-                others = _mm_or_si128(others, _mm_cmpeq_epi8(_mm_max_epu8(bytes, controlMax), controlMax));
-            auto stops = static_cast<unsigned>(_mm_movemask_epi8(others)) | quotes;
-            if (stops != 0) {
-                unsigned first = stops & (0u - stops);
-                return (quotes & first) ? p + __builtin_ctz(stops) : nullptr;
-            }
-            p += 16;
-        }
-#endif
-        const char* special = findStringSpecial<Lenient>(p, m_end);
-        return special != m_end && *special == '"' ? special : nullptr;
-    }
-
     // At the opening quote.
     bool scanString()
     {
         const char* start = ++m_p;
-        if (const char* close = findPlainStringEnd(start)) {
+        bool isQuote;
+        const char* special = findStringSpecial<Lenient>(start, m_end, isQuote);
+        if (isQuote) {
             // The common case: no escapes, a view of the text.
-            std::size_t length = static_cast<std::size_t>(close - start);
+            std::size_t length = static_cast<std::size_t>(special - start);
             if (length > std::numeric_limits<std::uint32_t>::max())
                 return false;
             push(Tag::Text, static_cast<std::uint32_t>(length)).offset = static_cast<std::uint64_t>(start - m_begin);
-            m_p = close + 1;
+            m_p = special + 1;
             return true;
         }
-        const char* special = findStringSpecial<Lenient>(m_p, m_end);
         std::string& decoded = m_scratch.decoded;
         std::size_t offset = decoded.size();
         for (;;) {
@@ -854,7 +835,7 @@ private:
                 return false;   // a raw control character in strict mode
             if (!appendEscape(decoded))
                 return false;
-            special = findStringSpecial<Lenient>(m_p, m_end);
+            special = findStringSpecial<Lenient>(m_p, m_end, isQuote);
         }
         std::size_t length = decoded.size() - offset;
         if (length > std::numeric_limits<std::uint32_t>::max())
