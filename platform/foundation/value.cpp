@@ -726,7 +726,7 @@ private:
 
     // After an element: true at the end of the container (past the closing bracket), false past a ','
     // (and the whitespace after it). `failed` is set on anything else.
-    bool scanSeparator(char close, bool& failed)
+    [[gnu::always_inline]] inline bool scanSeparator(char close, bool& failed)
     {
         skipWhitespace();
         if (m_p == m_end) {
@@ -808,7 +808,7 @@ private:
     }
 
     // At the opening quote.
-    bool scanString()
+    [[gnu::always_inline]] inline bool scanString()
     {
         const char* start = ++m_p;
         bool isQuote;
@@ -923,7 +923,7 @@ private:
 
     // Integers that fit int64 stay integers; everything else is a double, exact decimal texts of up to 19
     // digits with a small exponent computed directly, the rest by std::from_chars.
-    bool scanNumber()
+    [[gnu::always_inline]] inline bool scanNumber()
     {
         const char* start = m_p;
         const char* p = m_p;
