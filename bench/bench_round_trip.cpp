@@ -3,7 +3,9 @@
 //    the reply parsed;
 //  - BM_RoundTripRequest: the app's request (signed form, request and reply logged with masking, the
 //    run loop, the delegate) with the reply parsed in the delegate.
-// The log goes to /dev/null meanwhile, as it would go to the system log rather than a terminal.
+// The log goes to /dev/null meanwhile (where the log skips masking and writing a whole reply, as nobody
+// reads it); BM_RoundTripRequestLogRead has a reader at the other end of a pipe instead, as a console or
+// the system log would be, so the reply is masked and written.
 // BM_MaskReplyLog is the masking of the logged reply alone.
 
 #include "bench/reply_fixture.h"
@@ -22,6 +24,7 @@
 #include <fcntl.h>
 #include <memory>
 #include <string>
+#include <thread>
 #include <unistd.h>
 
 namespace {
@@ -32,31 +35,49 @@ const std::string& productReply()
     return reply;
 }
 
-// Serves the product reply at one action path for as long as it lives; stderr goes to /dev/null.
+// Serves the product reply at one action path for as long as it lives; stderr goes to /dev/null, or with
+// `readLog` into a pipe that a thread reads and throws away.
 class ReplyServer {
 public:
-    ReplyServer()
+    explicit ReplyServer(bool readLog = false)
     {
         m_server.start();
         m_server.setReply("/api/1.0/Bench/ProductList", tools::LoopbackReply::text(productReply()));
         platform::Settings::overrideForTests("api_base_url", m_server.baseUrl());
         std::fflush(stderr);
         m_savedStderr = dup(STDERR_FILENO);
-        int null = open("/dev/null", O_WRONLY);
-        dup2(null, STDERR_FILENO);
-        close(null);
+        int target = -1;
+        if (readLog) {
+            int fds[2];
+            if (pipe(fds) == 0) {
+                target = fds[1];
+                m_reader = std::thread([in = fds[0]] {
+                    char buffer[65536];
+                    while (read(in, buffer, sizeof buffer) > 0) {
+                    }
+                    close(in);
+                });
+            }
+        }
+        if (target < 0)
+            target = open("/dev/null", O_WRONLY);
+        dup2(target, STDERR_FILENO);
+        close(target);
     }
     ~ReplyServer()
     {
         std::fflush(stderr);
-        dup2(m_savedStderr, STDERR_FILENO);
+        dup2(m_savedStderr, STDERR_FILENO);   // closes the pipe's last writing end: the reader ends
         close(m_savedStderr);
+        if (m_reader.joinable())
+            m_reader.join();
     }
     std::string url() const { return m_server.baseUrl() + "/api/1.0/Bench/ProductList"; }
 
 private:
     tools::LoopbackServer m_server;
     int m_savedStderr { -1 };
+    std::thread m_reader;
 };
 
 std::size_t appendBody(char* data, std::size_t size, std::size_t count, void* target)
@@ -106,9 +127,9 @@ public:
     std::size_t bytes { 0 };
 };
 
-void BM_RoundTripRequest(benchmark::State& state)
+void runRequests(benchmark::State& state, bool readLog)
 {
-    ReplyServer server;
+    ReplyServer server(readLog);
     auto delegate = std::make_shared<ParsingDelegate>();
     platform::Value params = platform::Value::object({ { "page", 1 }, { "token", "abc" } });
     std::int64_t bytes = 0;
@@ -126,7 +147,18 @@ void BM_RoundTripRequest(benchmark::State& state)
     }
     state.SetBytesProcessed(bytes);
 }
+
+void BM_RoundTripRequest(benchmark::State& state)
+{
+    runRequests(state, false);
+}
 BENCHMARK(BM_RoundTripRequest)->UseRealTime();
+
+void BM_RoundTripRequestLogRead(benchmark::State& state)
+{
+    runRequests(state, true);
+}
+BENCHMARK(BM_RoundTripRequestLogRead)->UseRealTime();
 
 void BM_MaskReplyLog(benchmark::State& state)
 {

@@ -5,6 +5,15 @@
 
 #include <benchmark/benchmark.h>
 
+#if __has_include(<nlohmann/json.hpp>)
+#    include <nlohmann/json.hpp>
+#    define PB_BENCH_NLOHMANN 1
+#endif
+#if __has_include(<rapidjson/document.h>)
+#    include <rapidjson/document.h>
+#    define PB_BENCH_RAPIDJSON 1
+#endif
+
 namespace {
 
 const std::string& productReply()
@@ -13,28 +22,71 @@ const std::string& productReply()
     return reply;
 }
 
-void BM_ParseLenientProductReply(benchmark::State& state)
-{
-    const std::string& reply = productReply();
-    for (auto _ : state) {
-        auto value = platform::parseLenient(reply);
-        benchmark::DoNotOptimize(value);
-    }
-    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * static_cast<std::int64_t>(reply.size()));
-}
-BENCHMARK(BM_ParseLenientProductReply);
-
 // The same reply written out as strict JSON (raw control characters escaped, nulls as "").
-void BM_ParseStrictProductReply(benchmark::State& state)
+const std::string& strictProductReply()
 {
-    const std::string text = platform::parseLenient(productReply())->dump();
+    static const std::string text = platform::parseLenient(productReply())->dump();
+    return text;
+}
+
+// Reads `text` with `parse` over and over; the result (a tree) is dropped each time.
+template<typename Parse>
+void parseRepeatedly(benchmark::State& state, const std::string& text, Parse parse)
+{
     for (auto _ : state) {
-        auto value = platform::Value::parse(text);
+        auto value = parse(text);
         benchmark::DoNotOptimize(value);
     }
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * static_cast<std::int64_t>(text.size()));
 }
+
+void BM_ParseLenientProductReply(benchmark::State& state)
+{
+    parseRepeatedly(state, productReply(), [](const std::string& text) { return platform::parseLenient(text); });
+}
+BENCHMARK(BM_ParseLenientProductReply);
+
+void BM_ParseStrictProductReply(benchmark::State& state)
+{
+    parseRepeatedly(state, strictProductReply(), [](const std::string& text) { return platform::Value::parse(text); });
+}
 BENCHMARK(BM_ParseStrictProductReply);
+
+// Other tree-building readers on the same strict text, for comparison (installed by scripts/setup.sh).
+#if defined(PB_BENCH_NLOHMANN)
+void BM_ParseStrictProductReplyNlohmann(benchmark::State& state)
+{
+    parseRepeatedly(state, strictProductReply(), [](const std::string& text) { return nlohmann::json::parse(text); });
+}
+BENCHMARK(BM_ParseStrictProductReplyNlohmann);
+
+// nlohmann's ordered variant keeps the members in order, as platform::Value does.
+void BM_ParseStrictProductReplyNlohmannOrdered(benchmark::State& state)
+{
+    parseRepeatedly(state, strictProductReply(), [](const std::string& text) { return nlohmann::ordered_json::parse(text); });
+}
+BENCHMARK(BM_ParseStrictProductReplyNlohmannOrdered);
+#endif
+
+#if defined(PB_BENCH_RAPIDJSON)
+// RapidJSON's document with its default pool allocator; strings are copied out of the text (not in situ),
+// as the text of a reply does not outlive its parsing.
+void BM_ParseStrictProductReplyRapidJson(benchmark::State& state)
+{
+    const std::string& text = strictProductReply();
+    for (auto _ : state) {
+        rapidjson::Document document;
+        document.Parse(text.data(), text.size());
+        if (document.HasParseError()) {
+            state.SkipWithError("parse error");
+            break;
+        }
+        benchmark::DoNotOptimize(document);
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * static_cast<std::int64_t>(text.size()));
+}
+BENCHMARK(BM_ParseStrictProductReplyRapidJson);
+#endif
 
 // Building the same tree by copying it (every text and container allocated, nothing read): the part of
 // reading that the tree itself costs.

@@ -4,6 +4,7 @@
 #include <array>
 #include <cstdint>
 #include <cstdio>
+#include <sys/stat.h>
 
 #if defined(__SSE2__)
 #    include <emmintrin.h>
@@ -66,35 +67,68 @@ int hexValue(char c)
     return -1;
 }
 
-// A copy with room for a line break more.
-std::string copyWithRoom(std::string_view text)
-{
-    std::string copy;
-    copy.reserve(text.size() + 1);
-    copy.append(text);
-    return copy;
-}
+// Finds the '=' and ':' of a text, the only places where a secret value can start. Looks at 64 bytes at a
+// time and keeps their positions as bits, so the many separators of a JSON text cost a bit each.
+class SeparatorFinder {
+public:
+    explicit SeparatorFinder(std::string_view text)
+        : m_text(text.data())
+        , m_size(text.size())
+    {
+    }
 
-// The next '=' or ':' in [p, end): the only places where a secret value can start. end when none.
-const char* findSeparator(const char* p, const char* end)
-{
+    // The first separator at or after `from` that `passOver` does not pass over; the text's size when
+    // there is none. `from` never goes back.
+    template<typename PassOver>
+    std::size_t next(std::size_t from, PassOver&& passOver)
+    {
+        for (;;) {
+            if (from >= m_size)
+                return m_size;
+            if (from - m_block >= 64)
+                load(from);
+            std::uint64_t bits = m_bits & (~std::uint64_t(0) << (from - m_block));
+            while (bits != 0) {
+                std::size_t at = m_block + static_cast<std::size_t>(__builtin_ctzll(bits));
+                if (!passOver(at))
+                    return at;
+                bits &= bits - 1;
+            }
+            from = m_block + 64;
+        }
+    }
+
+private:
+    void load(std::size_t from)
+    {
+        m_block = from;
+        m_bits = 0;
+        const char* p = m_text + from;
+        std::size_t length = std::min<std::size_t>(64, m_size - from);
 #if defined(__SSE2__)
-    const __m128i equals = _mm_set1_epi8('=');
-    const __m128i colon = _mm_set1_epi8(':');
-    while (end - p >= 16) {
-        __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-        int mask = _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(bytes, equals), _mm_cmpeq_epi8(bytes, colon)));
-        if (mask != 0)
-            return p + __builtin_ctz(static_cast<unsigned>(mask));
-        p += 16;
-    }
+        if (length == 64) {
+            const __m128i equals = _mm_set1_epi8('=');
+            const __m128i colon = _mm_set1_epi8(':');
+            for (int lane = 0; lane < 4; ++lane) {
+                __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16 * lane));
+                auto hits = static_cast<unsigned>(_mm_movemask_epi8(
+                    _mm_or_si128(_mm_cmpeq_epi8(bytes, equals), _mm_cmpeq_epi8(bytes, colon))));
+                m_bits |= std::uint64_t(hits) << (16 * lane);
+            }
+            return;
+        }
 #endif
-    for (; p < end; ++p) {
-        if (*p == '=' || *p == ':')
-            return p;
+        for (std::size_t k = 0; k < length; ++k) {
+            if (p[k] == '=' || p[k] == ':')
+                m_bits |= std::uint64_t(1) << k;
+        }
     }
-    return end;
-}
+
+    const char* m_text;
+    std::size_t m_size;
+    std::size_t m_block { ~std::size_t(0) / 2 };   // the start of the loaded block (none yet)
+    std::uint64_t m_bits { 0 };                      // its separators, bit k for m_block + k
+};
 
 // Whether the quote at `quote` is escaped: an odd run of backslashes before it (not before `floor`).
 bool isEscapedQuote(std::string_view text, std::size_t quote, std::size_t floor)
@@ -149,8 +183,11 @@ void SystemLog::setSecretFields(std::set<std::string> names, std::set<std::strin
 
 std::string SystemLog::mask(std::string_view text) const
 {
+    std::string masked;
     std::lock_guard lock(m_lock);
-    return maskLocked(text);
+    if (!maskLocked(text, masked))
+        return std::string(text);
+    return masked;
 }
 
 // The quickest look, at the last two characters of a name ending before `end`: false when no secret
@@ -266,17 +303,19 @@ bool SystemLog::jsonSecretBefore(std::string_view text, std::size_t colon, std::
     return isSecretLocked(std::string_view(decoded, length));
 }
 
-std::string SystemLog::maskLocked(std::string_view text) const
+bool SystemLog::maskLocked(std::string_view text, std::string& out) const
 {
     const std::size_t size = text.size();
     if (m_secretFields.empty())
-        return copyWithRoom(text);
+        return false;
 
-    std::string out;
     std::size_t copied = 0;   // text before this is in `out` (or masked away)
+    bool reserved = false;
     auto keep = [&](std::size_t until) {
-        if (out.capacity() == 0)
-            out.reserve(size + 8);
+        if (!reserved) {
+            out.reserve(out.size() + size + 8);
+            reserved = true;
+        }
         out.append(text.data() + copied, until - copied);
     };
     auto lineEnd = [&](std::size_t from) {
@@ -290,10 +329,15 @@ std::string SystemLog::maskLocked(std::string_view text) const
         return i;
     };
 
-    const char* base = text.data();
+    // Most separators are the colons after JSON keys: a key whose last two characters end no secret name
+    // is passed over at once, before any closer look.
+    auto plainKey = [&](std::size_t at) {
+        return text[at] == ':' && at > copied && text[at - 1] == '"' && !endMayBeSecret(text, at - 1, copied);
+    };
+    SeparatorFinder separators(text);
     std::size_t i = 0;
     while (i < size) {
-        std::size_t at = static_cast<std::size_t>(findSeparator(base + i, base + size) - base);
+        std::size_t at = separators.next(i, plainKey);
         if (at == size)
             break;
         i = at + 1;
@@ -375,24 +419,53 @@ std::string SystemLog::maskLocked(std::string_view text) const
         copied = i;
     }
     if (copied == 0)
-        return copyWithRoom(text);
+        return false;
     keep(size);
-    return out;
+    return true;
+}
+
+namespace {
+
+// Whether the standard error leads nowhere: closed, or the null device.
+bool standardErrorLeadsNowhere()
+{
+    static const dev_t nullDevice = [] {
+        struct stat null {};
+        return stat("/dev/null", &null) == 0 && S_ISCHR(null.st_mode) ? null.st_rdev : dev_t(~dev_t(0));
+    }();
+    struct stat target {};
+    if (fstat(fileno(stderr), &target) != 0)
+        return true;
+    return S_ISCHR(target.st_mode) && target.st_rdev == nullDevice;
+}
+
+// Lines from this long on (whole replies) are only masked when someone will read them.
+constexpr std::size_t kLongLine = 4096;
+
 }
 
 void SystemLog::write(std::string_view line)
 {
+    // A long line that would go nowhere is not masked at all (standard error may be redirected at any
+    // time, so this is looked at for every long line).
+    bool unread = line.size() >= kLongLine && standardErrorLeadsNowhere();
+    // A line with nothing to mask (nearly all of them, large replies too) is written as it is, uncopied.
     std::string masked;
     {
         std::lock_guard lock(m_lock);
-        masked = maskLocked(line);
-        if (!masked.empty() && masked.back() == '\n')
-            masked.pop_back();
+        if (unread && !m_capturing)
+            return;
+        if (maskLocked(line, masked))
+            line = masked;
+        if (line.ends_with('\n'))
+            line.remove_suffix(1);
         if (m_capturing)
-            m_captured.push_back(masked);
+            m_captured.emplace_back(line);
     }
-    masked += '\n';   // the mask keeps room for it
-    std::fwrite(masked.data(), 1, masked.size(), stderr);
+    flockfile(stderr);
+    fwrite_unlocked(line.data(), 1, line.size(), stderr);
+    fputc_unlocked('\n', stderr);
+    funlockfile(stderr);
 }
 
 void SystemLog::startCapture()

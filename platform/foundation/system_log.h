@@ -1,7 +1,9 @@
 #pragma once
 
 // The system log: one sink for every log line of the app. Lines go to stderr and, while a test captures,
-// also to a capture buffer. Every line is masked first: the values of secret fields become "***".
+// also to a capture buffer. Every line is masked first: the values of secret fields become "***". A long
+// line (a whole reply) is neither masked nor written while stderr leads nowhere (closed or /dev/null)
+// and nothing captures.
 //
 // Secret fields are matched by their decoded name in any letter case ("Token", "tok\u0065n" in JSON,
 // "tok%65n" in an address all name the field "token"), in three forms:
@@ -49,7 +51,8 @@ public:
 
 private:
     SystemLog() = default;
-    std::string maskLocked(std::string_view text) const;
+    // Appends the masked text to `out`; false (out untouched) when there is nothing to mask.
+    bool maskLocked(std::string_view text, std::string& out) const;
     bool endMayBeSecret(std::string_view text, std::size_t end, std::size_t floor) const;
     bool mayBeSecret(std::string_view raw) const;
     bool isSecretLocked(std::string_view decoded) const;

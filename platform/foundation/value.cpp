@@ -52,9 +52,10 @@ bool sameNumber(std::int64_t i, double d)
 }
 
 // First byte in [p, end) that ends a plain run inside a string: a quote, a backslash and, when strict,
-// a control character. end when there is none.
+// a control character. end when there is none. `isQuote` tells whether it is the quote, without a second
+// look at the byte.
 template<bool Lenient>
-const char* findStringSpecial(const char* p, const char* end)
+const char* findStringSpecial(const char* p, const char* end, bool& isQuote)
 {
 #if defined(__SSE2__)
     const __m128i quote = _mm_set1_epi8('"');
@@ -62,24 +63,28 @@ const char* findStringSpecial(const char* p, const char* end)
     const __m128i controlMax = _mm_set1_epi8(0x1F);
     while (end - p >= 16) {
         __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-        __m128i hits = _mm_or_si128(_mm_cmpeq_epi8(bytes, quote), _mm_cmpeq_epi8(bytes, backslash));
+        auto quotes = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, quote)));
+        __m128i others = _mm_cmpeq_epi8(bytes, backslash);
         if constexpr (!Lenient) {
             // byte <= 0x1F exactly when max(byte, 0x1F) == 0x1F (unsigned).
-            hits = _mm_or_si128(hits, _mm_cmpeq_epi8(_mm_max_epu8(bytes, controlMax), controlMax));
+            others = _mm_or_si128(others, _mm_cmpeq_epi8(_mm_max_epu8(bytes, controlMax), controlMax));
         }
-        int mask = _mm_movemask_epi8(hits);
-        if (mask != 0)
-            return p + __builtin_ctz(static_cast<unsigned>(mask));
+        unsigned stops = static_cast<unsigned>(_mm_movemask_epi8(others)) | quotes;
+        if (stops != 0) {
+            isQuote = (quotes & stops & (0u - stops)) != 0;
+            return p + __builtin_ctz(stops);
+        }
         p += 16;
     }
 #endif
     for (; p < end; ++p) {
         char c = *p;
-        if (c == '"' || c == '\\')
+        if (c == '"' || c == '\\' || (!Lenient && static_cast<unsigned char>(c) < 0x20)) {
+            isQuote = c == '"';
             return p;
-        if (!Lenient && static_cast<unsigned char>(c) < 0x20)
-            return p;
+        }
     }
+    isQuote = false;
     return end;
 }
 
@@ -347,7 +352,8 @@ void writeString(std::string& out, std::string_view text)
     const char* p = text.data();
     const char* end = p + text.size();
     for (;;) {
-        const char* special = findStringSpecial<false>(p, end);
+        bool isQuote;
+        const char* special = findStringSpecial<false>(p, end, isQuote);
         out.append(p, special);
         if (special == end)
             break;
@@ -544,10 +550,12 @@ bool overflows(const char* p, const char* end)
 
 }
 
-// Reads in two passes over the text. The first checks the whole grammar and notes, in document order,
-// the element count of every list and object and the length of every string; the second builds the
-// value tree from that: each container is allocated once at its final size and every value is built
-// in its final place, so nothing is moved or reallocated on the way.
+// Reads in two passes. The first goes over the text once: it checks the whole grammar and writes a tape,
+// one token per value and key in document order, with everything the tree needs: the element count of
+// every list and object, where every string is (in the text, or decoded into a side buffer when it has
+// escapes) and the value of every number. The second builds the value tree from the tape alone: each
+// container is allocated once at its final size and every value is built in its final place, so nothing
+// is read twice, moved or reallocated on the way.
 template<bool Lenient>
 class JsonParser {
 public:
@@ -555,16 +563,20 @@ public:
         : m_begin(text.data())
         , m_p(text.data())
         , m_end(text.data() + text.size())
-        , m_notes(notesBuffer())
+        , m_scratch(scratch())
     {
-        m_notes.clear();
+        m_scratch.decoded.clear();
+        m_out = m_scratch.tape.data();
+        m_outEnd = m_out + m_scratch.tape.size();
     }
 
     ~JsonParser()
     {
-        // The buffer is kept for the next reply unless a huge text made it large.
-        if (m_notes.capacity() > kKeptNotes)
-            std::vector<std::uint32_t>().swap(m_notes);
+        // The buffers are kept for the next reply unless a huge text made them large.
+        if (m_scratch.tape.size() > kKeptTokens)
+            std::vector<Token>().swap(m_scratch.tape);
+        if (m_scratch.decoded.capacity() > kKeptDecoded)
+            std::string().swap(m_scratch.decoded);
     }
 
     JsonParser(const JsonParser&) = delete;
@@ -579,34 +591,81 @@ public:
         if (m_p != m_end)
             return std::nullopt;
 
-        m_p = m_begin;
-        m_note = 0;
+        m_token = m_scratch.tape.data();
+        m_decoded = m_scratch.decoded.data();
         std::optional<Value> result(std::in_place);
-        skipWhitespace();
         buildValue(*result);
         return result;
     }
 
 private:
-    // A string's note: its length in the text, with this bit set when it has escapes.
-    static constexpr std::uint32_t kEscaped = 0x80000000u;
-    static constexpr std::size_t kKeptNotes = 1u << 20;
+    enum class Tag : std::uint32_t {
+        Null,          // strict null
+        EmptyString,   // a lenient null
+        True,
+        False,
+        Integer,       // payload: the int64
+        Double,        // payload: the double
+        Text,          // size bytes at payload in the text
+        Decoded,       // size bytes at payload in the decoded buffer (a string with escapes)
+        Array,         // size elements follow
+        Object,        // size (key, value) pairs follow; a key is a Text, Decoded or EmptyString token
+    };
+    struct Token {
+        Tag tag;
+        std::uint32_t size;
+        union {
+            std::uint64_t offset;
+            std::int64_t integer;
+            double real;
+        };
+    };
+    struct Scratch {
+        std::vector<Token> tape;
+        std::string decoded;   // the decoded contents of strings with escapes, one after another
+    };
 
-    static std::vector<std::uint32_t>& notesBuffer()
+    static constexpr std::size_t kKeptTokens = std::size_t(1) << 16;
+    static constexpr std::size_t kKeptDecoded = std::size_t(1) << 20;
+
+    static Scratch& scratch()
     {
-        thread_local std::vector<std::uint32_t> notes;
-        return notes;
+        thread_local Scratch buffers;
+        return buffers;
     }
+
+    static bool isSpace(char c) { return c == ' ' || c == '\n' || c == '\r' || c == '\t'; }
 
     void skipWhitespace()
     {
-        while (m_p < m_end) {
-            char c = *m_p;
-            if (c != ' ' && c != '\n' && c != '\r' && c != '\t')
-                return;
+        // Compact replies have none: one comparison for the usual case.
+        if (m_p < m_end && static_cast<unsigned char>(*m_p) > ' ')
+            return;
+        while (m_p < m_end && isSpace(*m_p))
             ++m_p;
-        }
     }
+
+    Token& push(Tag tag, std::uint32_t size = 0)
+    {
+        if (m_out == m_outEnd) [[unlikely]]
+            grow();
+        Token& token = *m_out++;
+        token.tag = tag;
+        token.size = size;
+        token.offset = 0;
+        return token;
+    }
+
+    [[gnu::noinline]] void grow()
+    {
+        std::vector<Token>& tape = m_scratch.tape;
+        std::size_t used = static_cast<std::size_t>(m_out - tape.data());
+        tape.resize(std::max<std::size_t>(256, tape.size() * 2));
+        m_out = tape.data() + used;
+        m_outEnd = tape.data() + tape.size();
+    }
+
+    std::size_t tokenCount() const { return static_cast<std::size_t>(m_out - m_scratch.tape.data()); }
 
     bool matchLiteral(std::string_view literal)
     {
@@ -616,18 +675,25 @@ private:
         return true;
     }
 
-    // "null" in any letter case.
-    bool matchNullAnyCase()
+    // A null literal: "null" when strict, in any letter case when lenient (then it reads as "").
+    bool scanNull()
     {
-        if (m_end - m_p < 4)
-            return false;
-        if ((m_p[0] | 0x20) != 'n' || (m_p[1] | 0x20) != 'u' || (m_p[2] | 0x20) != 'l' || (m_p[3] | 0x20) != 'l')
-            return false;
-        m_p += 4;
-        return true;
+        if constexpr (Lenient) {
+            if (m_end - m_p < 4 || (m_p[0] | 0x20) != 'n' || (m_p[1] | 0x20) != 'u' || (m_p[2] | 0x20) != 'l'
+                || (m_p[3] | 0x20) != 'l')
+                return false;
+            m_p += 4;
+            push(Tag::EmptyString);
+            return true;
+        } else {
+            if (!matchLiteral("null"))
+                return false;
+            push(Tag::Null);
+            return true;
+        }
     }
 
-    // ---- first pass: check the grammar, note counts and lengths ----
+    // ---- first pass: check the grammar, write the tape ----
 
     bool scanValue(int depth)
     {
@@ -641,18 +707,41 @@ private:
         case '[':
             return scanArray(depth + 1);
         case 't':
-            return matchLiteral("true");
+            if (!matchLiteral("true"))
+                return false;
+            push(Tag::True);
+            return true;
         case 'f':
-            return matchLiteral("false");
+            if (!matchLiteral("false"))
+                return false;
+            push(Tag::False);
+            return true;
         case 'n':
         case 'N':
-            if constexpr (Lenient)
-                return matchNullAnyCase();
-            else
-                return matchLiteral("null");
+            return scanNull();
         default:
             return scanNumber();
         }
+    }
+
+    // After an element: true at the end of the container (past the closing bracket), false past a ','
+    // (and the whitespace after it). `failed` is set on anything else.
+    [[gnu::always_inline]] inline bool scanSeparator(char close, bool& failed)
+    {
+        skipWhitespace();
+        if (m_p == m_end) {
+            failed = true;
+            return true;
+        }
+        char c = *m_p++;
+        if (c == close)
+            return true;
+        if (c != ',') {
+            failed = true;
+            return true;
+        }
+        skipWhitespace();
+        return false;
     }
 
     bool scanArray(int depth)
@@ -660,29 +749,23 @@ private:
         if (depth > Value::kMaxDepth)
             return false;
         ++m_p;
-        std::size_t note = m_notes.size();
-        m_notes.push_back(0);
+        std::size_t token = tokenCount();
+        push(Tag::Array);
         skipWhitespace();
         if (m_p < m_end && *m_p == ']') {
             ++m_p;
             return true;
         }
-        std::uint32_t count = 0;
-        for (;;) {
+        std::size_t count = 0;
+        bool failed = false;
+        do {
             if (!scanValue(depth))
                 return false;
             ++count;
-            skipWhitespace();
-            if (m_p == m_end)
-                return false;
-            char c = *m_p++;
-            if (c == ']')
-                break;
-            if (c != ',')
-                return false;
-            skipWhitespace();
-        }
-        m_notes[note] = count;
+        } while (!scanSeparator(']', failed));
+        if (failed || count > std::numeric_limits<std::uint32_t>::max())
+            return false;
+        m_scratch.tape[token].size = static_cast<std::uint32_t>(count);
         return true;
     }
 
@@ -691,22 +774,23 @@ private:
         if (depth > Value::kMaxDepth)
             return false;
         ++m_p;
-        std::size_t note = m_notes.size();
-        m_notes.push_back(0);
+        std::size_t token = tokenCount();
+        push(Tag::Object);
         skipWhitespace();
         if (m_p < m_end && *m_p == '}') {
             ++m_p;
             return true;
         }
-        std::uint32_t count = 0;
-        for (;;) {
+        std::size_t count = 0;
+        bool failed = false;
+        do {
             if (m_p == m_end)
                 return false;
             if (*m_p == '"') {
                 if (!scanString())
                     return false;
-            } else if (!(Lenient && matchNullAnyCase())) {
-                return false;
+            } else if (!(Lenient && scanNull())) {
+                return false;   // a lenient null in the place of a key is the key ""
             }
             skipWhitespace();
             if (m_p == m_end || *m_p != ':')
@@ -716,77 +800,48 @@ private:
             if (!scanValue(depth))
                 return false;
             ++count;
-            skipWhitespace();
-            if (m_p == m_end)
-                return false;
-            char c = *m_p++;
-            if (c == '}')
-                break;
-            if (c != ',')
-                return false;
-            skipWhitespace();
-        }
-        m_notes[note] = count;
+        } while (!scanSeparator('}', failed));
+        if (failed || count > std::numeric_limits<std::uint32_t>::max())
+            return false;
+        m_scratch.tape[token].size = static_cast<std::uint32_t>(count);
         return true;
     }
 
     // At the opening quote.
-    bool scanString()
+    [[gnu::always_inline]] inline bool scanString()
     {
         const char* start = ++m_p;
-        bool escaped = false;
+        bool isQuote;
+        const char* special = findStringSpecial<Lenient>(start, m_end, isQuote);
+        if (isQuote) {
+            // The common case: no escapes, a view of the text.
+            std::size_t length = static_cast<std::size_t>(special - start);
+            if (length > std::numeric_limits<std::uint32_t>::max())
+                return false;
+            push(Tag::Text, static_cast<std::uint32_t>(length)).offset = static_cast<std::uint64_t>(start - m_begin);
+            m_p = special + 1;
+            return true;
+        }
+        std::string& decoded = m_scratch.decoded;
+        std::size_t offset = decoded.size();
         for (;;) {
-            const char* special = findStringSpecial<Lenient>(m_p, m_end);
             if (special == m_end)
                 return false;
+            decoded.append(m_p, special);
             m_p = special;
             if (*special == '"')
                 break;
             if (*special != '\\')
                 return false;   // a raw control character in strict mode
-            escaped = true;
-            m_buffer.clear();
-            if (!appendEscape())
+            if (!appendEscape(decoded))
                 return false;
+            special = findStringSpecial<Lenient>(m_p, m_end, isQuote);
         }
-        std::size_t length = static_cast<std::size_t>(m_p - start);
-        if (length >= kEscaped)
+        std::size_t length = decoded.size() - offset;
+        if (length > std::numeric_limits<std::uint32_t>::max())
             return false;
-        m_notes.push_back(static_cast<std::uint32_t>(length) | (escaped ? kEscaped : 0));
+        push(Tag::Decoded, static_cast<std::uint32_t>(length)).offset = offset;
         ++m_p;
-        return true;
-    }
-
-    bool scanNumber()
-    {
-        const char* p = m_p;
-        if (*p == '-' && ++p == m_end)
-            return false;
-        if (*p == '0') {
-            ++p;
-        } else if (isDigit(*p)) {
-            while (p < m_end && isDigit(*p))
-                ++p;
-        } else {
-            return false;
-        }
-        if (p < m_end && *p == '.') {
-            ++p;
-            if (p == m_end || !isDigit(*p))
-                return false;
-            while (p < m_end && isDigit(*p))
-                ++p;
-        }
-        if (p < m_end && (*p == 'e' || *p == 'E')) {
-            ++p;
-            if (p < m_end && (*p == '+' || *p == '-'))
-                ++p;
-            if (p == m_end || !isDigit(*p))
-                return false;
-            while (p < m_end && isDigit(*p))
-                ++p;
-        }
-        m_p = p;
         return true;
     }
 
@@ -805,8 +860,8 @@ private:
         return true;
     }
 
-    // At a backslash: appends the escaped character to m_buffer.
-    bool appendEscape()
+    // At a backslash: appends the escaped character.
+    bool appendEscape(std::string& out)
     {
         ++m_p;
         if (m_p == m_end)
@@ -816,22 +871,22 @@ private:
         case '"':
         case '\\':
         case '/':
-            m_buffer.push_back(c);
+            out.push_back(c);
             return true;
         case 'b':
-            m_buffer.push_back('\b');
+            out.push_back('\b');
             return true;
         case 'f':
-            m_buffer.push_back('\f');
+            out.push_back('\f');
             return true;
         case 'n':
-            m_buffer.push_back('\n');
+            out.push_back('\n');
             return true;
         case 'r':
-            m_buffer.push_back('\r');
+            out.push_back('\r');
             return true;
         case 't':
-            m_buffer.push_back('\t');
+            out.push_back('\t');
             return true;
         case 'u':
             break;
@@ -849,7 +904,7 @@ private:
                 if (!readHex4(low))
                     return false;
                 if (low >= 0xDC00 && low <= 0xDFFF) {
-                    appendUtf8(m_buffer, 0x10000 + ((unit - 0xD800) << 10) + (low - 0xDC00));
+                    appendUtf8(out, 0x10000 + ((unit - 0xD800) << 10) + (low - 0xDC00));
                     return true;
                 }
             }
@@ -862,108 +917,162 @@ private:
                 return false;
             unit = 0xFFFD;
         }
-        appendUtf8(m_buffer, unit);
+        appendUtf8(out, unit);
         return true;
     }
 
-    // ---- second pass: build; the text is known to be well-formed ----
-
-    // At the opening quote of a string: its contents, as a view of the text or, with escapes, of
-    // m_buffer (valid until the next string).
-    std::string_view takeString()
+    // Integers that fit int64 stay integers; everything else is a double, exact decimal texts of up to 19
+    // digits with a small exponent computed directly, the rest by std::from_chars.
+    [[gnu::always_inline]] inline bool scanNumber()
     {
-        std::uint32_t note = m_notes[m_note++];
-        const char* start = m_p + 1;
-        std::size_t length = note & ~kEscaped;
-        m_p = start + length + 1;
-        if (!(note & kEscaped))
-            return std::string_view(start, length);
-        m_buffer.clear();
-        const char* end = start + length;
-        const char* p = start;
-        while (p < end) {
-            const char* special = std::find(p, end, '\\');
-            m_buffer.append(p, special);
-            if (special == end)
-                break;
-            const char* resume = m_p;
-            m_p = special;
-            appendEscape();
-            p = m_p;
-            m_p = resume;
+        const char* start = m_p;
+        const char* p = m_p;
+        bool negative = false;
+        if (*p == '-') {
+            negative = true;
+            if (++p == m_end)
+                return false;
         }
-        return m_buffer;
+        std::uint64_t mantissa = 0;
+        const char* digits = p;
+        if (*p == '0') {
+            ++p;
+        } else if (isDigit(*p)) {
+            while (p < m_end && isDigit(*p)) {
+                mantissa = mantissa * 10 + static_cast<unsigned>(*p - '0');   // wraps beyond 19 digits; checked below
+                ++p;
+            }
+        } else {
+            return false;
+        }
+        std::size_t digitCount = static_cast<std::size_t>(p - digits);
+        if (p == m_end || (*p != '.' && *p != 'e' && *p != 'E')) {
+            m_p = p;
+            constexpr std::uint64_t kInt64Max = static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max());
+            if (digitCount <= 19 && mantissa <= kInt64Max + (negative ? 1 : 0)) {
+                std::int64_t integer = mantissa == kInt64Max + 1 ? std::numeric_limits<std::int64_t>::min()
+                    : negative                                   ? -static_cast<std::int64_t>(mantissa)
+                                                                 : static_cast<std::int64_t>(mantissa);
+                push(Tag::Integer).integer = integer;
+                return true;
+            }
+            pushDouble(start, p, negative, 0, 0, false);
+            return true;
+        }
+        long exponent = 0;
+        if (*p == '.') {
+            ++p;
+            if (p == m_end || !isDigit(*p))
+                return false;
+            const char* fraction = p;
+            while (p < m_end && isDigit(*p)) {
+                mantissa = mantissa * 10 + static_cast<unsigned>(*p - '0');
+                ++p;
+            }
+            digitCount += static_cast<std::size_t>(p - fraction);
+            exponent = -static_cast<long>(p - fraction);
+        }
+        if (p < m_end && (*p == 'e' || *p == 'E')) {
+            ++p;
+            bool negativeExponent = false;
+            if (p < m_end && (*p == '+' || *p == '-'))
+                negativeExponent = *p++ == '-';
+            if (p == m_end || !isDigit(*p))
+                return false;
+            long written = 0;
+            while (p < m_end && isDigit(*p)) {
+                written = std::min(written * 10 + (*p - '0'), 100000L);
+                ++p;
+            }
+            exponent += negativeExponent ? -written : written;
+        }
+        m_p = p;
+        pushDouble(start, p, negative, mantissa, exponent, digitCount <= 19);
+        return true;
+    }
+
+    // The double of the number text [start, end). With `exact`, the text's digits (without the point) fit
+    // in 19 digits and are `mantissa`, and `exponent` is the power of ten to apply to it.
+    void pushDouble(const char* start, const char* end, bool negative, std::uint64_t mantissa, long exponent, bool exact)
+    {
+        Token& token = push(Tag::Double);
+        if (exact) {
+            // Both the mantissa and the power of ten are exact doubles, so one division or product rounds
+            // correctly.
+            if (mantissa <= (std::uint64_t(1) << 53) && exponent >= -22 && exponent <= 22) {
+                double d = static_cast<double>(mantissa);
+                d = exponent < 0 ? d / kPowersOfTen[-exponent] : d * kPowersOfTen[exponent];
+                token.real = negative ? -d : d;
+                return;
+            }
+        }
+        double d = 0;
+        auto result = std::from_chars(start, end, d);
+        if (result.ec == std::errc::result_out_of_range) {
+            // Too large saturates at the largest double (it writes back as a number, unlike infinity);
+            // too close to zero gives 0.
+            d = overflows(start, end) ? std::numeric_limits<double>::max() : 0.0;
+            if (negative)
+                d = -d;
+        }
+        token.real = d;
+    }
+
+    static constexpr double kPowersOfTen[] = { 1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9, 1e10, 1e11,
+        1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22 };
+
+    // ---- second pass: build from the tape ----
+
+    std::string_view tokenText(const Token& token) const
+    {
+        const char* base = token.tag == Tag::Decoded ? m_decoded : m_begin;
+        return std::string_view(base + token.offset, token.size);
     }
 
     void buildValue(Value& slot)
     {
-        switch (*m_p) {
-        case '"': {
-            std::string_view text = takeString();
-            new (&slot.m_string) std::string(text);
+        const Token& token = *m_token++;
+        switch (token.tag) {
+        case Tag::Null:
+            return;
+        case Tag::EmptyString:
+            new (&slot.m_string) std::string();
             slot.m_kind = ValueKind::String;
             return;
-        }
-        case '{':
-            buildObject(slot);
-            return;
-        case '[':
-            buildArray(slot);
-            return;
-        case 't':
-            m_p += 4;
-            slot.m_bool = true;
+        case Tag::True:
+        case Tag::False:
+            slot.m_bool = token.tag == Tag::True;
             slot.m_kind = ValueKind::Bool;
             return;
-        case 'f':
-            m_p += 5;
-            slot.m_bool = false;
-            slot.m_kind = ValueKind::Bool;
+        case Tag::Integer:
+            slot.m_integer = token.integer;
+            slot.m_kind = ValueKind::Integer;
             return;
-        case 'n':
-        case 'N':
-            m_p += 4;
-            if constexpr (Lenient) {
-                new (&slot.m_string) std::string();
-                slot.m_kind = ValueKind::String;
-            }
+        case Tag::Double:
+            slot.m_double = token.real;
+            slot.m_kind = ValueKind::Double;
             return;
-        default:
-            buildNumber(slot);
+        case Tag::Text:
+        case Tag::Decoded:
+            new (&slot.m_string) std::string(tokenText(token));
+            slot.m_kind = ValueKind::String;
+            return;
+        case Tag::Array:
+            buildArray(slot, token.size);
+            return;
+        case Tag::Object:
+            buildObject(slot, token.size);
             return;
         }
     }
 
-    // At the opening bracket: the container's element count. Moves past the bracket, and past the
-    // closing one too when the container is empty.
-    std::uint32_t enterContainer()
-    {
-        std::uint32_t count = m_notes[m_note++];
-        ++m_p;
-        skipWhitespace();
-        if (count == 0)
-            ++m_p;
-        return count;
-    }
-
-    // After an element: past the ',' or the closing bracket and the whitespace around it.
-    void passSeparator()
-    {
-        skipWhitespace();
-        ++m_p;
-        skipWhitespace();
-    }
-
-    void buildArray(Value& slot)
+    void buildArray(Value& slot, std::uint32_t count)
     {
         Array& array = *new (&slot.m_array) Array();
         slot.m_kind = ValueKind::Array;
-        std::uint32_t count = enterContainer();
         array.reserve(count);
-        for (std::uint32_t i = 0; i < count; ++i) {
+        for (std::uint32_t i = 0; i < count; ++i)
             buildValue(array.emplace_back());
-            passSeparator();
-        }
     }
 
     static unsigned keyBit(std::string_view key)
@@ -974,24 +1083,16 @@ private:
         return hash & 63u;
     }
 
-    void buildObject(Value& slot)
+    void buildObject(Value& slot, std::uint32_t count)
     {
         Object& object = *new (&slot.m_object) Object();
         slot.m_kind = ValueKind::Object;
-        std::uint32_t count = enterContainer();
         auto& members = object.m_members;
         members.reserve(count);
         std::uint64_t keysSeen = 0;   // one bit per key hash: a repeated key is looked for only on a hit
         for (std::uint32_t i = 0; i < count; ++i) {
-            std::string_view key;
-            if (*m_p == '"')
-                key = takeString();
-            else
-                m_p += 4;   // a null literal in the place of the key: the key ""
-            skipWhitespace();
-            ++m_p;   // ':'
-            skipWhitespace();
-
+            const Token& keyToken = *m_token++;
+            std::string_view key = keyToken.tag == Tag::EmptyString ? std::string_view() : tokenText(keyToken);
             std::uint64_t bit = std::uint64_t(1) << keyBit(key);
             Value* repeated = (keysSeen & bit) ? object.find(key) : nullptr;
             keysSeen |= bit;
@@ -1003,76 +1104,17 @@ private:
             } else {
                 buildValue(members.emplace_back(std::piecewise_construct, std::forward_as_tuple(key), std::forward_as_tuple()).second);
             }
-            passSeparator();
         }
-    }
-
-    void buildNumber(Value& slot)
-    {
-        const char* start = m_p;
-        const char* p = m_p;
-        bool negative = false;
-        if (*p == '-') {
-            negative = true;
-            ++p;
-        }
-        std::uint64_t mantissa = 0;
-        const char* digits = p;
-        while (p < m_end && isDigit(*p)) {
-            mantissa = mantissa * 10 + static_cast<unsigned>(*p - '0');   // wraps beyond 19 digits; checked below
-            ++p;
-        }
-        std::size_t digitCount = static_cast<std::size_t>(p - digits);
-        bool whole = true;
-        if (p < m_end && *p == '.') {
-            whole = false;
-            ++p;
-            while (p < m_end && isDigit(*p))
-                ++p;
-        }
-        if (p < m_end && (*p == 'e' || *p == 'E')) {
-            whole = false;
-            ++p;
-            if (p < m_end && (*p == '+' || *p == '-'))
-                ++p;
-            while (p < m_end && isDigit(*p))
-                ++p;
-        }
-        m_p = p;
-
-        if (whole && digitCount <= 19) {
-            constexpr std::uint64_t kInt64Max = static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max());
-            if (!negative && mantissa <= kInt64Max) {
-                slot.m_integer = static_cast<std::int64_t>(mantissa);
-                slot.m_kind = ValueKind::Integer;
-                return;
-            }
-            if (negative && mantissa <= kInt64Max + 1) {
-                slot.m_integer = mantissa == kInt64Max + 1 ? std::numeric_limits<std::int64_t>::min()
-                                                           : -static_cast<std::int64_t>(mantissa);
-                slot.m_kind = ValueKind::Integer;
-                return;
-            }
-        }
-        double d = 0;
-        auto result = std::from_chars(start, p, d);
-        if (result.ec == std::errc::result_out_of_range) {
-            // Too large saturates at the largest double (it writes back as a number, unlike infinity);
-            // too close to zero gives 0.
-            d = overflows(start, p) ? std::numeric_limits<double>::max() : 0.0;
-            if (negative)
-                d = -d;
-        }
-        slot.m_double = d;
-        slot.m_kind = ValueKind::Double;
     }
 
     const char* m_begin;
     const char* m_p;
     const char* m_end;
-    std::vector<std::uint32_t>& m_notes;   // element counts and string lengths, in document order
-    std::size_t m_note { 0 };              // the next note the second pass takes
-    std::string m_buffer;                  // the last string that had escapes
+    Scratch& m_scratch;
+    Token* m_out;      // the next token the first pass writes; the tape's size is its room
+    Token* m_outEnd;
+    const Token* m_token { nullptr };     // the next token the second pass takes
+    const char* m_decoded { nullptr };   // the decoded buffer, once the first pass is done
 };
 
 }

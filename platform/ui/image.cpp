@@ -208,7 +208,15 @@ cairo_surface_t* decodeJpeg(const std::vector<uint8_t>& data)
     bool cmyk = info.jpeg_color_space == JCS_CMYK || info.jpeg_color_space == JCS_YCCK;
     // Adobe's writers store CMYK inverted (0 is full ink) and mark the file; others store plain ink amounts.
     bool inverted = cmyk && info.saw_Adobe_marker;
+    // Colour and grey pictures are decoded straight into the surface's rows, in its own pixel layout
+    // (blue, green, red and a filler byte of 0xFF in memory order on a little-endian machine).
+#if defined(JCS_EXTENSIONS) && defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
+    constexpr bool kDirect = true;
+    info.out_color_space = cmyk ? JCS_CMYK : JCS_EXT_BGRX;
+#else
+    constexpr bool kDirect = false;
     info.out_color_space = cmyk ? JCS_CMYK : JCS_RGB;
+#endif
     jpeg_start_decompress(&info);
 
     int width = static_cast<int>(info.output_width);
@@ -219,6 +227,16 @@ cairo_surface_t* decodeJpeg(const std::vector<uint8_t>& data)
 
     unsigned char* pixels = cairo_image_surface_get_data(surface);
     int stride = cairo_image_surface_get_stride(surface);
+    if (kDirect && !cmyk) {
+        while (info.output_scanline < info.output_height) {
+            JSAMPROW target = rowOf(pixels, stride, static_cast<int>(info.output_scanline));
+            jpeg_read_scanlines(&info, &target, 1);
+        }
+        jpeg_finish_decompress(&info);
+        jpeg_destroy_decompress(&info);
+        cairo_surface_mark_dirty(surface);
+        return surface;
+    }
     JSAMPARRAY row = (*info.mem->alloc_sarray)(reinterpret_cast<j_common_ptr>(&info), JPOOL_IMAGE,
         info.output_width * info.output_components, 1);
     while (info.output_scanline < info.output_height) {

@@ -15,6 +15,7 @@
 #include "platform/ui/view_inspector.h"
 
 #include <SDL.h>
+#include <dlfcn.h>
 
 #include <algorithm>
 #include <cmath>
@@ -27,6 +28,63 @@
 namespace platform {
 
 namespace {
+
+// The SDL library is loaded when the first window opens rather than with the program: it brings some
+// forty libraries of its own (sound, X11, Wayland ...) that a start without a display never uses.
+#define PB_SDL_FUNCTIONS(X) \
+    X(SDL_Init) \
+    X(SDL_Quit) \
+    X(SDL_GetError) \
+    X(SDL_GetCurrentVideoDriver) \
+    X(SDL_GetDisplayDPI) \
+    X(SDL_CreateWindow) \
+    X(SDL_GetWindowSizeInPixels) \
+    X(SDL_SetWindowSize) \
+    X(SDL_CreateRenderer) \
+    X(SDL_GetRendererOutputSize) \
+    X(SDL_CreateTexture) \
+    X(SDL_StopTextInput) \
+    X(SDL_LockTexture) \
+    X(SDL_UnlockTexture) \
+    X(SDL_RenderClear) \
+    X(SDL_RenderCopy) \
+    X(SDL_RenderPresent) \
+    X(SDL_RenderReadPixels) \
+    X(SDL_GetMouseState) \
+    X(SDL_PollEvent) \
+    X(SDL_SetTextInputRect) \
+    X(SDL_StartTextInput) \
+    X(SDL_DestroyTexture) \
+    X(SDL_DestroyRenderer) \
+    X(SDL_DestroyWindow)
+
+struct SdlLibrary {
+#define PB_SDL_MEMBER(name) decltype(&::name) name { nullptr };
+    PB_SDL_FUNCTIONS(PB_SDL_MEMBER)
+#undef PB_SDL_MEMBER
+    std::string error;   // why it could not be loaded; empty once loaded
+};
+
+const SdlLibrary& sdl()
+{
+    static const SdlLibrary library = [] {
+        SdlLibrary loaded;
+        void* handle = dlopen("libSDL2-2.0.so.0", RTLD_NOW | RTLD_LOCAL);
+        if (!handle) {
+            const char* reason = dlerror();
+            loaded.error = std::string("cannot load SDL: ") + (reason ? reason : "unknown reason");
+            return loaded;
+        }
+#define PB_SDL_RESOLVE(name)                                                                              \
+    loaded.name = reinterpret_cast<decltype(&::name)>(dlsym(handle, #name));                             \
+    if (!loaded.name && loaded.error.empty())                                                              \
+        loaded.error = "cannot load SDL: " #name " is missing";
+        PB_SDL_FUNCTIONS(PB_SDL_RESOLVE)
+#undef PB_SDL_RESOLVE
+        return loaded;
+    }();
+    return library;
+}
 
 // How often waiting window events are taken in, in seconds.
 constexpr double kEventInterval = 0.008;
@@ -96,13 +154,13 @@ struct SdlWindow::State {
         if (redraw)
             loop.removeTurnObserver(redraw);
         if (texture)
-            SDL_DestroyTexture(texture);
+            sdl().SDL_DestroyTexture(texture);
         if (renderer)
-            SDL_DestroyRenderer(renderer);
+            sdl().SDL_DestroyRenderer(renderer);
         if (window)
-            SDL_DestroyWindow(window);
+            sdl().SDL_DestroyWindow(window);
         if (open)
-            SDL_Quit();
+            sdl().SDL_Quit();
     }
 };
 
@@ -128,8 +186,12 @@ bool SdlWindow::open(const std::string& title, std::string& error)
         error = "no display: neither DISPLAY nor WAYLAND_DISPLAY is set";
         return false;
     }
-    if (SDL_Init(SDL_INIT_VIDEO) != 0) {
-        error = SDL_GetError();
+    if (!sdl().error.empty()) {
+        error = sdl().error;
+        return false;
+    }
+    if (sdl().SDL_Init(SDL_INIT_VIDEO) != 0) {
+        error = sdl().SDL_GetError();
         return false;
     }
     s.open = true;
@@ -139,39 +201,39 @@ bool SdlWindow::open(const std::string& title, std::string& error)
         return false;
     };
     // Drivers that draw where nobody sees it do not count as a display.
-    std::string driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
+    std::string driver = sdl().SDL_GetCurrentVideoDriver() ? sdl().SDL_GetCurrentVideoDriver() : "";
     if (driver == "offscreen" || driver == "dummy")
         return fail("SDL's \"" + driver + "\" video driver shows nothing");
     // Where the system has no logical points for windows (X11), a display of high density gets a window
     // of whole multiples of the phone's points.
     float dpi = 0;
-    if (SDL_GetDisplayDPI(0, nullptr, &dpi, nullptr) == 0 && dpi > 0)
+    if (sdl().SDL_GetDisplayDPI(0, nullptr, &dpi, nullptr) == 0 && dpi > 0)
         s.zoom = std::max(1.0, std::round(dpi / kStandardDpi));
     Size size = Screen::main().bounds().size();
     int width = static_cast<int>(std::lround(size.width * s.zoom));
     int height = static_cast<int>(std::lround(size.height * s.zoom));
-    s.window = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
+    s.window = sdl().SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
         SDL_WINDOW_ALLOW_HIGHDPI);
     if (s.window) {
         // A system with logical points (a drawable larger than the window) scales by itself.
         int drawable = 0;
-        SDL_GetWindowSizeInPixels(s.window, &drawable, nullptr);
+        sdl().SDL_GetWindowSizeInPixels(s.window, &drawable, nullptr);
         if (drawable > width && s.zoom > 1) {
             s.zoom = 1;
-            SDL_SetWindowSize(s.window, static_cast<int>(std::lround(size.width)), static_cast<int>(std::lround(size.height)));
+            sdl().SDL_SetWindowSize(s.window, static_cast<int>(std::lround(size.width)), static_cast<int>(std::lround(size.height)));
         }
     }
     if (s.window)
-        s.renderer = SDL_CreateRenderer(s.window, -1, 0);
+        s.renderer = sdl().SDL_CreateRenderer(s.window, -1, 0);
     if (s.renderer)
-        SDL_GetRendererOutputSize(s.renderer, &s.pixelWidth, &s.pixelHeight);
+        sdl().SDL_GetRendererOutputSize(s.renderer, &s.pixelWidth, &s.pixelHeight);
     if (s.pixelWidth > 0)
-        s.texture = SDL_CreateTexture(
+        s.texture = sdl().SDL_CreateTexture(
             s.renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, s.pixelWidth, s.pixelHeight);
     if (!s.texture)
-        return fail(SDL_GetError());
+        return fail(sdl().SDL_GetError());
     s.scale = s.pixelWidth / size.width;
-    SDL_StopTextInput();
+    sdl().SDL_StopTextInput();
 
     // The display pass runs first at the end of a turn, then the window shows what it left.
     DisplayPass::install();
@@ -187,17 +249,17 @@ bool SdlWindow::redrawIfChanged()
     DisplayPass::run();
     void* pixels = nullptr;
     int pitch = 0;
-    if (SDL_LockTexture(s.texture, nullptr, &pixels, &pitch) != 0)
+    if (sdl().SDL_LockTexture(s.texture, nullptr, &pixels, &pitch) != 0)
         return false;
     std::vector<const View*> layers;
     auto screen = DisplayPass::screenLayers();
     for (auto& layer : screen)
         layers.push_back(layer.get());
     renderLayersInto(layers, { static_cast<unsigned char*>(pixels), s.pixelWidth, s.pixelHeight, pitch }, s.scale);
-    SDL_UnlockTexture(s.texture);
-    SDL_RenderClear(s.renderer);
-    SDL_RenderCopy(s.renderer, s.texture, nullptr, nullptr);
-    SDL_RenderPresent(s.renderer);
+    sdl().SDL_UnlockTexture(s.texture);
+    sdl().SDL_RenderClear(s.renderer);
+    sdl().SDL_RenderCopy(s.renderer, s.texture, nullptr, nullptr);
+    sdl().SDL_RenderPresent(s.renderer);
     s.drawnChanges = View::changeCount();
     return true;
 }
@@ -208,11 +270,11 @@ bool SdlWindow::writeScreenshot(const std::string& path) const
     if (!s.renderer)
         return false;
     // What a presented frame leaves behind is undefined; the texture still holds the last drawing.
-    SDL_RenderClear(s.renderer);
-    SDL_RenderCopy(s.renderer, s.texture, nullptr, nullptr);
+    sdl().SDL_RenderClear(s.renderer);
+    sdl().SDL_RenderCopy(s.renderer, s.texture, nullptr, nullptr);
     std::vector<unsigned char> pixels(static_cast<size_t>(s.pixelWidth) * s.pixelHeight * 4);
     int stride = s.pixelWidth * 4;
-    return SDL_RenderReadPixels(s.renderer, nullptr, SDL_PIXELFORMAT_ARGB8888, pixels.data(), stride) == 0
+    return sdl().SDL_RenderReadPixels(s.renderer, nullptr, SDL_PIXELFORMAT_ARGB8888, pixels.data(), stride) == 0
         && writePixelsToPng({ pixels.data(), s.pixelWidth, s.pixelHeight, stride }, path);
 }
 
@@ -267,7 +329,7 @@ void SdlWindow::run()
     auto wheel = [&](int dx, int dy) {
         int x = 0;
         int y = 0;
-        SDL_GetMouseState(&x, &y);
+        sdl().SDL_GetMouseState(&x, &y);
         bool horizontal = dy == 0;
         auto scroll = scrollViewAt(points(x, y), horizontal);
         if (!scroll)
@@ -318,7 +380,7 @@ void SdlWindow::run()
 
     std::function<void()> pump = [&] {
         SDL_Event event;
-        while (SDL_PollEvent(&event)) {
+        while (sdl().SDL_PollEvent(&event)) {
             switch (event.type) {
             case SDL_QUIT:
                 closed = true;
@@ -368,10 +430,10 @@ void SdlWindow::run()
                 Rect field = view ? view->convertRectTo(view->bounds(), nullptr) : Rect {};
                 SDL_Rect area { static_cast<int>(field.x * s.zoom), static_cast<int>(field.y * s.zoom),
                     static_cast<int>(field.width * s.zoom), static_cast<int>(field.height * s.zoom) };
-                SDL_SetTextInputRect(&area);
-                SDL_StartTextInput();
+                sdl().SDL_SetTextInputRect(&area);
+                sdl().SDL_StartTextInput();
             } else
-                SDL_StopTextInput();
+                sdl().SDL_StopTextInput();
         }
         if (closed) {
             s.pump = 0;

@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <fcntl.h>
 #include <string>
+#include <unistd.h>
 
 using platform::SystemLog;
 
@@ -106,6 +109,29 @@ TEST_F(SystemLogTest, CaptureKeepsMaskedLinesUntilStopped)
     log().stopCapture();
     log().write("after");
     EXPECT_TRUE(log().captured().empty());
+}
+
+TEST_F(SystemLogTest, LongLinesAreWrittenMaskedWhereverStderrLeadsAndCapturedEvenFromDevNull)
+{
+    std::string line = R"({"token":"t-1","list":")" + std::string(10000, 'x') + R"("})";
+    std::string masked = R"({"token":"***","list":")" + std::string(10000, 'x') + R"("})";
+
+    ::testing::internal::CaptureStderr();
+    log().write(line);
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(), masked + "\n");
+
+    std::fflush(stderr);
+    int saved = dup(STDERR_FILENO);
+    int null = open("/dev/null", O_WRONLY);
+    ASSERT_GE(null, 0);
+    dup2(null, STDERR_FILENO);
+    close(null);
+    log().startCapture();
+    log().write(line);
+    auto captured = log().captured();
+    dup2(saved, STDERR_FILENO);
+    close(saved);
+    EXPECT_EQ(captured, std::vector<std::string> { masked });
 }
 
 }
