@@ -11,6 +11,7 @@
 #include "platform/ui/label.h"
 #include "platform/ui/screen.h"
 #include "platform/ui/scroll_view.h"
+#include "sales/SellerReply.h"
 
 #include <algorithm>
 #include <regex>
@@ -555,14 +556,8 @@ void BingCardViewController::netRequestFinished(NetWebServiceRequest& request, c
     if (profile)
         postHudHidden();
     ServerReply reply = ServerReply::fromText(text);
-    if (reply.sessionExpired()) {
-        NotificationCenter::defaultCenter().post("GETSESSION");
+    if (!acceptSellerReply(reply))
         return;
-    }
-    if (!reply.succeeded()) {
-        presentMessageAlert(reply.messageOr(kNetworkPoorText));
-        return;
-    }
     if (profile) {
         // A record that is not a dictionary counts as none.
         m_dictBankInfo = reply.data().isObject() ? reply.data() : Value();
