@@ -3,13 +3,13 @@
 
 #include "core/ServerReply.h"
 #include "platform/foundation/value.h"
-#include "platform/ui/display_pass.h"
-#include "platform/ui/renderer.h"
 #include "platform/ui/screen.h"
 #include "platform/ui/window.h"
 #include "shop/StoreProductModel.h"
 #include "shop/commodityItem.h"
 #include "shop/xStoreView.h"
+
+#include "frame_surface.h"
 
 #include <benchmark/benchmark.h>
 
@@ -21,7 +21,6 @@ using namespace platform;
 
 namespace {
 
-constexpr double kScale = 2;
 constexpr Size kDevice { 375, 667 };
 
 // A goods-list reply with every key of a store product row.
@@ -63,21 +62,6 @@ std::string goodsReply(int rows)
     return Value::object({ { "ResultCode", 1000 }, { "Message", "" }, { "Data", Value(list) } }).dump();
 }
 
-struct Surface {
-    int width = static_cast<int>(kDevice.width * kScale);
-    int height = static_cast<int>(kDevice.height * kScale);
-    std::vector<unsigned char> pixels = std::vector<unsigned char>(static_cast<size_t>(width) * height * 4);
-
-    void draw()
-    {
-        DisplayPass::run();
-        std::vector<const View*> layers;
-        for (auto& layer : DisplayPass::screenLayers())
-            layers.push_back(layer.get());
-        renderLayersInto(layers, { pixels.data(), width, height, width * 4 }, kScale);
-    }
-};
-
 }
 
 static void BM_StoreTabWith50Goods(benchmark::State& state)
@@ -86,7 +70,7 @@ static void BM_StoreTabWith50Goods(benchmark::State& state)
     auto window = std::make_shared<Window>();
     window->makeKeyAndVisible();
     auto reply = ServerReply::fromText(goodsReply(50));
-    Surface surface;
+    FrameSurface surface(kDevice);
     for (auto _ : state) {
         auto store = std::make_shared<xStoreView>(Rect { 0, 64, kDevice.width, kDevice.height - 64 - 50 });
         for (const auto& row : reply.data().asArray())

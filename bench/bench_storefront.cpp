@@ -9,11 +9,11 @@
 #include "storefront/FlashSaleCell.h"
 #include "storefront/xCategoryView.h"
 
-#include "platform/ui/display_pass.h"
-#include "platform/ui/renderer.h"
 #include "platform/ui/screen.h"
 #include "platform/ui/table_view.h"
 #include "platform/ui/window.h"
+
+#include "frame_surface.h"
 
 #include <benchmark/benchmark.h>
 
@@ -25,23 +25,7 @@ using namespace platform;
 
 namespace {
 
-constexpr double kScale = 2;
 constexpr Size kDevice { 375, 667 };
-
-struct Surface {
-    int width = static_cast<int>(kDevice.width * kScale);
-    int height = static_cast<int>(kDevice.height * kScale);
-    std::vector<unsigned char> pixels = std::vector<unsigned char>(static_cast<size_t>(width) * height * 4);
-
-    void draw()
-    {
-        DisplayPass::run();
-        std::vector<const View*> layers;
-        for (auto& layer : DisplayPass::screenLayers())
-            layers.push_back(layer.get());
-        renderLayersInto(layers, { pixels.data(), width, height, width * 4 }, kScale);
-    }
-};
 
 Value recommendations(int n)
 {
@@ -91,7 +75,7 @@ static void BM_CategoryTabBuildLayoutDraw(benchmark::State& state)
     window->makeKeyAndVisible();
     auto categoryReply = ServerReply::fromText(replyText(categories(8)));
     auto productReply = ServerReply::fromText(replyText(recommendations(50)));
-    Surface surface;
+    FrameSurface surface(kDevice);
     for (auto _ : state) {
         auto view = std::make_shared<xCategoryView>(Rect { 0, 64, 375, 553 });
         for (const auto& element : categoryReply.data().asArray())

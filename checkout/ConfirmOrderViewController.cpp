@@ -7,13 +7,10 @@
 #include "checkout/NewOrEditShippingAddrVC.h"
 #include "checkout/PayDispatcher.h"
 #include "checkout/PayFailedViewController.h"
-#include "checkout/PaySuccessedViewController.h"
-#include "core/InfoWebViewController.h"
 #include "core/PhoneCall.h"
 #include "core/PreviewViewController.h"
 #include "core/UIHelpers.h"
 #include "core/UserSqlList.h"
-#include "core/WebAddress.h"
 #include "core/XLPlaceHoldTextView.h"
 #include "platform/foundation/readings.h"
 #include "platform/foundation/settings.h"
@@ -170,27 +167,18 @@ void ConfirmOrderViewController::viewDidLoad()
     m_tuneodouStr = "0";
 
     std::weak_ptr<ConfirmOrderViewController> weak = weakSelf<ConfirmOrderViewController>();
-    observe("pay_result", [weak](const Notification&) {
-        if (auto page = weak.lock())
-            page->payResultAction();
-    });
     m_dispatcher = PayDispatcher::create(weak, {
-        [weak](NetWebServiceRequest::Pointer request, std::int64_t tag) {
+        .sendRequest = [weak](NetWebServiceRequest::Pointer request, std::int64_t tag) {
             if (auto page = weak.lock())
                 page->startRequest(std::move(request), tag);
         },
-        [weak](const std::string& result) {
-            auto page = weak.lock();
-            if (!page)
-                return;
-            if (result == "success") {
-                page->m_dispatcher->sendResultOrder();
-                page->jump_successed();
-            } else {
-                page->jump_failed();
-            }
-        },
     });
+    m_dispatcher->takeResults({ .failed = [](NavigationController& nav) {
+        auto failed = PayFailedViewController::create();
+        failed->payStr = "待付款";
+        failed->orderNO = UserSqlList::shareUserSqlList().m_payOrderNO;
+        nav.pushViewController(failed, true);
+    } });
 
     double factor = screenFactor();
     Rect screen = Screen::main().bounds();
@@ -271,7 +259,7 @@ void ConfirmOrderViewController::viewWillAppear(bool animated)
 void ConfirmOrderViewController::viewDidAppear(bool animated)
 {
     xBaseViewController::viewDidAppear(animated);
-    takeWalletResult();
+    m_dispatcher->takeWalletResultLater();
 }
 
 void ConfirmOrderViewController::viewWillDisappear(bool animated)
@@ -281,19 +269,6 @@ void ConfirmOrderViewController::viewWillDisappear(bool animated)
     keyboard.setEnabled(true);
     keyboard.setEnableAutoToolbar(true);
     keyboard.setDelegate({});
-}
-
-void ConfirmOrderViewController::takeWalletResult()
-{
-    if (!PayDispatcher::takeWalletResult())
-        return;
-    if (Screen::main().bounds().height == 480)
-        callAfter(1.0, [weak = weakSelf<ConfirmOrderViewController>()] {
-            if (auto page = weak.lock())
-                page->payResultAction();
-        });
-    else
-        payResultAction();
 }
 
 // ---- requests ----
@@ -1010,17 +985,6 @@ void ConfirmOrderViewController::payAction()
     sendRequest(kCommitOrderAction, kCommitOrderTag, Value::object({ { "orderdata", orderData } }));
 }
 
-void ConfirmOrderViewController::openWebPage(const std::string& url, const std::string& message)
-{
-    auto nav = navigationControllerIfOnTop();
-    if (url.empty() || !isWebAddress(url) || !nav)
-        return;
-    presentMessageAlert(message);
-    auto web = std::make_shared<InfoWebViewController>();
-    web->bannerUrl = url;
-    nav->pushViewController(web, true);
-}
-
 void ConfirmOrderViewController::handleCommitReply(const ServerReply& reply)
 {
     if (!reply.succeeded()) {
@@ -1030,67 +994,40 @@ void ConfirmOrderViewController::handleCommitReply(const ServerReply& reply)
     auto& session = UserSqlList::shareUserSqlList();
     const Value& data = reply.data();
     session.m_bNeedDetailAfterPaied = true;
-    m_message = reply.message();
+    m_dispatcher->keepMessage(reply.message());
     std::string status = stringOrEmpty(data["status"]);
     if (status == "3003") {
         if (stringOrEmpty(data["isPaySuccessJump"]) == "1") {
-            openWebPage(stringOrEmpty(data["paySuccessJumpUrl"]), m_message);
+            m_dispatcher->openWebPage(stringOrEmpty(data["paySuccessJumpUrl"]), reply.message());
             return;
         }
         session._orderDic = data;
         // Nothing more is paid; the success page shows the order's amount.
         session.m_payMoney = PayDispatcher::amountText(data);
-        m_dictPayInfo = data;
+        m_dispatcher->keepPayInfo(data);
         jump_successed();
         return;
     }
-    if (m_dispatcher->handleBeforeJump(data, m_message))
+    if (m_dispatcher->handleBeforeJump(data, reply.message()))
         return;
     PayDispatcher::writeSessionFields(data);
-    m_dictPayInfo = data;
+    m_dispatcher->keepPayInfo(data);
     m_dispatcher->startChannel(data);
 }
 
 void ConfirmOrderViewController::jump_successed()
 {
-    UserSqlList::shareUserSqlList().m_bSuccessfulPayment = true;
-    payResultAction();
+    m_dispatcher->payEnded(true);
 }
 
 void ConfirmOrderViewController::jump_failed()
 {
-    UserSqlList::shareUserSqlList().m_bSuccessfulPayment = false;
-    payResultAction();
+    m_dispatcher->payEnded(false);
 }
 
 void ConfirmOrderViewController::payResultAction()
 {
-    auto& session = UserSqlList::shareUserSqlList();
-    if (!session.m_bNeedDetailAfterPaied)
-        return;
-    auto nav = navigationControllerIfOnTop();
-    if (!nav)
-        return;
-    // One payment is handled once, whichever way its result arrives.
-    session.m_bNeedDetailAfterPaied = false;
-    if (session.m_bSuccessfulPayment) {
-        if (stringOrEmpty(m_dictPayInfo["isPaySuccessJump"]) == "1") {
-            openWebPage(stringOrEmpty(m_dictPayInfo["paySuccessJumpUrl"]), m_message);
-            return;
-        }
-        if (m_dictPayInfo.isNull())
-            return;
-        std::string orderNo = stringOrEmpty(m_dictPayInfo["payOrdeNo"]);
-        session.m_payOrderNO = orderNo;
-        auto success = std::make_shared<PaySuccessedViewController>();
-        success->orderID = orderNo;
-        nav->pushViewController(success, true);
-        return;
-    }
-    auto failed = PayFailedViewController::create();
-    failed->payStr = "待付款";
-    failed->orderNO = session.m_payOrderNO;
-    nav->pushViewController(failed, true);
+    m_dispatcher->payResultAction();
 }
 
 // ---- replies ----

@@ -142,8 +142,6 @@ public:
     std::string m_kelvabiStr { "0" }, m_tuneodouStr { "0" };
     std::string m_customerSay;
     int m_invoiceType { 0 };
-    platform::Value m_dictPayInfo;
-    std::string m_message;
 
     std::shared_ptr<platform::TextField> KelvaField, TuneoField;
     const std::shared_ptr<platform::TableView>& tableView() const { return m_tableView; }
@@ -177,8 +175,6 @@ private:
     void payAction();
     void handleCommitReply(const ServerReply& reply);
     void showInvoiceBlock(bool withTitleField);
-    void takeWalletResult();
-    void openWebPage(const std::string& url, const std::string& message);
 
     std::shared_ptr<platform::TableView> m_tableView;
     std::shared_ptr<platform::Label> m_totalL, m_sumPirceL;

@@ -1,6 +1,7 @@
 #include "checkout/PayDispatcher.h"
 
 #include "core/Money.h"
+#include "checkout/PaySuccessedViewController.h"
 #include "checkout/PurzoPayViewController.h"
 #include "checkout/VornPayEngine.h"
 #include "core/InfoWebViewController.h"
@@ -8,12 +9,15 @@
 #include "core/UserSqlList.h"
 #include "core/WebAddress.h"
 #include "platform/foundation/http_client.h"
+#include "platform/foundation/notification_center.h"
 #include "platform/foundation/readings.h"
+#include "platform/foundation/run_loop.h"
 #include "platform/foundation/system_log.h"
 #include "platform/foundation/user_defaults.h"
 #include "platform/ui/activity_indicator_view.h"
 #include "platform/ui/alert_view.h"
 #include "platform/ui/navigation_controller.h"
+#include "platform/ui/screen.h"
 #include "platform/ui/view_controller.h"
 
 #include <cmath>
@@ -242,4 +246,91 @@ bool PayDispatcher::takeWalletResult()
     defaults.setString(kWalletResultKey, "0");
     defaults.synchronize();
     return true;
+}
+
+void PayDispatcher::takeResults(ResultRoad road)
+{
+    m_road = std::move(road);
+    std::weak_ptr<PayDispatcher> weak = weak_from_this();
+    platform::NotificationCenter::defaultCenter().addObserver(weak, "pay_result", [weak](const platform::Notification&) {
+        if (auto self = weak.lock())
+            self->payResultAction();
+    });
+    m_hooks.unionPayResult = [weak](const std::string& result) {
+        auto self = weak.lock();
+        if (!self)
+            return;
+        if (result == "success")
+            self->sendResultOrder();
+        self->payEnded(result == "success");
+    };
+}
+
+void PayDispatcher::payEnded(bool paid)
+{
+    UserSqlList::shareUserSqlList().m_bSuccessfulPayment = paid;
+    payResultAction();
+}
+
+std::shared_ptr<platform::NavigationController> PayDispatcher::navigationIfOnTop() const
+{
+    auto page = m_page.lock();
+    auto nav = page ? page->navigationController() : nullptr;
+    if (!nav || nav->topViewController() != page)
+        return nullptr;
+    return nav;
+}
+
+void PayDispatcher::payResultAction()
+{
+    auto& session = UserSqlList::shareUserSqlList();
+    if (!session.m_bNeedDetailAfterPaied)
+        return;
+    auto nav = navigationIfOnTop();
+    if (!nav)
+        return;
+    // One payment is handled once, whichever way its result arrives.
+    session.m_bNeedDetailAfterPaied = false;
+    if (!session.m_bSuccessfulPayment) {
+        if (m_road.failed)
+            m_road.failed(*nav);
+        return;
+    }
+    if (platform::stringOrEmpty(m_dictPayInfo["isPaySuccessJump"]) == "1") {
+        openWebPage(platform::stringOrEmpty(m_dictPayInfo["paySuccessJumpUrl"]), m_message);
+        return;
+    }
+    if (m_dictPayInfo.isNull())
+        return;
+    std::string orderNo = platform::stringOrEmpty(m_dictPayInfo["payOrdeNo"]);
+    session.m_payOrderNO = orderNo;
+    auto success = std::make_shared<PaySuccessedViewController>();
+    success->orderID = orderNo;
+    if (m_road.willPushSuccess)
+        m_road.willPushSuccess();
+    nav->pushViewController(success, true);
+}
+
+void PayDispatcher::takeWalletResultLater()
+{
+    if (!takeWalletResult())
+        return;
+    if (platform::Screen::main().bounds().height == 480)
+        platform::RunLoop::main().callAfter(weak_from_this(), 1.0, [weak = weak_from_this()] {
+            if (auto self = weak.lock())
+                self->payResultAction();
+        });
+    else
+        payResultAction();
+}
+
+void PayDispatcher::openWebPage(const std::string& url, const std::string& message)
+{
+    auto nav = navigationIfOnTop();
+    if (url.empty() || !isWebAddress(url) || !nav)
+        return;
+    presentMessageAlert(message);
+    auto web = std::make_shared<InfoWebViewController>();
+    web->bannerUrl = url;
+    nav->pushViewController(web, true);
 }

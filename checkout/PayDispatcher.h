@@ -9,6 +9,10 @@
 // Each paying page owns one dispatcher. It sends its requests through the page (so they take the place of
 // the page's running request and end with the page) and hands the UnionPay plug-in's result text back to
 // the page, which decides what follows.
+//
+// A page that starts payments from a server reply of its own (the confirm-order page and the order list)
+// also leaves the end of the payment to the dispatcher (takeResults): the pay hand-over dictionary it keeps,
+// the success page or web page that follows, and the page's own answer to a payment that failed.
 
 #include "core/NetWebServiceRequest.h"
 #include "platform/foundation/value.h"
@@ -22,6 +26,7 @@
 namespace platform {
 class AlertView;
 class HttpTransfer;
+class NavigationController;
 class ViewController;
 }
 
@@ -41,9 +46,17 @@ public:
 
     struct Hooks {
         // Sends a request as the page's running request, with the page as its delegate.
-        std::function<void(NetWebServiceRequest::Pointer, std::int64_t tag)> sendRequest;
+        std::function<void(NetWebServiceRequest::Pointer, std::int64_t tag)> sendRequest = {};
         // The UnionPay plug-in's result text ("success" when paid).
-        std::function<void(const std::string& result)> unionPayResult;
+        std::function<void(const std::string& result)> unionPayResult = {};
+    };
+
+    // What differs between the pages that take their payments to the end through the dispatcher.
+    struct ResultRoad {
+        // The page's answer to a payment that ended unpaid; the page is the top page of `nav`.
+        std::function<void(platform::NavigationController& nav)> failed = {};
+        // Runs just before the pay success page is pushed.
+        std::function<void()> willPushSuccess = {};
     };
 
     static std::shared_ptr<PayDispatcher> create(std::weak_ptr<platform::ViewController> page, Hooks hooks);
@@ -78,6 +91,28 @@ public:
     // The operator wallet's result left in the user default "purzopay": taken (set back to "0") when there.
     static bool takeWalletResult();
 
+    // ---- the result road (pages that called takeResults) ----
+
+    // From now on "pay_result" runs payResultAction, and the UnionPay plug-in's "success" reports the
+    // payment (sendResultOrder) and ends it as paid, any other result as unpaid.
+    void takeResults(ResultRoad road);
+    // The hand-over dictionary of the payment the page started last (none before), and the message of the
+    // page's last reply that could start one; payResultAction reads both.
+    void keepPayInfo(const platform::Value& payInfo) { m_dictPayInfo = payInfo; }
+    void keepMessage(const std::string& message) { m_message = message; }
+    // Sets the session store's m_bSuccessfulPayment and runs payResultAction.
+    void payEnded(bool paid);
+    // Once per started payment (the session store's m_bNeedDetailAfterPaied), while the page is the top
+    // page: when paid, the web page of a "isPaySuccessJump" payment or the pay success page of the kept
+    // pay info; when unpaid, the page's own answer.
+    void payResultAction();
+    // When the page comes on screen: a wallet result left for it runs payResultAction, one second later on
+    // a screen 480 points high.
+    void takeWalletResultLater();
+    // Shows the message in a one-button alert and opens the in-app web page on the address, while the page
+    // is the top page and the address is an absolute web address.
+    void openWebPage(const std::string& url, const std::string& message);
+
     // Tests: the open wait or message alert.
     const std::shared_ptr<platform::AlertView>& alert() const { return m_alert; }
 
@@ -87,9 +122,13 @@ private:
     PayDispatcher(std::weak_ptr<platform::ViewController> page, Hooks hooks);
     void openWalletPage(const platform::Value& payInfo);
     void cancelTransfer();
+    std::shared_ptr<platform::NavigationController> navigationIfOnTop() const;
 
     std::weak_ptr<platform::ViewController> m_page;
     Hooks m_hooks;
     std::shared_ptr<platform::AlertView> m_alert;
     std::shared_ptr<platform::HttpTransfer> m_transfer;
+    ResultRoad m_road;
+    platform::Value m_dictPayInfo;
+    std::string m_message;
 };

@@ -34,6 +34,20 @@ std::string failureText()
     return "亲，支付不太顺利，有问题请拨打" + checkout::customerServiceHotline() + "！";
 }
 
+// A white block of the page: its icon and title from `top` down, and the line under the title.
+std::shared_ptr<View> makeBlock(const Rect& frame, const char* icon, const char* title, double top, double lineY,
+    const Color& lineColor)
+{
+    auto block = std::make_shared<View>(frame);
+    block->setBackgroundColor(Color::white());
+    auto image = std::make_shared<ImageView>(Rect { 14, top, 22, 22 });
+    image->setImage(Image::named(icon));
+    block->addSubview(image);
+    block->addSubview(makeLabel({ 47, top + 1, 84, 21 }, title, 16, kTextGrey));
+    block->addSubview(makeLine({ 11, lineY, 300, 1 }, lineColor));
+    return block;
+}
+
 std::string digitsOnly(const std::string& text)
 {
     std::string digits;
@@ -153,13 +167,7 @@ void PayFailedViewController::viewDidLoad()
     m_scroll->addSubview(status);
 
     // Basic data.
-    auto basic = std::make_shared<View>(Rect { 0, 40 * factor, screen.width, 203 * factor });
-    basic->setBackgroundColor(Color::white());
-    auto icon = std::make_shared<ImageView>(Rect { 14, 8, 22, 22 });
-    icon->setImage(Image::named("订单详情(3_03.png"));
-    basic->addSubview(icon);
-    basic->addSubview(makeLabel({ 47, 9, 84, 21 }, "基本信息", 16, kTextGrey));
-    basic->addSubview(makeLine({ 11, 35, 300, 1 }, kValueGrey));
+    auto basic = makeBlock({ 0, 40 * factor, screen.width, 203 * factor }, "订单详情(3_03.png", "基本信息", 8, 35, kValueGrey);
     for (double y : { 70.0, 105.0, 140.0 })
         basic->addSubview(makeLine({ 11, y, 300, 1 }, kRuleGrey));
     basic->addSubview(makeLine({ 11, 202, 300, 1 }, kTextGrey));
@@ -184,13 +192,7 @@ void PayFailedViewController::viewDidLoad()
     m_scroll->addSubview(basic);
 
     // Goods.
-    auto goods = std::make_shared<View>(Rect { 0, 255 * factor, screen.width, 235 * factor });
-    goods->setBackgroundColor(Color::white());
-    auto goodsIcon = std::make_shared<ImageView>(Rect { 14, 0, 22, 22 });
-    goodsIcon->setImage(Image::named("订单详情(3_06.png"));
-    goods->addSubview(goodsIcon);
-    goods->addSubview(makeLabel({ 47, 1, 84, 21 }, "商品信息", 16, kTextGrey));
-    goods->addSubview(makeLine({ 11, 32, 300, 1 }, kValueGrey));
+    auto goods = makeBlock({ 0, 255 * factor, screen.width, 235 * factor }, "订单详情(3_06.png", "商品信息", 0, 32, kValueGrey);
     m_strip = std::make_shared<ScrollView>(Rect { 0, 40, 320, 88 });
     m_strip->setPagingEnabled(true);
     goods->addSubview(m_strip);
@@ -212,13 +214,7 @@ void PayFailedViewController::viewDidLoad()
     m_scroll->addSubview(goods);
 
     // Order data.
-    auto order = std::make_shared<View>(Rect { 0, 502 * factor, screen.width, 283 * factor });
-    order->setBackgroundColor(Color::white());
-    auto orderIcon = std::make_shared<ImageView>(Rect { 14, 0, 22, 22 });
-    orderIcon->setImage(Image::named("订单详情(3_09.png"));
-    order->addSubview(orderIcon);
-    order->addSubview(makeLabel({ 47, 1, 84, 21 }, "订单信息", 16, kTextGrey));
-    order->addSubview(makeLine({ 11, 32, 300, 1 }, kTextGrey));
+    auto order = makeBlock({ 0, 502 * factor, screen.width, 283 * factor }, "订单详情(3_09.png", "订单信息", 0, 32, kTextGrey);
     order->addSubview(makeLine({ 97, 40, 1, 245 }, kRuleGrey));
     const char* rows[] = { "订单编号", "订单返利", "订单积分", "下单时间", "付款时间", "订单备注" };
     for (int j = 0; j < 6; ++j) {

@@ -271,7 +271,8 @@ std::shared_ptr<TableViewCell> ShoppingCartVC::cellForRowAtIndexPath(TableView&,
     cell->m_giftL->setHidden(!gifts);
     if (gifts)
         cell->m_giftL->setText(textOf(row["Gifts"][0], "title"));
-    cell->m_lineL->setFrame({ 0, gifts ? 125.5 : 105.5, width, 0.5 });
+    // The separator lies along the row's bottom.
+    cell->m_lineL->setFrame({ 0, (gifts ? kRowWithGiftsHeight : kRowHeight) * screenFactor() - 0.5, width, 0.5 });
 
     cell->flag = !hasSelected(cell->strId, cell->m_skuId);
     cell->selectAllSmallItems();
@@ -282,7 +283,10 @@ std::shared_ptr<TableViewCell> ShoppingCartVC::cellForRowAtIndexPath(TableView&,
 
 double ShoppingCartVC::heightForRowAtIndexPath(TableView&, const IndexPath& indexPath)
 {
-    return hasGifts(m_carArr.at(static_cast<std::size_t>(indexPath.row))) ? kRowWithGiftsHeight : kRowHeight;
+    // The cell scales its contents to the screen; the row grows with them, so the gift line stays above
+    // the separator.
+    double height = hasGifts(m_carArr.at(static_cast<std::size_t>(indexPath.row))) ? kRowWithGiftsHeight : kRowHeight;
+    return height * screenFactor();
 }
 
 void ShoppingCartVC::CalculateTotalPrice()

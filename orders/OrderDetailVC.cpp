@@ -318,10 +318,12 @@ void OrderDetailVC::fillProductRow(View& content, size_t index)
     auto holder = std::make_shared<View>(Rect { 80, 40, W - 95, 30 });
     holder->setBackgroundColor(Color::clear());
     double width = W - 95;
-    holder->addSubview(checkout::makeLabel({ 0, 0, width, 10 }, stringOrEmpty(product["specs"]), 12, Color::black()));
-    holder->addSubview(checkout::makeLabel({ 0, 15, width / 2, 10 }, "单价：" + stringOrEmpty(product["productPrice"]) + "元",
+    // The lines are centred where the 10-point rows of the design put them, but high enough for the 12-point
+    // text, so that no glyph is cut off.
+    holder->addSubview(checkout::makeLabel({ 0, -3, width, 16 }, stringOrEmpty(product["specs"]), 12, Color::black()));
+    holder->addSubview(checkout::makeLabel({ 0, 12, width / 2, 16 }, "单价：" + stringOrEmpty(product["productPrice"]) + "元",
         12, Color::black()));
-    holder->addSubview(checkout::makeLabel({ width / 2, 15, width / 2, 10 }, "数量：" + stringOrEmpty(product["quantity"]),
+    holder->addSubview(checkout::makeLabel({ width / 2, 12, width / 2, 16 }, "数量：" + stringOrEmpty(product["quantity"]),
         12, Color::black()));
     content.addSubview(holder);
 

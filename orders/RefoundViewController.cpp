@@ -208,7 +208,9 @@ void RefoundViewController::initView()
         buttons[i]->setBackgroundColor(colorFromHexString("eaeaea"));
         photoRow->addSubview(buttons[i]);
     }
-    stateLable = checkout::makeLabel({ 70, 36, 150, 14 }, "上传凭证，最多三张", 14, Color::black());
+    // The hint and the hotline are a little higher and taller than the design's 14-point-high lines, so
+    // that their 14-point text neither crosses the rule under the photos nor touches it.
+    stateLable = checkout::makeLabel({ 70, 30, 150, 17 }, "上传凭证，最多三张", 14, Color::black());
     stateLable->setBackgroundColor(Color::white());
     photoRow->addSubview(stateLable);
     scroll->addSubview(photoRow);
@@ -221,7 +223,7 @@ void RefoundViewController::initView()
 
     double lineY = y + 10 + 50 + 4;
     scroll->addSubview(checkout::makeLine({ 10, lineY, W - 20, 2 }, kLineGrey));
-    auto hotline = checkout::makeLabel({ 10, lineY + 2 + 4, W - 20, 14 },
+    auto hotline = checkout::makeLabel({ 10, lineY + 2 + 4, W - 20, 18 },
         "Pockabell售后服务热线：" + Settings::current().text("after_sale_hotline"), 14, Color::black());
     hotline->setBackgroundColor(Color::white());
     scroll->addSubview(hotline);

@@ -2,12 +2,9 @@
 
 #include "checkout/CheckoutViews.h"
 #include "checkout/PayDispatcher.h"
-#include "checkout/PaySuccessedViewController.h"
-#include "core/InfoWebViewController.h"
 #include "core/OrderBaseModel.h"
 #include "core/UIHelpers.h"
 #include "core/UserSqlList.h"
-#include "core/WebAddress.h"
 #include "orders/EstimateViewController.h"
 #include "orders/LogisticsDetailVC.h"
 #include "orders/LookLogisticsModel.h"
@@ -75,25 +72,17 @@ void S_CenterThingsIBuyVC::viewDidLoad()
     view()->setBackgroundColor(Color::clear());
 
     auto weak = weakSelf<S_CenterThingsIBuyVC>();
-    observe("pay_result", [weak](const Notification&) {
-        if (auto page = weak.lock())
-            page->payResultAction();
-    });
     m_dispatcher = PayDispatcher::create(weak, {
-        [weak](NetWebServiceRequest::Pointer request, std::int64_t tag) {
+        .sendRequest = [weak](NetWebServiceRequest::Pointer request, std::int64_t tag) {
             if (auto page = weak.lock())
                 page->startRequest(std::move(request), tag);
         },
-        [weak](const std::string& result) {
-            auto page = weak.lock();
-            if (!page)
-                return;
-            if (result == "success") {
-                page->m_dispatcher->sendResultOrder();
-                page->jump_successed();
-            } else {
-                page->jump_failed();
-            }
+    });
+    m_dispatcher->takeResults({
+        .failed = [](NavigationController&) { presentMessageAlert(kPayFailedText); },
+        .willPushSuccess = [weak] {
+            if (auto page = weak.lock())
+                page->setHidesBottomBarWhenPushed(true);
         },
     });
 
@@ -178,7 +167,7 @@ void S_CenterThingsIBuyVC::viewWillAppear(bool animated)
 void S_CenterThingsIBuyVC::viewDidAppear(bool animated)
 {
     xBaseViewController::viewDidAppear(animated);
-    takeWalletResult();
+    m_dispatcher->takeWalletResultLater();
 }
 
 void S_CenterThingsIBuyVC::viewWillDisappear(bool animated)
@@ -556,9 +545,9 @@ void S_CenterThingsIBuyVC::handlePayInfoReply(const ServerReply& reply)
     }
     if (m_payView)
         m_payView->hide();
-    m_message = reply.message();
+    m_dispatcher->keepMessage(reply.message());
     const Value& data = reply.data();
-    if (m_dispatcher->handleBeforeJump(data, m_message))
+    if (m_dispatcher->handleBeforeJump(data, reply.message()))
         return;
     PayDispatcher::writeSessionFields(data);
     // The success page shows the receiver of the order being paid.
@@ -566,72 +555,23 @@ void S_CenterThingsIBuyVC::handlePayInfoReply(const ServerReply& reply)
     session.m_payReceiveName = stringOrEmpty(m_payOrder["consignee"]);
     session.m_payReceiveTel = stringOrEmpty(m_payOrder["phoneNumber"]);
     session.m_payReceiveAddr = stringOrEmpty(m_payOrder["deliveryAddress"]);
-    m_dictPayInfo = data;
+    m_dispatcher->keepPayInfo(data);
     m_dispatcher->startChannel(data);
 }
 
 void S_CenterThingsIBuyVC::jump_successed()
 {
-    UserSqlList::shareUserSqlList().m_bSuccessfulPayment = true;
-    payResultAction();
+    m_dispatcher->payEnded(true);
 }
 
 void S_CenterThingsIBuyVC::jump_failed()
 {
-    UserSqlList::shareUserSqlList().m_bSuccessfulPayment = false;
-    payResultAction();
+    m_dispatcher->payEnded(false);
 }
 
 void S_CenterThingsIBuyVC::payResultAction()
 {
-    auto& session = UserSqlList::shareUserSqlList();
-    if (!session.m_bNeedDetailAfterPaied)
-        return;
-    auto nav = navigationControllerIfOnTop();
-    if (!nav)
-        return;
-    // One payment is handled once, whichever way its result arrives.
-    session.m_bNeedDetailAfterPaied = false;
-    if (!session.m_bSuccessfulPayment) {
-        presentMessageAlert(kPayFailedText);
-        return;
-    }
-    if (stringOrEmpty(m_dictPayInfo["isPaySuccessJump"]) == "1") {
-        openWebPage(stringOrEmpty(m_dictPayInfo["paySuccessJumpUrl"]), m_message);
-        return;
-    }
-    if (m_dictPayInfo.isNull())
-        return;
-    std::string orderNo = stringOrEmpty(m_dictPayInfo["payOrdeNo"]);
-    session.m_payOrderNO = orderNo;
-    auto success = std::make_shared<PaySuccessedViewController>();
-    success->orderID = orderNo;
-    setHidesBottomBarWhenPushed(true);
-    nav->pushViewController(success, true);
-}
-
-void S_CenterThingsIBuyVC::openWebPage(const std::string& url, const std::string& message)
-{
-    auto nav = navigationControllerIfOnTop();
-    if (url.empty() || !isWebAddress(url) || !nav)
-        return;
-    presentMessageAlert(message);
-    auto web = std::make_shared<InfoWebViewController>();
-    web->bannerUrl = url;
-    nav->pushViewController(web, true);
-}
-
-void S_CenterThingsIBuyVC::takeWalletResult()
-{
-    if (!PayDispatcher::takeWalletResult())
-        return;
-    if (Screen::main().bounds().height == 480)
-        callAfter(1.0, [weak = weakSelf<S_CenterThingsIBuyVC>()] {
-            if (auto page = weak.lock())
-                page->payResultAction();
-        });
-    else
-        payResultAction();
+    m_dispatcher->payResultAction();
 }
 
 // ---- replies ----

@@ -141,8 +141,6 @@ private:
     const platform::Value* rowAt(int row) const;
     void updateRefundOrder(const std::string& orderNo);
     void sendGainPayInfoRequest(const std::string& orderNo, const std::string& payment);
-    void openWebPage(const std::string& url, const std::string& message);
-    void takeWalletResult();
     std::shared_ptr<platform::NavigationController> navForPush();
 
     int m_menuIndex { 1 };
@@ -168,7 +166,5 @@ private:
     platform::Value m_payOrder;
     std::shared_ptr<XLOrderPayView> m_payView;
     std::shared_ptr<PayDispatcher> m_dispatcher;
-    platform::Value m_dictPayInfo;
-    std::string m_message;
     bool m_payInfoOutstanding { false };
 };

@@ -9,6 +9,8 @@
 #include "platform/ui/image.h"
 #include "platform/ui/image_cache.h"
 #include "platform/ui/image_view.h"
+#include "platform/ui/screen.h"
+#include "platform/ui/table_view.h"
 
 using namespace platform;
 
@@ -29,6 +31,23 @@ void fillBannerCarousel(CycleScrollView& carousel, const std::vector<AdModel::Po
     auto count = static_cast<std::int64_t>(banners.size());
     carousel.setTotalPagesCount([count] { return count; });
     carousel.setTapActionBlock(std::move(tapAction));
+}
+
+bool showBanners(TableView& table, CycleScrollView& carousel, const std::vector<AdModel::Pointer>& banners,
+    std::function<void(std::int64_t)> tapAction)
+{
+    if (banners.empty()) {
+        carousel.setHidden(true);
+        auto line = std::make_shared<View>(Rect { 0, 0, Screen::main().bounds().width, 0.5 });
+        line->setBackgroundColor(Color::lightGray());
+        table.setTableHeaderView(line);
+        return false;
+    }
+    carousel.setHidden(false);
+    if (auto header = carousel.superview(); header && table.tableHeaderView() != header)
+        table.setTableHeaderView(header);
+    fillBannerCarousel(carousel, banners, std::move(tapAction));
+    return true;
 }
 
 std::shared_ptr<ViewController> pageForBanner(const AdModel& banner, bool withShareAddress)

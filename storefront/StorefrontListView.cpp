@@ -1,5 +1,8 @@
 #include "storefront/StorefrontListView.h"
 
+#include "core/UIHelpers.h"
+#include "platform/ui/screen.h"
+
 using namespace platform;
 
 StorefrontListView::StorefrontListView(const Rect& frame)
@@ -12,6 +15,18 @@ StorefrontListView::~StorefrontListView()
     for (auto& control : m_controls)
         control->free();
     m_requests.clearRequest();
+}
+
+std::shared_ptr<TableView> StorefrontListView::addGroupedTable()
+{
+    setBackgroundColor(colorFromHexString("f4f4f4"));
+    auto table = std::make_shared<TableView>(Rect { 0, 0, Screen::main().bounds().width, frame().height },
+        TableViewStyle::Grouped);
+    table->setBackgroundColor(Color::clear());
+    table->setSeparatorColor(Color::clear());
+    table->setSeparatorStyle(TableViewCellSeparatorStyle::None);
+    addSubview(table);
+    return table;
 }
 
 void StorefrontListView::attach(std::shared_ptr<TableView> table, std::vector<std::shared_ptr<RefreshBaseView>> controls)

@@ -33,6 +33,9 @@ public:
 protected:
     explicit StorefrontListView(const platform::Rect& frame);
 
+    // Gives the view the storefront's grey ground and adds a grouped table without separators, as wide as
+    // the screen and as high as the view.
+    std::shared_ptr<platform::TableView> addGroupedTable();
     // The table and the pull controls this view answers.
     void attach(std::shared_ptr<platform::TableView> table, std::vector<std::shared_ptr<platform::RefreshBaseView>> controls);
     // Becomes their delegate (once).

@@ -163,12 +163,7 @@ void CategoryProduct::setModel(CategoryProductModel::Pointer product)
 xCategoryView::xCategoryView(const Rect& frame)
     : StorefrontListView(frame)
 {
-    setBackgroundColor(colorFromHexString("f4f4f4"));
-    m_tableView = std::make_shared<TableView>(Rect { 0, 0, screenWidth(), frame.height }, TableViewStyle::Grouped);
-    m_tableView->setBackgroundColor(Color::clear());
-    m_tableView->setSeparatorColor(Color::clear());
-    m_tableView->setSeparatorStyle(TableViewCellSeparatorStyle::None);
-    addSubview(m_tableView);
+    m_tableView = addGroupedTable();
     _header = RefreshHeaderView::header();
     _footer = RefreshFooterView::footer();
     attach(m_tableView, { _header, _footer });
@@ -314,19 +309,8 @@ void xCategoryView::netRequestFailed(NetWebServiceRequest& request, const NetWeb
 
 void xCategoryView::updateAdBanner()
 {
-    if (m_arrADs.empty()) {
-        mainScorllView->setHidden(true);
-        auto line = std::make_shared<View>(Rect { 0, 0, screenWidth(), 0.5 });
-        line->setBackgroundColor(Color::lightGray());
-        m_tableView->setTableHeaderView(line);
-        return;
-    }
-    mainScorllView->setHidden(false);
-    // Back from the grey line of an earlier empty reply.
-    if (m_tableView->tableHeaderView() != m_bannerHeader)
-        m_tableView->setTableHeaderView(m_bannerHeader);
     std::weak_ptr<xCategoryView> weak = std::static_pointer_cast<xCategoryView>(shared_from_this());
-    storefront::fillBannerCarousel(*mainScorllView, m_arrADs, [weak](std::int64_t index) {
+    storefront::showBanners(*m_tableView, *mainScorllView, m_arrADs, [weak](std::int64_t index) {
         if (auto self = weak.lock())
             self->tapAdsAction(index);
     });

@@ -77,12 +77,7 @@ std::int64_t timeNumber(const Value& value)
 xHomeView::xHomeView(const Rect& frame)
     : StorefrontListView(frame)
 {
-    setBackgroundColor(colorFromHexString("f4f4f4"));
-    m_tableView = std::make_shared<TableView>(Rect { 0, 0, screenWidth(), frame.height }, TableViewStyle::Grouped);
-    m_tableView->setBackgroundColor(Color::clear());
-    m_tableView->setSeparatorColor(Color::clear());
-    m_tableView->setSeparatorStyle(TableViewCellSeparatorStyle::None);
-    addSubview(m_tableView);
+    m_tableView = addGroupedTable();
     m_header = RefreshHeaderView::header();
     attach(m_tableView, { m_header });
     createTableViewHeader();
@@ -126,26 +121,13 @@ void xHomeView::createTableViewHeader()
 
 void xHomeView::updateAdBanner()
 {
-    double width = screenWidth();
-    if (m_adBanners.empty()) {
-        mainScorllView->setHidden(true);
-        auto line = std::make_shared<View>(Rect { 0, 0, width, 0.5 });
-        line->setBackgroundColor(Color::lightGray());
-        m_tableView->setTableHeaderView(line);
-        return;
-    }
-    mainScorllView->setHidden(false);
-    // The header may be the grey line of an earlier empty reply: show the carousel's header again.
-    if (auto header = mainScorllView->superview(); header && m_tableView->tableHeaderView() != header)
-        m_tableView->setTableHeaderView(header);
-
     std::weak_ptr<xHomeView> weak = std::static_pointer_cast<xHomeView>(shared_from_this());
-    storefront::fillBannerCarousel(*mainScorllView, m_adBanners, [weak](std::int64_t index) {
+    bool shown = storefront::showBanners(*m_tableView, *mainScorllView, m_adBanners, [weak](std::int64_t index) {
         if (auto self = weak.lock())
             self->tapAdsAction(index);
     });
 
-    if (!upScrollView)
+    if (!shown || !upScrollView)
         return;
     auto news = m_zixunArray;
     Size tickerSize = upScrollView->frame().size();

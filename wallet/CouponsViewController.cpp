@@ -2,99 +2,145 @@
 
 #include "core/UIHelpers.h"
 #include "core/UserSqlList.h"
+#include "platform/foundation/date_format.h"
 #include "platform/foundation/readings.h"
-#include "platform/ui/label.h"
 #include "platform/ui/navigation_controller.h"
 #include "platform/ui/screen.h"
+#include "wallet/CardCell.h"
+#include "wallet/EmptyListView.h"
 
 using namespace platform;
+
+namespace {
+
+constexpr const char* kTitle = "优惠券管理";
+constexpr const char* kEmptyText = "您暂时还没有可用的优惠券！";
+constexpr const char* kCellIdentifier = "cell";
+constexpr double kRowHeight = 85;
+constexpr double kEmptyTextY = 160;
+
+}
 
 void CouponsViewController::viewDidLoad()
 {
     xBaseViewController::viewDidLoad();
-    setTitleName("选择优惠券");
-    Rect screen = Screen::main().bounds();
-    m_tableView = std::make_shared<TableView>(Rect { 0, kTopAreaHeight, screen.width, screen.height - kTopAreaHeight });
-    m_tableView->setBackgroundColor(Color::clear());
-    m_tableView->setSeparatorStyle(TableViewCellSeparatorStyle::None);
-    m_tableView->setDataSource(std::dynamic_pointer_cast<TableViewDataSource>(shared_from_this()));
-    m_tableView->setDelegate(std::dynamic_pointer_cast<TableViewDelegate>(shared_from_this()));
-    view()->addSubview(m_tableView);
+    view()->setBackgroundColor(colorFromHexString("f4f4f4"));
+    setTitleName(kTitle);
+    dataArray.clear();
 
-    Value params = Value::object({
-        { "token", stringOrEmpty(UserSqlList::shareUserSqlList().m_token) },
-        { "products", m_strProductsId },
-    });
-    startRequest(NetWebServiceRequest::requestActionURL(kCouponsAction, params), kCouponsTag);
+    const Rect screen = Screen::main().bounds();
+    const Rect listArea { 0, kTopAreaHeight, screen.width, screen.height - kTopAreaHeight };
+    detailTable = std::make_shared<TableView>(listArea, TableViewStyle::Plain);
+    detailTable->setBackgroundColor(Color::clear());
+    detailTable->setSeparatorColor(Color::clear());
+    detailTable->setDataSource(weakSelf<CouponsViewController>());
+    detailTable->setDelegate(weakSelf<CouponsViewController>());
+    view()->addSubview(detailTable);
+
+    noDataView = makeEmptyListView(listArea, kEmptyText, kEmptyTextY);
+    view()->addSubview(noDataView);
+
+    sendRechargeRecords("", 0, 0);
 }
 
-int CouponsViewController::numberOfRowsInSection(TableView&, int)
+void CouponsViewController::sendRechargeRecords(const std::string&, int, int)
 {
-    return static_cast<int>(m_coupons.size());
+    clearRequest();
+    auto fields = Value::object({ { "token", stringOrEmpty(UserSqlList::shareUserSqlList().m_token) } });
+    if (m_isAccordingToProducts)
+        fields.set("products", m_strProductsId);
+    const char* action = m_isAccordingToProducts ? kProductCouponsAction : kMyCouponsAction;
+    startRequest(NetWebServiceRequest::requestActionURL(action, fields), kCouponsTag);
 }
 
-std::shared_ptr<TableViewCell> CouponsViewController::cellForRowAtIndexPath(TableView& table, const IndexPath& indexPath)
+void CouponsViewController::clearRequest()
 {
-    const Value& coupon = m_coupons[static_cast<std::size_t>(indexPath.row)];
-    auto cell = std::make_shared<TableViewCell>(TableViewCellStyle::Default, "CouponCell");
-    cell->setSelectionStyle(TableViewCellSelectionStyle::None);
-    cell->setBackgroundColor(Color::clear());
-    double width = table.bounds().width;
-    auto card = std::make_shared<View>(Rect { 10, 8, width - 20, 56 });
-    card->setBackgroundColor(Color::white());
-    card->setCornerRadius(4);
-    auto amount = std::make_shared<Label>(Rect { 0, 0, 90, 56 });
-    amount->setText("¥" + stringOrEmpty(coupon["amount"]));
-    amount->setFont(Font::boldSystemFont(20));
-    amount->setTextColor(Color::white());
-    amount->setBackgroundColor(colorFromHexString("f02896"));
-    amount->setTextAlignment(TextAlignment::Center);
-    card->addSubview(amount);
-    auto title = std::make_shared<Label>(Rect { 102, 8, width - 134, 20 });
-    title->setText(stringOrEmpty(coupon["couponTitle"]));
-    title->setFont(Font::systemFont(15));
-    card->addSubview(title);
-    auto code = std::make_shared<Label>(Rect { 102, 30, width - 134, 16 });
-    code->setText("券号:" + stringOrEmpty(coupon["couponCode"]));
-    code->setFont(Font::systemFont(12));
-    code->setTextColor(colorFromHexString("999999"));
-    card->addSubview(code);
-    cell->contentView()->addSubview(card);
+    cancelRequest();
+}
+
+std::string CouponsViewController::backYMDStrWithDateStr(const std::string& text)
+{
+    if (text.find('-') == std::string::npos)
+        return text;
+    auto date = DateFormat::parse(text, "yyyy-MM-dd", TimeZone::gmt());
+    if (!date)
+        return text;
+    return DateFormat::format(*date, "yyyy/MM/dd", TimeZone::gmt());
+}
+
+// ---- table ----
+
+double CouponsViewController::heightForRowAtIndexPath(TableView&, const IndexPath&)
+{
+    return kRowHeight * screenFactor();
+}
+
+std::shared_ptr<TableViewCell> CouponsViewController::cellForRowAtIndexPath(TableView& tableView, const IndexPath& indexPath)
+{
+    auto cell = std::dynamic_pointer_cast<CardCell>(tableView.dequeueReusableCellWithIdentifier(kCellIdentifier));
+    if (!cell)
+        cell = std::make_shared<CardCell>(TableViewCellStyle::Default, kCellIdentifier);
+    cell->titleLab->setHidden(!m_isAccordingToProducts);
+    const auto row = static_cast<std::size_t>(indexPath.row);
+    if (row >= dataArray.size())
+        return cell;
+    const Value& coupon = dataArray[row];
+    cell->cardNumber->setText(stringOrEmpty(coupon["couponTitle"]));
+    cell->setAmount(stringOrEmpty(coupon["amount"]));
+    cell->cardDate->setText("有效期：" + backYMDStrWithDateStr(stringOrEmpty(coupon["beginTime"])) + "-"
+        + backYMDStrWithDateStr(stringOrEmpty(coupon["endTime"])));
+    cell->lab->setText(stringOrEmpty(coupon["Description"]));
     return cell;
 }
 
 void CouponsViewController::didSelectRowAtIndexPath(TableView&, const IndexPath& indexPath)
 {
-    const Value& coupon = m_coupons[static_cast<std::size_t>(indexPath.row)];
-    if (auto listener = delegate.lock())
-        listener->selectedCoupons(stringOrEmpty(coupon["couponCode"]), stringOrEmpty(coupon["couponTitle"]),
-            stringOrEmpty(coupon["amount"]));
+    if (!m_isAccordingToProducts)
+        return;
+    auto listener = delegate.lock();
+    const auto row = static_cast<std::size_t>(indexPath.row);
+    if (!listener || row >= dataArray.size())
+        return;
+    const Value& coupon = dataArray[row];
+    listener->selectedCoupons(stringOrEmpty(coupon["couponCode"]), stringOrEmpty(coupon["couponTitle"]),
+        stringOrEmpty(coupon["amount"]));
     if (auto nav = navigationControllerIfOnTop())
         nav->popViewControllerAnimated(true);
 }
 
+// ---- replies ----
+
+void CouponsViewController::showListOrEmpty()
+{
+    const bool empty = dataArray.empty();
+    noDataView->setHidden(!empty);
+    detailTable->setHidden(empty);
+}
+
 void CouponsViewController::netRequestFinished(NetWebServiceRequest& request, const std::string& text, const std::string&)
 {
+    auto keepAlive = request.shared_from_this();
     requestEnded(request);
-    postHudHidden();
-    ServerReply reply = ServerReply::fromText(text);
+    auto reply = ServerReply::fromText(text);
     if (reply.sessionExpired()) {
         sessionExpired();
         return;
     }
-    if (!reply.succeeded()) {
-        presentMessageAlert(reply.message().empty() ? kNetworkPoorText : reply.message());
+    // Refusals are not shown; the views stay as they are.
+    if (!reply.succeeded() || request.tag != kCouponsTag)
         return;
-    }
     if (reply.data().isArray()) {
-        m_coupons = reply.data();
-        m_tableView->reloadData();
+        const auto& list = reply.data().asArray();
+        dataArray.insert(dataArray.end(), list.begin(), list.end());
+        detailTable->reloadData();
     }
+    showListOrEmpty();
 }
 
 void CouponsViewController::netRequestFailed(NetWebServiceRequest& request, const NetWebServiceError&)
 {
+    auto keepAlive = request.shared_from_this();
     requestEnded(request);
     postHudHidden();
-    presentMessageAlert(kNetworkPoorText);
+    presentMessageAlert(kNetworkPoorTextAlt);
 }

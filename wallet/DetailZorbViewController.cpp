@@ -24,8 +24,10 @@ std::shared_ptr<Label> makeLabel(const Rect& frame, const char* colour, double s
 DetailZorbTableViewCell::DetailZorbTableViewCell(TableViewCellStyle style, std::string reuseIdentifier)
     : TableViewCell(style, std::move(reuseIdentifier))
 {
-    orderLabel = makeLabel({ 12, 12, 150, 25 }, "4a4a4a", 14);
-    timelabel = makeLabel({ 12, 37, 150, 25 }, "979797", 14);
+    // The two lines sit a few points higher than the design's 12 and 37, so that the time stays inside the
+    // 60-point row instead of running into the separator.
+    orderLabel = makeLabel({ 12, 8, 150, 25 }, "4a4a4a", 14);
+    timelabel = makeLabel({ 12, 32, 150, 25 }, "979797", 14);
     priceLabel = makeLabel({ 245, 0, 100, 60 }, "fe4055", 18);
 }
 

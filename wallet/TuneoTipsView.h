@@ -1,48 +1,53 @@
 #pragma once
 
-// The partner-beans tips overlay the main container lays over itself after a login. For now a stand-in: a
-// dimmed cover with a close button; the wallet issue fills the tips and the go button. Closing with the
-// no-more-tips box ticked writes "tuneo_tips_show" = "0", so the overlay does not come back.
+// The partner-beans promotion the main container lays over itself after a login: a dim layer (reaching
+// 100 points below the pop-up, over the tab bar) with the promotion picture in the middle, on it a close
+// button, a go button that opens the beans guide and a no-more-tips box. Closing with the box ticked stores
+// "tuneo_tips_show" = "0" at once, so the promotion never comes back on this phone; go pushes the guide
+// and closes the pop-up half a second later behind it, honouring the box the same way.
+//
+// The pop-up holds the container weakly. The delayed close ends with the pop-up and does nothing once
+// the pop-up has been taken off the screen.
 
-#include "platform/foundation/user_defaults.h"
 #include "platform/ui/button.h"
+#include "platform/ui/image_view.h"
 #include "platform/ui/view.h"
 
 #include <memory>
 
 class MyShop_1_ViewController;
 
+namespace platform {
+class Timer;
+}
+
 class TuneoTipsView : public platform::View {
 public:
-    explicit TuneoTipsView(const platform::Rect& frame)
-        : View(frame)
-    {
-        setBackgroundColor(platform::Color { 0, 0, 0, 0.6 });
-        auto close = std::make_shared<platform::Button>(platform::Rect { frame.width - 60, 30, 44, 44 });
-        close->setTitle("×");
-        close->setTitleColor(platform::Color::white());
-        close->setFont(platform::Font::systemFont(28));
-        close->addTarget(platform::ControlEvent::TouchUpInside, [this](platform::Control&) { this->close(); });
-        addSubview(close);
-    }
+    static constexpr double kCloseDelay = 0.5;
+    static constexpr const char* kTipsShowKey = "tuneo_tips_show";
+
+    explicit TuneoTipsView(const platform::Rect& frame);
+    ~TuneoTipsView() override;
 
     std::string className() const override { return "TuneoTipsView"; }
 
-    void setParentController(std::weak_ptr<MyShop_1_ViewController> parent) { m_parentController = std::move(parent); }
+    // The container whose navigation stack receives the guide.
+    std::weak_ptr<MyShop_1_ViewController> parentController;
+    void setParentController(std::weak_ptr<MyShop_1_ViewController> parent) { parentController = std::move(parent); }
 
-    // The no-more-tips box.
-    bool m_noMoreTips { false };
+    // Ticks or clears the no-more-tips box.
+    void noTipsAction();
+    // Closes the pop-up, storing the refusal when the box is ticked.
+    void exitBtnAction();
+    // Opens the guide, then closes the pop-up after kCloseDelay.
+    void goCategoryBtnAction();
 
-    void close()
-    {
-        if (m_noMoreTips) {
-            auto& defaults = platform::UserDefaults::standard();
-            defaults.setString("tuneo_tips_show", "0");
-            defaults.synchronize();
-        }
-        removeFromSuperview();
-    }
+    std::shared_ptr<platform::View> dimLayer;
+    std::shared_ptr<platform::ImageView> pictureView;
+    std::shared_ptr<platform::Button> closeButton;
+    std::shared_ptr<platform::Button> goButton;
+    std::shared_ptr<platform::Button> m_noTipsBtn;
 
 private:
-    std::weak_ptr<MyShop_1_ViewController> m_parentController;
+    std::shared_ptr<platform::Timer> m_closeTimer;
 };

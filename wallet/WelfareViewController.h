@@ -1,16 +1,46 @@
 #pragma once
 
-// The welfare menu (gift packages, coupons, partner beans), opened from the Mine page. For now a stand-in: a base page under its title that takes no input; its own issue fills it.
+// "我的福利": the owner's way to the three kinds of benefits, one row each: the coupons (the coupon list),
+// the gift packages and the partner beans. The menu keeps no state beyond its table.
 
 #include "core/xBaseViewController.h"
+#include "platform/ui/image_view.h"
+#include "platform/ui/label.h"
+#include "platform/ui/table_view.h"
 
-class WelfareViewController : public xBaseViewController {
+#include <memory>
+#include <string>
+
+class WelfareCell : public platform::TableViewCell {
+public:
+    WelfareCell(platform::TableViewCellStyle style, std::string reuseIdentifier);
+    std::string className() const override { return "WelfareCell"; }
+
+    // Sets the row's icon at its place left of the text.
+    void setIcon(const std::string& name);
+
+    std::shared_ptr<platform::ImageView> bgImageView;
+    std::shared_ptr<platform::ImageView> iconImageView;
+    std::shared_ptr<platform::Label> titleLab;
+};
+
+class WelfareViewController
+    : public xBaseViewController
+    , public platform::TableViewDataSource
+    , public platform::TableViewDelegate {
 public:
     std::string className() const override { return "WelfareViewController"; }
 
-    void viewDidLoad() override
-    {
-        xBaseViewController::viewDidLoad();
-        setTitleName("我的福利");
-    }
+    void viewDidLoad() override;
+
+    int numberOfRowsInSection(platform::TableView&, int) override;
+    std::shared_ptr<platform::TableViewCell> cellForRowAtIndexPath(platform::TableView&, const platform::IndexPath&) override;
+    double heightForRowAtIndexPath(platform::TableView&, const platform::IndexPath&) override;
+    double heightForHeaderInSection(platform::TableView&, int) override;
+    void didSelectRowAtIndexPath(platform::TableView&, const platform::IndexPath&) override;
+
+    const std::shared_ptr<platform::TableView>& table() const { return detailTable; }
+
+private:
+    std::shared_ptr<platform::TableView> detailTable;
 };

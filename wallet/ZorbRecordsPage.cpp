@@ -40,8 +40,10 @@ void ZorbRecordsPage::sendRechargeRecords(const std::string&, int pageIndex, int
     clearRequest();
     auto parameters = Value::object({ { "token", stringOrEmpty(UserSqlList::shareUserSqlList().m_token) } });
     addKindFields(parameters);
-    parameters.set("pageindex", std::to_string(pageIndex));
-    parameters.set("pagesize", std::to_string(pageSize));
+    if (pagedOnServer()) {
+        parameters.set("pageindex", std::to_string(pageIndex));
+        parameters.set("pagesize", std::to_string(pageSize));
+    }
     startRequest(NetWebServiceRequest::requestActionURL(action(), parameters), kRecordsTag);
 }
 
@@ -82,6 +84,8 @@ void ZorbRecordsPage::netRequestFinished(NetWebServiceRequest& request, const st
         return;
     const auto& list = reply.data().asArray();
     willAppend(list);
+    if (!pagedOnServer())
+        dataArray.clear();
     dataArray.insert(dataArray.end(), list.begin(), list.end());
     detailTable->reloadData();
 }

@@ -1,10 +1,11 @@
 #pragma once
 
-// What the two currency records lists share: a table from y 64 to the bottom with a pull-up footer,
+// What the wallet's records lists share: a table from y 64 to the bottom with a pull-up footer,
 // records fetched 20 a page and appended, the next page asked for only while the records held fill
 // whole pages. The kind of list (`typeDetail`, set before the page loads) chooses title, request and
-// columns in the derived page. Refusals are silent; a transport failure keeps the records, so the next
-// pull asks for the same page.
+// columns in the derived page. A list the server always sends whole (pagedOnServer() false) sends no
+// page fields and each reply replaces the records. Refusals are silent; a transport failure keeps the
+// records, so the next pull asks for the same page.
 
 #include "core/xBaseViewController.h"
 #include "platform/foundation/value.h"
@@ -52,6 +53,9 @@ protected:
     virtual bool listHasEnded() const { return false; }
     // A 1000 reply's list, before it is appended.
     virtual void willAppend(const platform::Array&) { }
+    // False for a list that the server sends whole every time: no "pageindex" and "pagesize" go out
+    // and a reply replaces the records held.
+    virtual bool pagedOnServer() const { return true; }
 
     std::vector<platform::Value> dataArray;
     std::shared_ptr<platform::TableView> detailTable;

@@ -1,13 +1,17 @@
 #pragma once
 
 // The views a list (a table or a collection view) shows, keyed by index path or section, the questions
-// both kinds of list answer about them, and the row or item under a finger.
+// both kinds of list answer about them, how cells come on screen and go back to the reuse pool, and the
+// row or item under a finger.
 
+#include "platform/ui/geometry.h"
 #include "platform/ui/index_path.h"
 
+#include <algorithm>
 #include <map>
 #include <memory>
 #include <optional>
+#include <string>
 #include <vector>
 
 namespace platform {
@@ -50,6 +54,84 @@ std::optional<IndexPath> indexPathOf(const CellsOnScreen<Cell>& cells, const Cel
             return ip;
     }
     return std::nullopt;
+}
+
+// A cell leaving the screen: out of the list, unhighlighted, and into the pool under its reuse identifier
+// (a cell without one is dropped).
+template<typename Cell, typename Pool>
+void putBack(const std::shared_ptr<Cell>& cell, Pool& pool)
+{
+    cell->removeFromSuperview();
+    cell->setHighlighted(false);
+    if (!cell->reuseIdentifier().empty())
+        pool.put(cell, cell->reuseIdentifier());
+}
+
+// Every cell on screen leaves it (the list is emptied before the first one is given back).
+template<typename Cell, typename GiveBack>
+void giveBackAll(CellsOnScreen<Cell>& cells, GiveBack&& giveBack)
+{
+    auto leaving = std::move(cells);
+    cells.clear();
+    for (auto& [ip, cell] : leaving)
+        giveBack(cell);
+}
+
+// The cells whose index paths are not `wanted` (sorted) leave the screen, before any new one is asked for,
+// so that the rows or items coming in can have them.
+template<typename Cell, typename GiveBack>
+void giveBackUnwanted(CellsOnScreen<Cell>& cells, const std::vector<IndexPath>& wanted, GiveBack&& giveBack)
+{
+    for (auto it = cells.begin(); it != cells.end();) {
+        if (!std::binary_search(wanted.begin(), wanted.end(), it->first)) {
+            auto cell = it->second;
+            it = cells.erase(it);
+            giveBack(cell);
+        } else {
+            ++it;
+        }
+    }
+}
+
+// A cell the data source handed out for `ip` comes on screen in `list`. A data source that hands out one
+// cell for two places keeps it at the later one. The cell is framed (then `framed` runs), selected or
+// not, unhighlighted and laid out; `willDisplay` runs last, before the cell is kept at `ip` as the list's
+// bottom subview.
+template<typename List, typename Cell, typename Framed, typename WillDisplay>
+void bringOnScreen(List& list, CellsOnScreen<Cell>& cells, const IndexPath& ip, const std::shared_ptr<Cell>& cell,
+    const Rect& frame, bool selected, Framed&& framed, WillDisplay&& willDisplay)
+{
+    for (auto it = cells.begin(); it != cells.end(); ++it) {
+        if (it->second == cell) {
+            cells.erase(it);
+            break;
+        }
+    }
+    cell->setFrame(frame);
+    framed(*cell);
+    cell->setSelected(selected);
+    cell->setHighlighted(false);
+    cell->setNeedsLayout();
+    cell->layoutIfNeeded();
+    willDisplay(*cell);
+    cells[ip] = cell;
+    list.insertSubview(cell, 0);
+}
+
+// The section header or footer view shown for `section`, or else a new one from `make` (null for none),
+// which is kept and added to `list`.
+template<typename List, typename SectionView, typename Make>
+std::shared_ptr<SectionView> shownOrMade(List& list, std::map<int, std::shared_ptr<SectionView>>& shown, int section,
+    Make&& make)
+{
+    if (auto it = shown.find(section); it != shown.end())
+        return it->second;
+    std::shared_ptr<SectionView> view = make();
+    if (view) {
+        shown[section] = view;
+        list.addSubview(view);
+    }
+    return view;
 }
 
 // The row or item a finger went down on: its cell is highlighted while the finger is down, and a tap is a

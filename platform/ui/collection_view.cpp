@@ -72,28 +72,26 @@ bool CollectionView::isValid(const IndexPath& ip) const
 
 void CollectionView::recycle(const std::shared_ptr<CollectionViewCell>& cell)
 {
-    cell->removeFromSuperview();
-    cell->setHighlighted(false);
-    if (!cell->reuseIdentifier().empty())
-        m_cellPool.put(cell, cell->reuseIdentifier());
+    putBack(cell, m_cellPool);
+}
+
+void CollectionView::recycleSupplementary(const std::shared_ptr<CollectionReusableView>& view, const char* kind)
+{
+    view->removeFromSuperview();
+    if (!view->reuseIdentifier().empty())
+        m_supplementaryPool.put(view, supplementaryKey(kind, view->reuseIdentifier()));
 }
 
 void CollectionView::dropVisible()
 {
-    auto cells = std::move(m_visibleCells);
-    m_visibleCells.clear();
-    for (auto& [ip, cell] : cells)
-        recycle(cell);
+    giveBackAll(m_visibleCells, [this](auto& cell) { recycle(cell); });
     for (bool header : { true, false }) {
         auto& shown = header ? m_headerViews : m_footerViews;
         auto views = std::move(shown);
         shown.clear();
         const char* kind = header ? CollectionElementKindSectionHeader : CollectionElementKindSectionFooter;
-        for (auto& [section, view] : views) {
-            view->removeFromSuperview();
-            if (!view->reuseIdentifier().empty())
-                m_supplementaryPool.put(view, supplementaryKey(kind, view->reuseIdentifier()));
-        }
+        for (auto& [section, view] : views)
+            recycleSupplementary(view, kind);
     }
 }
 
@@ -157,16 +155,7 @@ void CollectionView::tileItems(const Rect& visible)
 {
     std::vector<IndexPath> wanted = m_layout->indexPathsForItemsInRect(visible);
 
-    // Items that left give their cells back first, so the items coming in can have them.
-    for (auto it = m_visibleCells.begin(); it != m_visibleCells.end();) {
-        if (!std::binary_search(wanted.begin(), wanted.end(), it->first)) {
-            auto cell = it->second;
-            it = m_visibleCells.erase(it);
-            recycle(cell);
-        } else {
-            ++it;
-        }
-    }
+    giveBackUnwanted(m_visibleCells, wanted, [this](auto& cell) { recycle(cell); });
 
     auto source = dataSource();
     for (const IndexPath& ip : wanted) {
@@ -181,17 +170,12 @@ void CollectionView::tileItems(const Rect& visible)
         auto cell = source->cellForItemAtIndexPath(*this, ip);
         if (!cell)
             continue;
-        // A data source that hands out one cell for two items keeps it at the later item.
-        std::erase_if(m_visibleCells, [&](auto& entry) { return entry.second == cell; });
-        cell->setFrame(frame);
-        cell->setSelected(m_selectedItem && *m_selectedItem == ip);
-        cell->setHighlighted(false);
-        cell->setNeedsLayout();
-        cell->layoutIfNeeded();
-        if (auto del = delegate())
-            del->willDisplayCell(*this, *cell, ip);
-        m_visibleCells[ip] = cell;
-        insertSubview(cell, 0);
+        bringOnScreen(*this, m_visibleCells, ip, cell, frame, m_selectedItem && *m_selectedItem == ip,
+            [](CollectionViewCell&) { },
+            [&](CollectionViewCell& shown) {
+                if (auto del = delegate())
+                    del->willDisplayCell(*this, shown, ip);
+            });
     }
 }
 
@@ -207,25 +191,17 @@ void CollectionView::tileSupplementary(const Rect& visible, bool header)
             if (it != shown.end()) {
                 auto view = it->second;
                 shown.erase(it);
-                view->removeFromSuperview();
-                if (!view->reuseIdentifier().empty())
-                    m_supplementaryPool.put(view, supplementaryKey(kind, view->reuseIdentifier()));
+                recycleSupplementary(view, kind);
             }
             continue;
         }
-        std::shared_ptr<CollectionReusableView> view;
-        if (it != shown.end()) {
-            view = it->second;
-        } else if (source) {
-            view = source->viewForSupplementaryElementOfKind(*this, kind, IndexPath::forItem(0, s));
-            if (!view)
-                continue;
-            shown[s] = view;
-            addSubview(view);
-        } else {
-            continue;
-        }
-        view->setFrame(frame);
+        auto view = shownOrMade(*this, shown, s, [&]() -> std::shared_ptr<CollectionReusableView> {
+            if (!source)
+                return nullptr;
+            return source->viewForSupplementaryElementOfKind(*this, kind, IndexPath::forItem(0, s));
+        });
+        if (view)
+            view->setFrame(frame);
     }
 }
 

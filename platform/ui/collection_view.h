@@ -214,6 +214,7 @@ private:
     void tileItems(const Rect& visible);
     void tileSupplementary(const Rect& visible, bool header);
     void recycle(const std::shared_ptr<CollectionViewCell>& cell);
+    void recycleSupplementary(const std::shared_ptr<CollectionReusableView>& view, const char* kind);
     void dropVisible();
     bool isValid(const IndexPath& indexPath) const;
     void selectByTouch(const IndexPath& indexPath);

@@ -136,18 +136,12 @@ bool TableView::isValid(const IndexPath& ip) const
 
 void TableView::recycle(const std::shared_ptr<TableViewCell>& cell)
 {
-    cell->removeFromSuperview();
-    cell->setHighlighted(false);
-    if (!cell->reuseIdentifier().empty())
-        m_reusePool.put(cell, cell->reuseIdentifier());
+    putBack(cell, m_reusePool);
 }
 
 void TableView::dropVisible()
 {
-    auto cells = std::move(m_visibleCells);
-    m_visibleCells.clear();
-    for (auto& [ip, cell] : cells)
-        recycle(cell);
+    giveBackAll(m_visibleCells, [this](auto& cell) { recycle(cell); });
     auto headers = std::move(m_headerViews);
     m_headerViews.clear();
     for (auto& [section, view] : headers)
@@ -297,16 +291,7 @@ void TableView::tileOnce()
         }
     }
 
-    // Rows that left give their cells back first, so the rows coming in can have them.
-    for (auto it = m_visibleCells.begin(); it != m_visibleCells.end();) {
-        if (!std::binary_search(wanted.begin(), wanted.end(), it->first)) {
-            auto cell = it->second;
-            it = m_visibleCells.erase(it);
-            recycle(cell);
-        } else {
-            ++it;
-        }
-    }
+    giveBackUnwanted(m_visibleCells, wanted, [this](auto& cell) { recycle(cell); });
 
     auto source = dataSource();
     for (const IndexPath& ip : wanted) {
@@ -326,23 +311,12 @@ void TableView::tileOnce()
         auto cell = source->cellForRowAtIndexPath(*this, ip);
         if (!cell)
             continue;
-        // A data source that hands out one cell for two rows keeps it at the later row.
-        for (auto it = m_visibleCells.begin(); it != m_visibleCells.end(); ++it) {
-            if (it->second == cell) {
-                m_visibleCells.erase(it);
-                break;
-            }
-        }
-        cell->setFrame(frame);
-        cell->setSeparators(separatorsFor(ip));
-        cell->setSelected(m_selectedRow && *m_selectedRow == ip);
-        cell->setHighlighted(false);
-        cell->setNeedsLayout();
-        cell->layoutIfNeeded();
-        if (auto del = delegate())
-            del->willDisplayCell(*this, *cell, ip);
-        m_visibleCells[ip] = cell;
-        insertSubview(cell, 0);
+        bringOnScreen(*this, m_visibleCells, ip, cell, frame, m_selectedRow && *m_selectedRow == ip,
+            [&](TableViewCell& shown) { shown.setSeparators(separatorsFor(ip)); },
+            [&](TableViewCell& shown) {
+                if (auto del = delegate())
+                    del->willDisplayCell(*this, shown, ip);
+            });
     }
 
     auto del = delegate();
@@ -360,19 +334,13 @@ void TableView::tileOnce()
                 }
                 continue;
             }
-            std::shared_ptr<View> view;
-            if (it != shown.end()) {
-                view = it->second;
-            } else if (del) {
-                view = header ? del->viewForHeaderInSection(*this, s) : del->viewForFooterInSection(*this, s);
-                if (!view)
-                    continue;
-                shown[s] = view;
-                addSubview(view);
-            } else {
-                continue;
-            }
-            view->setFrame({ 0, y, width, h });
+            auto view = shownOrMade(*this, shown, s, [&]() -> std::shared_ptr<View> {
+                if (!del)
+                    return nullptr;
+                return header ? del->viewForHeaderInSection(*this, s) : del->viewForFooterInSection(*this, s);
+            });
+            if (view)
+                view->setFrame({ 0, y, width, h });
         }
     };
     tileSupplementary(m_headerViews, true);

@@ -115,6 +115,7 @@ TEST_F(CheckoutShotsTest, ConfirmOrderAndAddresses)
         Value::object({ { "couponCode", "CP20" }, { "couponTitle", "满100减20" }, { "amount", "20" } }),
         Value::object({ { "couponCode", "CP10" }, { "couponTitle", "新人专享10元券" }, { "amount", "10" } }) }))));
     auto coupons = std::make_shared<CouponsViewController>();
+    coupons->m_isAccordingToProducts = true;
     coupons->m_strProductsId = "2001";
     nav->pushViewController(coupons, false);
     shot("08-coupons");

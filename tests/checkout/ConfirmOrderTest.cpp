@@ -230,7 +230,9 @@ TEST_F(ConfirmOrderTest, AChannelIsNeededUnlessTheDeductionsCoverTheTotal)
     // The goods total is 50.00 with its postage.
     for (const auto& c : std::vector<Case> { { "coins and beans: only the beans count", "60", "100", "", true },
              { "coins alone", "60", "", "", false }, { "coupon covering exactly", "", "", "50", false },
-             { "coupon short by a fen", "", "", "49.99", true } }) {
+             { "coupon short by a fen", "", "", "49.99", true },
+             { "coins and a coupon with half a yuan covering exactly", "39.5", "", "10.5", false },
+             { "coins and a coupon with half a yuan short by a fen", "39.49", "", "10.5", true } }) {
         SCOPED_TRACE(c.what);
         platform::AlertView::resetForTests();
         transport->clearRequests();
@@ -523,4 +525,37 @@ TEST_F(ConfirmOrderTest, CommitFailuresLeaveThePageUsable)
         driver.drain();
         EXPECT_EQ(transport->requestsTo(kCommit).size(), before + 1);
     }
+}
+
+TEST_F(ConfirmOrderTest, TheCouponPickerOpensForTheOrdersGoodsAndItsChoiceFillsTheCouponRow)
+{
+    transport->setReply("CouponServer/Coupon/GainProductForCoupon", ScriptedReply::text(reply(Value::array({
+        Value::object({ { "couponCode", "CP105" }, { "couponTitle", "满50减10.5" }, { "amount", "10.5" },
+            { "beginTime", "2016-01-01" }, { "endTime", "2016-12-31" }, { "Description", "全场通用" } }) }))));
+    shipping_address::storeDefault(address("501", "1"));
+    openWithCart(Value::array({ cartLine("2001", "1", "0", "25.00"), cartLine("2002", "1", "0", "25.00") }), 5000);
+    page->btnArrowPayment();
+    driver.drain();
+    driver.advance(platform::ViewController::transitionDuration);
+    auto picker = std::dynamic_pointer_cast<CouponsViewController>(driver.topPage());
+    ASSERT_TRUE(picker);
+    EXPECT_TRUE(picker->m_isAccordingToProducts);
+    EXPECT_EQ(transport->requestsTo("CouponServer/Coupon/GainProductForCoupon").at(0).field("products"), "2001,2002");
+
+    ASSERT_TRUE(driver.tapText("满50减10.5").hitView);
+    driver.drain();
+    driver.advance(platform::ViewController::transitionDuration);
+    EXPECT_EQ(driver.topPage(), page);
+    EXPECT_EQ(page->m_selectedStr, "CP105");
+    EXPECT_EQ(page->m_amount, "10.5");
+    EXPECT_TRUE(driver.viewWithText("满50减10.5")) << "the coupon row shows the title";
+
+    // The coupon counts in whole fen: with 39.50 in coins it covers the 50.00 exactly.
+    page->btnSelectOtherPayment(5000);
+    page->btnSelectOtherPayment(5001);
+    TextInputDriver::type(*page->KelvaField, "39.5");
+    page->IAmSure();
+    driver.drain();
+    Value order = sentOrder();
+    EXPECT_EQ(order["payment"], Value("0")) << alertMessage();
 }

@@ -644,7 +644,7 @@ TEST_F(MainContainerTest, TipsOverlayOnlyWhenArmedAndNotDeclined)
         bool shown;
     };
     for (auto c : std::initializer_list<Case> { { "1", std::nullopt, true }, { "1", "1", true }, { "1", "0", false },
-             { "0", std::nullopt, false }, { "", std::nullopt, false } }) {
+             { "0", std::nullopt, false }, { "0", "1", false }, { "", std::nullopt, false } }) {
         SCOPED_TRACE(testing::Message() << c.show << " " << c.declined.value_or("-"));
         UserSqlList::shareUserSqlList().m_show_tuneo = c.show;
         if (c.declined)
@@ -656,8 +656,8 @@ TEST_F(MainContainerTest, TipsOverlayOnlyWhenArmedAndNotDeclined)
         EXPECT_EQ(tips.size(), c.shown ? 1u : 0u);
         if (c.shown) {
             EXPECT_EQ(tips[0]->frame(), Rect(0, 0, 320, 568 - 49));
-            tips[0]->m_noMoreTips = true;
-            tips[0]->close();
+            tips[0]->noTipsAction();
+            tips[0]->exitBtnAction();
             EXPECT_EQ(defaults().stringForKey("tuneo_tips_show"), "0");
             EXPECT_TRUE(driver.viewsOfType<TuneoTipsView>().empty());
         }

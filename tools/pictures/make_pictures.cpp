@@ -127,6 +127,8 @@ const std::map<std::string, std::function<void(cairo_t*, const Pen&)>>& symbols(
     static const std::map<std::string, std::function<void(cairo_t*, const Pen&)>> table = {
         { "back", [](cairo_t* cr, const Pen&) { poly(cr, { { 16, 3.5 }, { 7.5, 12 }, { 16, 20.5 } }); } },
         { "forward", [](cairo_t* cr, const Pen&) { poly(cr, { { 9, 4 }, { 17, 12 }, { 9, 20 } }); } },
+        // The same arrow, small in the middle of its picture (for pictures laid inside a rounded button).
+        { "forward-small", [](cairo_t* cr, const Pen&) { poly(cr, { { 10.5, 7.5 }, { 15, 12 }, { 10.5, 16.5 } }); } },
         { "down", [](cairo_t* cr, const Pen&) { poly(cr, { { 5, 9 }, { 12, 16 }, { 19, 9 } }); } },
         { "gotop",
             [](cairo_t* cr, const Pen&) {
@@ -487,6 +489,14 @@ const std::map<std::string, std::function<void(cairo_t*, const Pen&)>>& symbols(
                 line(cr, 12, 14.5, 12, 18.5);
                 line(cr, 8, 20.5, 16, 20.5);
             } },
+        // A ring round a solid disc of the paper's colour (white when the picture has no background),
+        // for pictures that carry text of their own on a coloured ground.
+        { "plate",
+            [](cairo_t* cr, const Pen& pen) {
+                circle(cr, 12, 12, 10.5);
+                setColor(cr, pen.paper);
+                circle(cr, 12, 12, 9.6, true);
+            } },
         { "ring",
             [](cairo_t* cr, const Pen&) {
                 cairo_save(cr);
@@ -543,6 +553,9 @@ void drawText(cairo_t* cr, const std::string& text, const Rect& area, uint32_t c
         { area.x, area.y + (area.height - used.height) / 2, area.width, used.height }, options);
 }
 
+// The part of a TopBar picture's height that the bar takes.
+constexpr double kTopBarShare = 0.55;
+
 void fillShape(cairo_t* cr, const Picture& p, uint32_t color, double inset = 0)
 {
     if (color == kClear)
@@ -560,6 +573,9 @@ void fillShape(cairo_t* cr, const Picture& p, uint32_t color, double inset = 0)
         break;
     case Shape::Rounded:
         roundedRect(cr, inset, inset, w, h, std::min(w, h) * 0.22);
+        break;
+    case Shape::TopBar:
+        roundedRect(cr, inset, inset, w, h * kTopBarShare, h * kTopBarShare / 2);
         break;
     }
     cairo_fill(cr);
@@ -579,6 +595,8 @@ void drawTextPicture(cairo_t* cr, const Picture& p)
     fillShape(cr, p, p.bg);
     double inset = p.shape == Shape::Circle ? 0.2 : 0.08;
     Rect area { p.width * inset, p.height * inset, p.width * (1 - 2 * inset), p.height * (1 - 2 * inset) };
+    if (p.shape == Shape::TopBar)
+        area = { p.width * 0.1, p.height * kTopBarShare * 0.15, p.width * 0.8, p.height * kTopBarShare * 0.7 };
     drawText(cr, p.text, area, p.fg, std::min(p.height * 0.6, 40.0), true);
 }
 
@@ -588,6 +606,15 @@ void drawPanel(cairo_t* cr, const Picture& p)
     roundedRect(cr, 0.5, 0.5, p.width - 1, p.height - 1, radius);
     setColor(cr, p.fg);
     cairo_fill_preserve(cr);
+    if (p.band > 0 && p.bg != kClear) {
+        cairo_save(cr);
+        cairo_clip(cr);
+        setColor(cr, p.bg);
+        cairo_rectangle(cr, 0, 0, p.band, p.height);
+        cairo_fill(cr);
+        cairo_restore(cr);
+        roundedRect(cr, 0.5, 0.5, p.width - 1, p.height - 1, radius);
+    }
     if (p.bg != kClear) {
         setColor(cr, p.bg);
         cairo_set_line_width(cr, 1);
@@ -607,6 +634,38 @@ void drawPanel(cairo_t* cr, const Picture& p)
         cairo_restore(cr);
     }
     drawText(cr, p.text, { 4, 0, p.width - 8, p.height }, p.fg == kWhite ? kGrey : kWhite, p.height * 0.45);
+}
+
+// A gift card: white, with a coloured stub over the left 76/300 of its width (where the card's word sits),
+// a dashed perforation and a notch top and bottom where the stub ends.
+void drawTicket(cairo_t* cr, const Picture& p)
+{
+    double radius = std::min(p.height * 0.1, 5.0);
+    double stub = p.width * 76 / 300;
+    cairo_save(cr);
+    roundedRect(cr, 0.5, 0.5, p.width - 1, p.height - 1, radius);
+    cairo_clip(cr);
+    setColor(cr, kWhite);
+    cairo_paint(cr);
+    setColor(cr, p.fg);
+    cairo_rectangle(cr, 0, 0, stub, p.height);
+    cairo_fill(cr);
+    cairo_set_source_rgba(cr, 1, 1, 1, 0.14);
+    circle(cr, stub * 0.15, p.height * 0.9, p.height * 0.45, true);
+    cairo_restore(cr);
+    double notch = p.height * 0.08;
+    cairo_set_operator(cr, CAIRO_OPERATOR_CLEAR);
+    circle(cr, stub, 0, notch, true);
+    circle(cr, stub, p.height, notch, true);
+    cairo_set_operator(cr, CAIRO_OPERATOR_OVER);
+    const double dash[] = { 3, 3 };
+    cairo_set_dash(cr, dash, 2, 0);
+    cairo_set_line_width(cr, 1);
+    setColor(cr, kLightGrey);
+    cairo_move_to(cr, stub + 0.5, notch + 2);
+    cairo_line_to(cr, stub + 0.5, p.height - notch - 2);
+    cairo_stroke(cr);
+    cairo_set_dash(cr, nullptr, 0, 0);
 }
 
 // Soft circles of the ground's own colour, lighter and darker, so large pictures are not one flat field.
@@ -680,6 +739,28 @@ void drawScene(cairo_t* cr, const Picture& p)
     }
 }
 
+void drawDialog(cairo_t* cr, const Picture& p)
+{
+    double w = p.width;
+    double h = p.height;
+    setColor(cr, p.bg);
+    roundedRect(cr, 0.5, 0.5, w - 1, h - 1, 12);
+    cairo_fill(cr);
+    double r = h * 0.11;
+    double cy = h * 0.07 + r;
+    setColor(cr, p.fg);
+    circle(cr, w / 2, cy, r, true);
+    drawSymbol(cr, p.glyph, { w / 2 - r * 0.62, cy - r * 0.62, r * 1.24, r * 1.24 }, p.bg, p.fg);
+    auto newline = p.text.find('\n');
+    std::string title = p.text.substr(0, newline);
+    std::string line = newline == std::string::npos ? std::string() : p.text.substr(newline + 1);
+    double y = cy + r + h * 0.03;
+    drawText(cr, title, { 16, y, w - 32, h * 0.12 }, p.fg, h * 0.095, true);
+    drawText(cr, line, { 16, y + h * 0.13, w - 32, h * 0.08 }, kGrey, h * 0.055);
+    // The note sits right of the check box that the page lays over the card's lower left.
+    drawText(cr, p.subtitle, { w * 0.47, h - 57, w * 0.24, 25 }, kMidGrey, 12);
+}
+
 void drawPicture(cairo_t* cr, const Picture& p)
 {
     switch (p.look) {
@@ -694,6 +775,12 @@ void drawPicture(cairo_t* cr, const Picture& p)
         break;
     case Look::Scene:
         drawScene(cr, p);
+        break;
+    case Look::Dialog:
+        drawDialog(cr, p);
+        break;
+    case Look::Ticket:
+        drawTicket(cr, p);
         break;
     }
 }

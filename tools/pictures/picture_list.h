@@ -25,14 +25,19 @@ constexpr uint32_t kClear = 0x1000000; // no colour: transparent
 enum class Look {
     Icon,  // a line-drawn symbol (`glyph`) in `fg`, on `bg` shaped by `shape`
     Text,  // short text in `fg` on `bg` shaped by `shape` (logos, stamps, text pictures)
-    Panel, // a flat box in `fg` with a border in `bg` (input boxes, button backgrounds)
+    Panel, // a flat box in `fg` with a border in `bg` (input boxes, button backgrounds), and with a `band`
+           // a strip of `bg` that wide along its left (a tag whose caption the page writes on the strip)
     Scene, // a whole picture: `fg` ground, a large symbol, `text` as title and `subtitle` under it
+    Dialog, // a white card: `glyph` on an `fg` disc at the top, the first line of `text` as title and its
+            // second line under it, `subtitle` as a small note beside a check box at the lower left
+    Ticket, // a white card with a stub in `fg` over its left quarter, cut off by a perforation
 };
 
 enum class Shape {
     None,    // the background fills the picture
     Circle,  // a disc as large as the picture allows
     Rounded, // a rounded rectangle over the whole picture
+    TopBar,  // a rounded bar across the upper part only (a button drawn above a check box)
 };
 
 struct Picture {
@@ -46,6 +51,7 @@ struct Picture {
     uint32_t bg = kClear;
     Shape shape = Shape::None;
     std::string subtitle = {};
+    double band = 0;
 };
 
 // The file base name and extension a resource name is stored under: "a.png" and "a" give ("a", ".png"),
@@ -90,10 +96,28 @@ inline Picture panel(std::string name, double w, double h, uint32_t fill, uint32
     return { std::move(name), w, h, Look::Panel, {}, std::move(caption), fill, border, Shape::Rounded };
 }
 
+inline Picture tagPanel(std::string name, double w, double h, double band, uint32_t fill, uint32_t tag)
+{
+    Picture picture = panel(std::move(name), w, h, fill, tag);
+    picture.band = band;
+    return picture;
+}
+
+inline Picture ticket(std::string name, double w, double h, uint32_t stub)
+{
+    return { std::move(name), w, h, Look::Ticket, {}, {}, stub, kWhite, Shape::Rounded };
+}
+
 inline Picture scene(std::string name, double w, double h, std::string glyph, std::string title, std::string subtitle,
     uint32_t ground = kPink, uint32_t ink = kWhite)
 {
     return { std::move(name), w, h, Look::Scene, std::move(glyph), std::move(title), ground, ink, Shape::None, std::move(subtitle) };
+}
+
+inline Picture dialog(std::string name, double w, double h, std::string glyph, std::string lines, std::string note,
+    uint32_t accent = kPink)
+{
+    return { std::move(name), w, h, Look::Dialog, std::move(glyph), std::move(lines), accent, kWhite, Shape::Rounded, std::move(note) };
 }
 
 // The four screen heights of the height-dependent pictures and their name endings.
@@ -128,7 +152,7 @@ inline std::vector<Picture> catalogue()
         icon("Path_acc.png", 9, 13, "forward", kMidGrey),
         icon("allow_downward", 20, 20, "down", kMidGrey),
         icon("profit_arrow.png", 8, 13, "forward", kWhite),
-        icon("cz_redArrow.png", 30, 30, "forward", kPink),
+        icon("cz_redArrow.png", 30, 30, "forward-small", kPink),
 
         // Tab bar: grey when not selected, pink when selected.
         icon("首页0.png", 25, 25, "home"),
@@ -249,7 +273,7 @@ inline std::vector<Picture> catalogue()
         text("bank_pay.png", 28, 18, "银联", kWhite, kPinkDark),
         text("ani_pay.png", 25, 25, "支", kWhite, kMidGrey),
         icon("pay_successed_love.png", 52, 35, "heart_filled", kPink),
-        text("wechat_service_code.png", 160, 160, "扫码关注 Pockabell 微信服务号", kGrey, kPale),
+        text("wechat_service_code.png", 160, 160, "扫码关注 Pockabell 微信服务号", kGrey, kWhite),
         icon("收货人信息.png", 22, 22, "person", kPink),
         icon("累计购买.png", 22, 22, "bag", kPink),
         icon("callPhone.png", 18, 18, "phone", kPink),
@@ -279,7 +303,7 @@ inline std::vector<Picture> catalogue()
         text("th_profit_not.png", 42, 16, "未到账", kWhite, kMidGrey),
         text("th_profit_applied.png", 42, 16, "申请中", kPink, kPinkPale),
         icon("铜板.png", 10, 10, "coin", kPink),
-        panel("price_bg_small.png", 151, 20, kPinkDark, kClear),
+        tagPanel("price_bg_small.png", 151, 20, 42, kWhite, kPink),
         scene("wo_count_Rectangle.png", 320, 149.5, "", "", "", kPink),
         icon("wo_count_top100.png", 128, 104, "trophy", kWhite),
         icon("wo_count_order.png", 17, 14, "doc", kPink),
@@ -292,7 +316,7 @@ inline std::vector<Picture> catalogue()
         icon("detail_zorb.png", 25, 25, "list", kPink),
         icon("sever_zorb.png", 25, 25, "gear", kPink),
         scene("cz_bg.png", 320, 311.5, "", "", "", kPink),
-        icon("cz_circle.png", 182, 197, "ring", kWhite),
+        icon("cz_circle.png", 182, 197, "plate", kWhite),
         icon("cz_dianzijuan.png", 30, 30, "ticket", kPink),
         icon("cz_huafei.png", 30, 30, "phone", kPink),
         icon("small_recharge_icon@3x.png", 64, 64, "phone", kWhite, kPink, Shape::Circle),
@@ -303,12 +327,12 @@ inline std::vector<Picture> catalogue()
         icon("icon_youhuiquan.png", 30, 30, "ticket", kPink),
         icon("icon_libao.png", 30, 30, "gift", kPink),
         icon("icon_wode tunedou.png", 30, 30, "coin", kPink),
-        panel("liuliang.png", 300, 70, kPink, kClear),
-        panel("huafei.png", 300, 70, kPinkDark, kClear),
-        panel("hongbao.png", 300, 70, kGrey, kClear),
-        scene("tuneotankuang.png", 256, 235, "coin", "Tuneo豆", "做任务 赚豆豆", kWhite, kPink),
+        ticket("liuliang.png", 300, 70, kPink),
+        ticket("huafei.png", 300, 70, 0xff8a00),
+        ticket("hongbao.png", 300, 70, 0xe8382f),
+        dialog("tuneotankuang.png", 256, 235, "coin", "Tuneo豆来啦\n购物赚豆 · 100豆抵1元", "不再提示"),
         icon("tuneo_cha.png", 50, 50, "close", kWhite, kGrey, Shape::Circle),
-        text("tuneo_chakan.png", 62, 62, "查看", kWhite, kPink, Shape::Circle),
+        text("tuneo_chakan.png", 62, 62, "查看", kWhite, kPink, Shape::TopBar),
         icon("tuneo_kuang.png", 25, 25, "box_empty", kMidGrey),
         icon("tuneo_gou.png", 25, 25, "box_checked", kPink),
         scene("tuneogonglue.png", 320, 568, "coin", "Tuneo豆攻略", "逛一逛 · 分享 · 下单 都能赚豆", kPink),
