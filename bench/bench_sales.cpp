@@ -1,5 +1,6 @@
-// The seller pages: building, laying out and drawing the seller's orders with 50 rows and the sales
-// statistics with 90 days per series at 2x, and handling the largest reply they read (90 days of orders).
+// The seller pages: building, laying out and drawing the seller's orders with 50 rows, the sales
+// statistics with 90 days per series and the bank card of a bound owner at 2x, and handling the largest
+// reply they read (90 days of orders).
 
 #include "core/UserSqlList.h"
 #include "platform/foundation/run_loop.h"
@@ -7,6 +8,7 @@
 #include "platform/ui/navigation_controller.h"
 #include "platform/ui/screen.h"
 #include "platform/ui/window.h"
+#include "sales/BingCardViewController.h"
 #include "sales/SalesManagementViewController.h"
 #include "sales/SellerMySellersVC.h"
 
@@ -62,6 +64,8 @@ struct Stage {
         transport->setReply("OrderServer/Order/DailyOrders", ScriptedReply::text(dailyOrders(90)));
         transport->setReply("ReportServer/Report/DailyTVisits", ScriptedReply::text(dailyVisits(90)));
         transport->setReply("ReportServer/Report/GainSalesOrder", ScriptedReply::stall());
+        transport->setReply("StoreServer/StoreMasterInfo/GainMyProfile", ScriptedReply::text(
+            R"({"ResultCode":1000,"Message":"","Data":{"masterName":"李小贝","bankname":"中国建设银行 北京分行东城支行","bankaccount":"6217000010012345678","bank_province":"北京市","bank_city":"市辖区","bank_area":"东城区"}})"));
         UserSqlList::shareUserSqlList().m_token = "bench-token";
     }
     ~Stage()
@@ -117,6 +121,15 @@ static void BM_SalesStatisticsBuildLayoutDraw(benchmark::State& state)
     buildLayOutAndDraw<SalesManagementViewController>(state);
 }
 BENCHMARK(BM_SalesStatisticsBuildLayoutDraw)->Unit(benchmark::kMillisecond);
+
+// The bank card of a bound owner: the form with the stored card shown masked.
+static void BM_BankCardBuildLayoutDraw(benchmark::State& state)
+{
+    UserSqlList::shareUserSqlList().m_bankBinded = true;
+    buildLayOutAndDraw<BingCardViewController>(state);
+    UserSqlList::shareUserSqlList().m_bankBinded = false;
+}
+BENCHMARK(BM_BankCardBuildLayoutDraw)->Unit(benchmark::kMillisecond);
 
 // The largest reply: 90 days of orders and turnover, read and drawn into two graphs.
 static void BM_DailyOrdersReplyHandling(benchmark::State& state)

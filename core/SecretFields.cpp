@@ -11,10 +11,10 @@
 namespace {
 
 // Matched in any letter case.
-constexpr std::array<const char*, 19> kSecretFields {
+constexpr std::array<const char*, 20> kSecretFields {
     "password", "newPassword", "repeatNewPassword", "oldPwd", "newPwd", "strLoginPass", "strPayPass",
     "strOldPass", "strNewPass", "signcode", "smscode", "RndCode", "verifyCode", "vcode", "key", "token",
-    "passport", "bankaccount", "realname",
+    "passport", "bankaccount", "realname", "masterName",
 };
 
 // Matched only as written: the refund's "data" field is secret, but every reply carries its payload

@@ -17,6 +17,7 @@
 #include "sales/RankViewController.h"
 #include "sales/SalesGraph.h"
 #include "sales/SellInfoViewController.h"
+#include "sales/SellerReply.h"
 
 using namespace platform;
 
@@ -247,15 +248,9 @@ void SalesManagementViewController::netRequestFinished(NetWebServiceRequest& req
 {
     requestEnded(request);
     ServerReply reply = ServerReply::fromText(text);
-    if (reply.sessionExpired()) {
-        // The app core logs in again; the chain stops here.
-        NotificationCenter::defaultCenter().post("GETSESSION");
+    // A refusal or an expired session stops the chain here.
+    if (!acceptSellerReply(reply))
         return;
-    }
-    if (!reply.succeeded()) {
-        presentMessageAlert(reply.messageOr(kNetworkPoorText));
-        return;
-    }
     switch (request.tag) {
     case kDailyOrdersTag: {
         const auto& list = listIn(reply.data(), "orderList");

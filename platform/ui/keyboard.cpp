@@ -7,8 +7,9 @@ namespace platform {
 
 Keyboard& Keyboard::shared()
 {
-    static Keyboard keyboard;
-    return keyboard;
+    // Never destroyed, for the same reason as the keyboard manager: text fields hide it as they go.
+    static auto* keyboard = new Keyboard;
+    return *keyboard;
 }
 
 Rect Keyboard::shownFrame()

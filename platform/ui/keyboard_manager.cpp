@@ -18,8 +18,10 @@ std::string doneTitle()
 
 KeyboardManager& KeyboardManager::shared()
 {
-    static KeyboardManager manager;
-    return manager;
+    // Never destroyed: a text field still editing when the program ends tells the manager from its own
+    // destructor, which may run after other statics are gone.
+    static auto* manager = new KeyboardManager;
+    return *manager;
 }
 
 void KeyboardManager::setEnabled(bool enabled)

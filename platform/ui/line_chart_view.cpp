@@ -53,7 +53,23 @@ size_t LineChartView::columnCount() const
     return std::max(m_values.size(), m_xLabels.size());
 }
 
+LineChartView::Range LineChartView::valueRange() const
+{
+    Range range;
+    for (size_t i = 0; i < m_values.size(); ++i) {
+        double v = heightReading(m_values[i]);
+        range.low = i == 0 ? v : std::min(range.low, v);
+        range.high = i == 0 ? v : std::max(range.high, v);
+    }
+    return range;
+}
+
 Point LineChartView::pointForValueAt(size_t index) const
+{
+    return pointForValueAt(index, valueRange());
+}
+
+Point LineChartView::pointForValueAt(size_t index, const Range& range) const
 {
     Rect b = bounds();
     size_t columns = std::max<size_t>(columnCount(), 1);
@@ -66,16 +82,9 @@ Point LineChartView::pointForValueAt(size_t index) const
         bottom = top;
     if (index >= m_values.size())
         return { x, bottom };
-    double low = 0;
-    double high = 0;
-    for (size_t i = 0; i < m_values.size(); ++i) {
-        double v = heightReading(m_values[i]);
-        low = i == 0 ? v : std::min(low, v);
-        high = i == 0 ? v : std::max(high, v);
-    }
     double v = heightReading(m_values[index]);
     // A flat series runs through the middle of the plot.
-    double share = high > low ? (v - low) / (high - low) : 0.5;
+    double share = range.high > range.low ? (v - range.low) / (range.high - range.low) : 0.5;
     return { x, bottom - share * (bottom - top) };
 }
 
@@ -111,10 +120,16 @@ void LineChartView::drawRect(Graphics& graphics, const Rect&)
     options.lineBreakMode = LineBreakMode::Clip;
     options.maximumLines = 1;
 
-    for (size_t i = 1; i < m_values.size(); ++i)
-        graphics.strokeLine(pointForValueAt(i - 1), pointForValueAt(i), m_color, lineWidth);
+    // The points once, over the series' range read once.
+    Range range = valueRange();
+    std::vector<Point> points;
+    points.reserve(m_values.size());
+    for (size_t i = 0; i < m_values.size(); ++i)
+        points.push_back(pointForValueAt(i, range));
+    for (size_t i = 1; i < points.size(); ++i)
+        graphics.strokeLine(points[i - 1], points[i], m_color, lineWidth);
     for (size_t i = 0; i < m_values.size(); ++i) {
-        Point p = pointForValueAt(i);
+        Point p = points[i];
         double r = dotDiameter / 2;
         graphics.fillEllipse({ p.x - r, p.y - r, dotDiameter, dotDiameter }, m_color);
         options.width = column;

@@ -45,7 +45,13 @@ public:
     void drawRect(Graphics& graphics, const Rect& rect) override;
 
 private:
+    struct Range {
+        double low { 0 };
+        double high { 0 };
+    };
     size_t columnCount() const;
+    Range valueRange() const;
+    Point pointForValueAt(size_t index, const Range& range) const;
 
     std::vector<Value> m_values;
     std::vector<std::string> m_xLabels;

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 namespace platform {
@@ -63,8 +64,52 @@ void stroke(cairo_t* cr, const DrawOp& op)
     cairo_set_dash(cr, nullptr, 0, 0);
 }
 
+// The largest font a text uses: its ink may stand out of its lines' boxes by about that much.
+double largestFontSize(const DrawOp& op)
+{
+    double size = op.textOptions.defaultFont.pointSize;
+    for (const auto& run : op.text.runs()) {
+        if (run.attributes.font)
+            size = std::max(size, run.attributes.font->pointSize);
+    }
+    return size;
+}
+
+// Whether a text may put ink inside the clip. A text whose rectangle meets the clip is drawn at once.
+// One whose rectangle misses it can still reach in (a line wider than the rectangle, lines below it), so
+// it is measured first (measurements are cached) and skipped only when none of its lines, with a margin
+// of its largest font for the ink, comes near. A long scrolling chart thus lays out only the labels on
+// screen.
+bool textMayShow(const DrawOp& op, const Rect& clip)
+{
+    const Rect& r = op.rect;
+    if (r.intersects(clip))
+        return true;
+    TextLayoutOptions options = op.textOptions;
+    options.width = r.width;
+    TextLayout measured = TextMeasure::layout(op.text, options);
+    double margin = largestFontSize(op) + 2;
+    for (const TextLine& line : measured.lines) {
+        // Left, centred or right: the line lies within the rectangle's width, or overhangs it on either side.
+        double overhang = std::max(0.0, line.width - r.width);
+        Rect reach { r.x - overhang - margin, r.y + line.y - margin, r.width + 2 * overhang + 2 * margin,
+            line.height + 2 * margin };
+        if (reach.intersects(clip))
+            return true;
+    }
+    return false;
+}
+
+Rect clipExtents(cairo_t* cr)
+{
+    double x0, y0, x1, y1;
+    cairo_clip_extents(cr, &x0, &y0, &x1, &y1);
+    return { x0, y0, x1 - x0, y1 - y0 };
+}
+
 void replay(cairo_t* cr, const Graphics& graphics)
 {
+    std::optional<Rect> clip;
     for (const DrawOp& op : graphics.ops()) {
         switch (op.kind) {
         case DrawOp::Kind::FillRect:
@@ -93,7 +138,10 @@ void replay(cairo_t* cr, const Graphics& graphics)
             }
             break;
         case DrawOp::Kind::Text:
-            TextMeasure::draw(cr, op.text, op.rect, op.textOptions);
+            if (!clip)
+                clip = clipExtents(cr);
+            if (textMayShow(op, *clip))
+                TextMeasure::draw(cr, op.text, op.rect, op.textOptions);
             break;
         case DrawOp::Kind::Image:
             if (op.image)

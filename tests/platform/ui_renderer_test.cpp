@@ -137,3 +137,57 @@ TEST(UiRenderer, ScaleSetsThePixelSize)
     EXPECT_FALSE(renderToPng(*view, "/nonexistent-dir/x.png"));
     dispose(path);
 }
+
+namespace {
+
+// Writes texts whose rectangles lie outside what the parent shows but whose lines reach into it.
+class Overhang : public View {
+public:
+    using View::View;
+    void drawRect(Graphics& g, const Rect&) override
+    {
+        TextLayoutOptions centred;
+        centred.defaultFont = Font::systemFont(12);
+        centred.alignment = TextAlignment::Center;
+        centred.lineBreakMode = LineBreakMode::Clip;
+        centred.maximumLines = 1;
+        // A centred line four times wider than its 10-point rectangle, which stands left of the window.
+        g.drawText(AttributedString("WWWWWWWWWWWW"), { -50, 5, 10, 16 }, centred);
+        // Wrapped lines running down from a rectangle above the window.
+        TextLayoutOptions wrapped;
+        wrapped.defaultFont = Font::systemFont(12);
+        g.drawText(AttributedString("WWWW WWWW WWWW WWWW WWWW WWWW"), { 100, -40, 40, 1 }, wrapped);
+        // Wholly out of reach.
+        g.drawText(AttributedString("WWWW"), { 1000, 5, 40, 16 }, wrapped);
+    }
+};
+
+int darkPixels(const std::vector<unsigned char>& pixels, int width, int x0, int x1, int y0, int y1)
+{
+    int dark = 0;
+    for (int y = y0; y < y1; ++y) {
+        for (int x = x0; x < x1; ++x) {
+            if (pixels[static_cast<std::size_t>((y * width + x) * 4)] < 128)
+                ++dark;
+        }
+    }
+    return dark;
+}
+
+}
+
+TEST(UiRenderer, TextsOutsideTheClipStillShowWhatReachesIn)
+{
+    auto window = std::make_shared<View>(Rect { 0, 0, 200, 60 });
+    window->setBackgroundColor(Color::white());
+    window->setClipsToBounds(true);
+    window->addSubview(std::make_shared<Overhang>(Rect { 0, 0, 200, 60 }));
+    const int width = 200;
+    std::vector<unsigned char> pixels(static_cast<std::size_t>(width * 60 * 4));
+    PixelBuffer buffer { pixels.data(), width, 60, width * 4, Color::white() };
+    ASSERT_TRUE(renderLayersInto({ window.get() }, buffer, 1));
+    // The centred line overhangs its rectangle by about 40 points on either side: into x 0 to 5.
+    EXPECT_GT(darkPixels(pixels, width, 0, 10, 0, 30), 5);
+    // The wrapped lines reach below y 0.
+    EXPECT_GT(darkPixels(pixels, width, 100, 140, 0, 60), 5);
+}
