@@ -34,17 +34,7 @@ static void BM_BeanRecordsBuildLayoutDraw(benchmark::State& state)
 {
     bench_support::PageStage stage;
     stage.answer(kDetailAction, movementsReply());
-    for (auto _ : state) {
-        auto page = std::make_shared<TuneoDouRecordVC>();
-        stage.show(page);
-        stage.draw();
-        benchmark::DoNotOptimize(stage.surface.pixels.data());
-        state.PauseTiming();
-        stage.window->setRootViewController(nullptr);
-        RunLoop::main().drainPosted();
-        stage.transport->clearRequests();
-        state.ResumeTiming();
-    }
+    bench_support::buildLayOutAndDraw<TuneoDouRecordVC>(state, stage);
 }
 BENCHMARK(BM_BeanRecordsBuildLayoutDraw)->Unit(benchmark::kMillisecond);
 

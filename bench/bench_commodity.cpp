@@ -35,18 +35,10 @@ void buildLayOutAndDraw(benchmark::State& state, const char* action, const std::
 {
     PageStage stage;
     stage.answer(action, reply);
-    for (auto _ : state) {
-        auto page = std::make_shared<Page>();
-        if constexpr (std::is_same_v<Page, S_CommodityDetailVC>)
-            page->setM_commodityId("1001");
-        stage.show(page);
-        stage.draw();
-        benchmark::DoNotOptimize(stage.surface.pixels.data());
-        state.PauseTiming();
-        stage.window->setRootViewController(nullptr);
-        stage.transport->clearRequests();
-        state.ResumeTiming();
-    }
+    std::function<void(Page&)> setUp;
+    if constexpr (std::is_same_v<Page, S_CommodityDetailVC>)
+        setUp = [](Page& page) { page.setM_commodityId("1001"); };
+    bench_support::buildLayOutAndDraw<Page>(state, stage, setUp);
 }
 
 }

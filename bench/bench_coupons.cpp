@@ -49,17 +49,7 @@ void buildLayOutAndDraw(benchmark::State& state, const char* action, const std::
 {
     bench_support::PageStage stage;
     stage.answer(action, reply);
-    for (auto _ : state) {
-        auto page = std::make_shared<Page>();
-        stage.show(page);
-        stage.draw();
-        benchmark::DoNotOptimize(stage.surface.pixels.data());
-        state.PauseTiming();
-        stage.window->setRootViewController(nullptr);
-        RunLoop::main().drainPosted();
-        stage.transport->clearRequests();
-        state.ResumeTiming();
-    }
+    bench_support::buildLayOutAndDraw<Page>(state, stage);
 }
 
 }

@@ -61,19 +61,7 @@ template<typename Page>
 void buildLayOutAndDraw(benchmark::State& state, const std::function<void(Page&)>& setUp = {})
 {
     Stage stage;
-    for (auto _ : state) {
-        auto page = std::make_shared<Page>();
-        if (setUp)
-            setUp(*page);
-        stage.show(page);
-        stage.draw();
-        benchmark::DoNotOptimize(stage.surface.pixels.data());
-        state.PauseTiming();
-        stage.window->setRootViewController(nullptr);
-        RunLoop::main().drainPosted();
-        stage.transport->clearRequests();
-        state.ResumeTiming();
-    }
+    bench_support::buildLayOutAndDraw<Page>(state, stage, setUp);
 }
 
 }

@@ -6,6 +6,8 @@
 
 #include "frame_surface.h"
 
+#include <benchmark/benchmark.h>
+
 #include "core/UserSqlList.h"
 #include "platform/foundation/files.h"
 #include "platform/foundation/run_loop.h"
@@ -15,6 +17,7 @@
 #include "platform/ui/window.h"
 
 #include <algorithm>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -69,5 +72,25 @@ struct PageStage {
     std::shared_ptr<platform::ScriptedTransport> transport;
     FrameSurface surface { kDevice };
 };
+
+// The loop of a page benchmark: a fresh page (given to setUp first) is shown and the screen drawn at 2x;
+// taking the page down again is not measured.
+template<typename Page>
+void buildLayOutAndDraw(benchmark::State& state, PageStage& stage, const std::function<void(Page&)>& setUp = {})
+{
+    for (auto _ : state) {
+        auto page = std::make_shared<Page>();
+        if (setUp)
+            setUp(*page);
+        stage.show(page);
+        stage.draw();
+        benchmark::DoNotOptimize(stage.surface.pixels.data());
+        state.PauseTiming();
+        stage.window->setRootViewController(nullptr);
+        platform::RunLoop::main().drainPosted();
+        stage.transport->clearRequests();
+        state.ResumeTiming();
+    }
+}
 
 }
