@@ -56,6 +56,8 @@ std::shared_ptr<Button> makeDetailMark(const Color& color)
     mark->setFont(Font::systemFont(12));
     mark->setImage(Image::named("profit_arrow.png"));
     mark->setImageEdgeInsets({ 0, 48, 0, 0 });
+    // The word moves left by the arrow's width, so the arrow ends up beside it instead of over its last character.
+    mark->setTitleEdgeInsets({ 0, -16, 0, 0 });
     return mark;
 }
 
