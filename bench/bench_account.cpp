@@ -13,7 +13,7 @@
 #include "platform/ui/screen.h"
 #include "platform/ui/window.h"
 
-#include "frame_surface.h"
+#include "page_stage.h"
 
 #include <benchmark/benchmark.h>
 
@@ -26,66 +26,20 @@ using namespace platform;
 
 namespace {
 
-constexpr Size kDevice { 375, 667 };
-
-std::string sampleReply(std::string action)
-{
-    std::replace(action.begin(), action.end(), '/', '.');
-    return files::readFile(std::string(PB_SOURCE_DIR) + "/tools/sample-replies/" + action + ".json").value_or("{}");
-}
-
-
 // A key window on the device and the account actions answered with their sample replies.
-struct Stage {
+struct Stage : bench_support::PageStage {
     Stage()
     {
-        Screen::main().setSize(kDevice);
-        RunLoop::main().useManualClock(1797143405);
-        window = std::make_shared<Window>();
-        window->makeKeyAndVisible();
-        transport = ScriptedTransport::install();
         for (const char* action : { "StoreServer/Store/VerificationNumbers", "StoreServer/StoreMasterInfo/GainMyProfile" })
-            transport->setReply(action, ScriptedReply::text(sampleReply(action)));
-        UserSqlList::shareUserSqlList().m_token = "bench-token";
+            answer(action, bench_support::sampleReply(action));
     }
-    ~Stage()
-    {
-        window->setRootViewController(nullptr);
-        RunLoop::main().drainPosted();
-        transport->uninstall();
-        RunLoop::main().useSystemClock();
-    }
-
-    template<typename Page>
-    std::shared_ptr<Page> show()
-    {
-        auto page = std::make_shared<Page>();
-        auto navigation = NavigationController::create(page);
-        navigation->setNavigationBarHidden(true, false);
-        window->setRootViewController(navigation);
-        // The page's requests are answered.
-        RunLoop::main().drainPosted();
-        return page;
-    }
-
-    std::shared_ptr<Window> window;
-    std::shared_ptr<ScriptedTransport> transport;
-    FrameSurface surface { kDevice };
 };
 
 template<typename Page>
 void buildLayOutAndDraw(benchmark::State& state)
 {
     Stage stage;
-    for (auto _ : state) {
-        auto page = stage.show<Page>();
-        stage.surface.draw();
-        benchmark::DoNotOptimize(stage.surface.pixels.data());
-        state.PauseTiming();
-        stage.window->setRootViewController(nullptr);
-        stage.transport->clearRequests();
-        state.ResumeTiming();
-    }
+    bench_support::buildLayOutAndDraw<Page>(state, stage);
 }
 
 }
@@ -108,8 +62,9 @@ BENCHMARK(BM_ProfilePageBuildLayoutDraw)->Unit(benchmark::kMillisecond);
 static void BM_ProfileReplyHandling(benchmark::State& state)
 {
     Stage stage;
-    auto page = stage.show<MyProfileViewController>();
-    auto text = sampleReply("StoreServer/StoreMasterInfo/GainMyProfile");
+    auto page = std::make_shared<MyProfileViewController>();
+    stage.show(page);
+    auto text = bench_support::sampleReply("StoreServer/StoreMasterInfo/GainMyProfile");
     stage.transport->setReply("StoreServer/StoreMasterInfo/GainMyProfile", ScriptedReply::stall());
     page->sendgetMyProfileRequest();
     auto request = page->runningRequest();

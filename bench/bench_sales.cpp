@@ -12,7 +12,7 @@
 #include "sales/SalesManagementViewController.h"
 #include "sales/SellerMySellersVC.h"
 
-#include "frame_surface.h"
+#include "page_stage.h"
 
 #include <benchmark/benchmark.h>
 
@@ -22,8 +22,6 @@
 using namespace platform;
 
 namespace {
-
-constexpr Size kDevice { 375, 667 };
 
 std::string ordersOfSeller(int rows)
 {
@@ -52,60 +50,24 @@ std::string dailyVisits(int days)
     return R"({"ResultCode":1000,"Message":"","Data":{"dayvisits":[)" + list + "]}}";
 }
 
-struct Stage {
+struct Stage : bench_support::PageStage {
     Stage()
     {
-        Screen::main().setSize(kDevice);
-        RunLoop::main().useManualClock(1797143405);
-        window = std::make_shared<Window>();
-        window->makeKeyAndVisible();
-        transport = ScriptedTransport::install();
-        transport->setReply("OrderServer/Order/GainBuyerOrder", ScriptedReply::text(ordersOfSeller(50)));
-        transport->setReply("OrderServer/Order/DailyOrders", ScriptedReply::text(dailyOrders(90)));
-        transport->setReply("ReportServer/Report/DailyTVisits", ScriptedReply::text(dailyVisits(90)));
+        answer("OrderServer/Order/GainBuyerOrder", ordersOfSeller(50));
+        answer("OrderServer/Order/DailyOrders", dailyOrders(90));
+        answer("ReportServer/Report/DailyTVisits", dailyVisits(90));
         transport->setReply("ReportServer/Report/GainSalesOrder", ScriptedReply::stall());
-        transport->setReply("StoreServer/StoreMasterInfo/GainMyProfile", ScriptedReply::text(
-            R"({"ResultCode":1000,"Message":"","Data":{"masterName":"李小贝","bankname":"中国建设银行 北京分行东城支行","bankaccount":"6217000010012345678","bank_province":"北京市","bank_city":"市辖区","bank_area":"东城区"}})"));
-        UserSqlList::shareUserSqlList().m_token = "bench-token";
+        answer("StoreServer/StoreMasterInfo/GainMyProfile",
+            R"({"ResultCode":1000,"Message":"","Data":{"masterName":"李小贝","bankname":"中国建设银行 北京分行东城支行","bankaccount":"6217000010012345678","bank_province":"北京市","bank_city":"市辖区","bank_area":"东城区"}})");
+        settleSeconds = 0.01;
     }
-    ~Stage()
-    {
-        window->setRootViewController(nullptr);
-        RunLoop::main().drainPosted();
-        transport->uninstall();
-        RunLoop::main().useSystemClock();
-    }
-
-    template<typename Page>
-    std::shared_ptr<Page> show()
-    {
-        auto page = std::make_shared<Page>();
-        auto navigation = NavigationController::create(page);
-        navigation->setNavigationBarHidden(true, false);
-        window->setRootViewController(navigation);
-        RunLoop::main().advance(0.01);
-        RunLoop::main().drainPosted();
-        return page;
-    }
-
-    std::shared_ptr<Window> window;
-    std::shared_ptr<ScriptedTransport> transport;
-    FrameSurface surface { kDevice };
 };
 
 template<typename Page>
 void buildLayOutAndDraw(benchmark::State& state)
 {
     Stage stage;
-    for (auto _ : state) {
-        auto page = stage.show<Page>();
-        stage.surface.draw();
-        benchmark::DoNotOptimize(stage.surface.pixels.data());
-        state.PauseTiming();
-        stage.window->setRootViewController(nullptr);
-        stage.transport->clearRequests();
-        state.ResumeTiming();
-    }
+    bench_support::buildLayOutAndDraw<Page>(state, stage);
 }
 
 }
@@ -135,7 +97,8 @@ BENCHMARK(BM_BankCardBuildLayoutDraw)->Unit(benchmark::kMillisecond);
 static void BM_DailyOrdersReplyHandling(benchmark::State& state)
 {
     Stage stage;
-    auto page = stage.show<SalesManagementViewController>();
+    auto page = std::make_shared<SalesManagementViewController>();
+    stage.show(page);
     auto text = dailyOrders(90);
     stage.transport->setReply("OrderServer/Order/DailyOrders", ScriptedReply::stall());
     page->sendGetDailyOrdersRequest();

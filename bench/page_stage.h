@@ -62,6 +62,8 @@ struct PageStage {
         auto navigation = platform::NavigationController::create(page);
         navigation->setNavigationBarHidden(true, false);
         window->setRootViewController(navigation);
+        if (settleSeconds > 0)
+            platform::RunLoop::main().advance(settleSeconds);
         platform::RunLoop::main().drainPosted();
     }
 
@@ -71,6 +73,8 @@ struct PageStage {
     std::shared_ptr<platform::Window> window;
     std::shared_ptr<platform::ScriptedTransport> transport;
     FrameSurface surface { kDevice };
+    // Clock time let pass after showing a page, for pages that build their contents on a short delay.
+    double settleSeconds { 0 };
 };
 
 // The loop of a page benchmark: a fresh page (given to setUp first) is shown and the screen drawn at 2x;
