@@ -66,6 +66,7 @@ public:
     }
     ~ReplyServer()
     {
+        platform::SystemLog::shared().flush();
         std::fflush(stderr);
         dup2(m_savedStderr, STDERR_FILENO);   // closes the pipe's last writing end: the reader ends
         close(m_savedStderr);

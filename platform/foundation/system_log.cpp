@@ -2,9 +2,14 @@
 
 #include <algorithm>
 #include <array>
+#include <bitset>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
+#include <new>
+#include <pthread.h>
 #include <sys/stat.h>
+#include <thread>
 
 #if defined(__SSE2__)
 #    include <emmintrin.h>
@@ -141,20 +146,45 @@ bool isEscapedQuote(std::string_view text, std::size_t quote, std::size_t floor)
 
 }
 
+// The secret fields and the tables that let the masker pass most names over at a glance. Built once by
+// setSecretFields and never changed, so lines queued for the writer are masked with the fields of their
+// time without holding the log's lock.
+class SystemLog::Masker {
+public:
+    Masker(const std::set<std::string>& names, const std::set<std::string>& exactCaseNames);
+
+    bool empty() const { return m_secretFields.empty(); }
+    // Appends the masked text to `out`; false (out untouched) when there is nothing to mask.
+    bool maskInto(std::string_view text, std::string& out) const;
+
+private:
+    bool endMayBeSecret(std::string_view text, std::size_t end, std::size_t floor) const;
+    bool mayBeSecret(std::string_view raw) const;
+    bool isSecret(std::string_view decoded) const;
+    std::size_t formSecretBefore(std::string_view text, std::size_t end, std::size_t floor) const;
+    bool jsonSecretBefore(std::string_view text, std::size_t colon, std::size_t floor) const;
+
+    struct SecretField {
+        std::string name;   // in lower case when it matches in any case
+        bool anyCase;
+    };
+    std::vector<SecretField> m_secretFields;
+    // By name length - 1: the first and last letters of the names of that length (see letterBit).
+    std::array<std::uint32_t, kLongestSecretName> m_firstLetters {};
+    std::array<std::uint32_t, kLongestSecretName> m_lastLetters {};
+    // By the letters (or not-a-letter, 26) of a name's last two characters: whether a name may end so.
+    std::bitset<27 * 27> m_nameEnds;
+    std::size_t m_longestName { 0 };
+};
+
 SystemLog& SystemLog::shared()
 {
     static SystemLog* log = new SystemLog;
     return *log;
 }
 
-void SystemLog::setSecretFields(std::set<std::string> names, std::set<std::string> exactCaseNames)
+SystemLog::Masker::Masker(const std::set<std::string>& names, const std::set<std::string>& exactCaseNames)
 {
-    std::lock_guard lock(m_lock);
-    m_secretFields.clear();
-    m_longestName = 0;
-    m_firstLetters.fill(0);
-    m_lastLetters.fill(0);
-    m_nameEnds.reset();
     for (unsigned i = 0; i <= kNotALetter; ++i) {
         m_nameEnds.set(kNotALetter * (kNotALetter + 1) + i);
         m_nameEnds.set(i * (kNotALetter + 1) + kNotALetter);
@@ -181,18 +211,9 @@ void SystemLog::setSecretFields(std::set<std::string> names, std::set<std::strin
         add(name, false);
 }
 
-std::string SystemLog::mask(std::string_view text) const
-{
-    std::string masked;
-    std::lock_guard lock(m_lock);
-    if (!maskLocked(text, masked))
-        return std::string(text);
-    return masked;
-}
-
 // The quickest look, at the last two characters of a name ending before `end`: false when no secret
 // name ends so. Any character but a letter may be part of an escape, so it lets the name pass.
-bool SystemLog::endMayBeSecret(std::string_view text, std::size_t end, std::size_t floor) const
+bool SystemLog::Masker::endMayBeSecret(std::string_view text, std::size_t end, std::size_t floor) const
 {
     if (end == floor)
         return false;   // an empty name
@@ -203,7 +224,7 @@ bool SystemLog::endMayBeSecret(std::string_view text, std::size_t end, std::size
 
 // A quick look at a name as written: false when it cannot name a secret field whatever its escapes
 // (by its length and its first and last letters).
-bool SystemLog::mayBeSecret(std::string_view raw) const
+bool SystemLog::Masker::mayBeSecret(std::string_view raw) const
 {
     if (raw.empty())
         return false;
@@ -216,7 +237,7 @@ bool SystemLog::mayBeSecret(std::string_view raw) const
         && (m_lastLetters[length - 1] & letterBit(raw.back()));
 }
 
-bool SystemLog::isSecretLocked(std::string_view decoded) const
+bool SystemLog::Masker::isSecret(std::string_view decoded) const
 {
     char folded[kLongestSecretName];
     for (std::size_t i = 0; i < decoded.size(); ++i)
@@ -231,7 +252,7 @@ bool SystemLog::isSecretLocked(std::string_view decoded) const
 // The name ending just before `end` in a form text or address (letters, digits, "_-." and percent
 // escapes), when it is a whole name: at `floor` or after a character that is not part of a name.
 // Returns its start, or npos when it is no secret field.
-std::size_t SystemLog::formSecretBefore(std::string_view text, std::size_t end, std::size_t floor) const
+std::size_t SystemLog::Masker::formSecretBefore(std::string_view text, std::size_t end, std::size_t floor) const
 {
     const std::size_t limit = 3 * m_longestName;   // every character percent-escaped
     if (!endMayBeSecret(text, end, floor))
@@ -257,12 +278,12 @@ std::size_t SystemLog::formSecretBefore(std::string_view text, std::size_t end, 
             return std::string_view::npos;
         decoded[length++] = c;
     }
-    return isSecretLocked(std::string_view(decoded, length)) ? start : std::string_view::npos;
+    return isSecret(std::string_view(decoded, length)) ? start : std::string_view::npos;
 }
 
 // For a colon at `colon`: whether a JSON key that names a secret field ends before it ("key" and
 // whitespace), the key read with its escapes.
-bool SystemLog::jsonSecretBefore(std::string_view text, std::size_t colon, std::size_t floor) const
+bool SystemLog::Masker::jsonSecretBefore(std::string_view text, std::size_t colon, std::size_t floor) const
 {
     std::size_t close = colon;
     while (close > floor && isJsonSpace(text[close - 1]))
@@ -300,10 +321,10 @@ bool SystemLog::jsonSecretBefore(std::string_view text, std::size_t colon, std::
             return false;
         decoded[length++] = c;
     }
-    return isSecretLocked(std::string_view(decoded, length));
+    return isSecret(std::string_view(decoded, length));
 }
 
-bool SystemLog::maskLocked(std::string_view text, std::string& out) const
+bool SystemLog::Masker::maskInto(std::string_view text, std::string& out) const
 {
     const std::size_t size = text.size();
     if (m_secretFields.empty())
@@ -442,6 +463,32 @@ bool standardErrorLeadsNowhere()
 // Lines from this long on (whole replies) are only masked when someone will read them.
 constexpr std::size_t kLongLine = 4096;
 
+// Bytes of lines waiting for the writer thread beyond which write() waits for it: a flood of log lines
+// slows its writers down instead of growing without bound.
+constexpr std::size_t kMaxQueuedBytes = std::size_t(16) << 20;
+
+}
+
+void SystemLog::setSecretFields(std::set<std::string> names, std::set<std::string> exactCaseNames)
+{
+    auto masker = std::make_shared<const Masker>(names, exactCaseNames);
+    std::lock_guard lock(m_lock);
+    m_masker = masker->empty() ? nullptr : std::move(masker);
+}
+
+std::shared_ptr<const SystemLog::Masker> SystemLog::currentMasker() const
+{
+    std::lock_guard lock(m_lock);
+    return m_masker;
+}
+
+std::string SystemLog::mask(std::string_view text) const
+{
+    std::string masked;
+    auto masker = currentMasker();
+    if (!masker || !masker->maskInto(text, masked))
+        return std::string(text);
+    return masked;
 }
 
 void SystemLog::write(std::string_view line)
@@ -449,23 +496,106 @@ void SystemLog::write(std::string_view line)
     // A long line that would go nowhere is not masked at all (standard error may be redirected at any
     // time, so this is looked at for every long line).
     bool unread = line.size() >= kLongLine && standardErrorLeadsNowhere();
-    // A line with nothing to mask (nearly all of them, large replies too) is written as it is, uncopied.
-    std::string masked;
-    {
-        std::lock_guard lock(m_lock);
-        if (unread && !m_capturing)
-            return;
-        if (maskLocked(line, masked))
-            line = masked;
-        if (line.ends_with('\n'))
-            line.remove_suffix(1);
-        if (m_capturing)
-            m_captured.emplace_back(line);
+    if (line.ends_with('\n'))
+        line.remove_suffix(1);
+
+    std::unique_lock lock(m_lock);
+    if (unread && !m_capturing)
+        return;
+    Entry entry;
+    if (m_capturing) {
+        // Captured lines are masked at once: a test reads them as soon as write() returns.
+        if (!m_masker || !m_masker->maskInto(line, entry.line))
+            entry.line = line;
+        m_captured.push_back(entry.line);
+    } else {
+        entry.line = line;
+        entry.masker = m_masker;
     }
-    flockfile(stderr);
-    fwrite_unlocked(line.data(), 1, line.size(), stderr);
-    fputc_unlocked('\n', stderr);
-    funlockfile(stderr);
+    m_written.wait(lock, [this] { return m_queuedBytes < kMaxQueuedBytes; });
+    m_queuedBytes += entry.line.size() + 1;
+    m_queue.push_back(std::move(entry));
+    if (!m_writerStarted)
+        startWriterLocked();
+    else if (m_queue.size() == 1)
+        m_wake.notify_one();
+}
+
+void SystemLog::flush()
+{
+    std::unique_lock lock(m_lock);
+    m_written.wait(lock, [this] { return m_queue.empty() && !m_writerBusy; });
+}
+
+void SystemLog::startWriterLocked()
+{
+    m_writerStarted = true;
+    std::thread([this] { runWriter(); }).detach();
+    static bool hooked = false;   // a forked child inherits the hooks with the flag
+    if (hooked)
+        return;
+    hooked = true;
+    // What is still queued when the program ends normally is written before it goes.
+    std::atexit([] { SystemLog::shared().flush(); });
+    // A forked child (a test's exit check) has no writer thread: the parent's queue is written before
+    // the fork, and the child starts a writer of its own when it writes.
+    pthread_atfork([] { SystemLog::shared().prepareFork(); }, [] { SystemLog::shared().m_lock.unlock(); },
+        [] { SystemLog::shared().resetAfterFork(); });
+}
+
+void SystemLog::prepareFork()
+{
+    std::unique_lock lock(m_lock);
+    m_written.wait(lock, [this] { return m_queue.empty() && !m_writerBusy; });
+    lock.release();   // held across the fork; both sides unlock it
+}
+
+void SystemLog::resetAfterFork()
+{
+    // The parent's writer thread is not in this process; its wait is forgotten with the old conditions.
+    m_writerStarted = false;
+    m_writerBusy = false;
+    new (&m_wake) std::condition_variable;
+    new (&m_written) std::condition_variable;
+    m_lock.unlock();
+}
+
+void SystemLog::runWriter()
+{
+    // The batch and its buffers are the log's, not this thread's: a forked child, which has no copy of
+    // this thread, still reaches them.
+    std::unique_lock lock(m_lock);
+    for (;;) {
+        m_wake.wait(lock, [this] { return !m_queue.empty(); });
+        m_batch.swap(m_queue);
+        std::size_t bytes = m_queuedBytes;
+        m_writerBusy = true;
+        lock.unlock();
+
+        // One write for the whole batch; a line with nothing to mask (nearly all of them, large replies
+        // too) is copied as it is.
+        m_out.clear();
+        for (const Entry& entry : m_batch) {
+            m_masked.clear();
+            if (entry.masker && entry.masker->maskInto(entry.line, m_masked))
+                m_out += m_masked;
+            else
+                m_out += entry.line;
+            m_out += '\n';
+        }
+        std::fwrite(m_out.data(), 1, m_out.size(), stderr);
+        m_batch.clear();
+        constexpr std::size_t kKeptBuffer = std::size_t(1) << 20;
+        if (m_out.capacity() > kKeptBuffer)
+            std::string().swap(m_out);
+        if (m_masked.capacity() > kKeptBuffer)
+            std::string().swap(m_masked);
+
+        lock.lock();
+        m_queuedBytes -= bytes;
+        m_writerBusy = false;
+        m_written.notify_all();
+    }
 }
 
 void SystemLog::startCapture()

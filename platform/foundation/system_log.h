@@ -16,12 +16,16 @@
 // The masker makes one pass over the line, stopping only at '=' and ':' and looking back no further
 // than the longest secret name could be written, so long lines cost linear time.
 //
-// Thread-safe: lines may be written from any thread.
+// Thread-safe: lines may be written from any thread. Masking and writing happen on a writer thread of
+// the log, in the order the lines were written, so a large reply costs its writer only a copy; each line
+// is masked with the secret fields set when it was written. flush() waits for every line written before
+// it, and lines still waiting are written when the program exits normally. While a test captures, lines
+// are masked at once so that captured() holds them as soon as write() returns.
 
-#include <array>
-#include <bitset>
+#include <condition_variable>
 #include <cstddef>
-#include <cstdint>
+#include <deque>
+#include <memory>
 #include <mutex>
 #include <set>
 #include <string>
@@ -36,6 +40,8 @@ public:
 
     // Masks and writes one line (a trailing line break is added when missing). Embedded line breaks are kept.
     void write(std::string_view line);
+    // Returns once every line written before the call is out.
+    void flush();
 
     // The names whose values are masked; empty by default. `names` match in any letter case,
     // `exactCaseNames` only as written (a name that differs from a harmless field only by case).
@@ -50,29 +56,35 @@ public:
     void stopCapture();   // stops and forgets the captured lines
 
 private:
+    class Masker;
+    struct Entry {
+        std::string line;                         // without its trailing line break
+        std::shared_ptr<const Masker> masker;     // null: nothing to mask (or masked already)
+    };
+
     SystemLog() = default;
-    // Appends the masked text to `out`; false (out untouched) when there is nothing to mask.
-    bool maskLocked(std::string_view text, std::string& out) const;
-    bool endMayBeSecret(std::string_view text, std::size_t end, std::size_t floor) const;
-    bool mayBeSecret(std::string_view raw) const;
-    bool isSecretLocked(std::string_view decoded) const;
-    std::size_t formSecretBefore(std::string_view text, std::size_t end, std::size_t floor) const;
-    bool jsonSecretBefore(std::string_view text, std::size_t colon, std::size_t floor) const;
+    std::shared_ptr<const Masker> currentMasker() const;
+    void startWriterLocked();
+    void runWriter();
+    void prepareFork();
+    void resetAfterFork();
 
     mutable std::mutex m_lock;
-    struct SecretField {
-        std::string name;   // in lower case when it matches in any case
-        bool anyCase;
-    };
-    std::vector<SecretField> m_secretFields;
-    // By name length - 1: the first and last letters of the names of that length (see letterBit).
-    std::array<std::uint32_t, kLongestSecretName> m_firstLetters {};
-    std::array<std::uint32_t, kLongestSecretName> m_lastLetters {};
-    // By the letters (or not-a-letter, 26) of a name's last two characters: whether a name may end so.
-    std::bitset<27 * 27> m_nameEnds;
-    std::size_t m_longestName { 0 };
+    std::shared_ptr<const Masker> m_masker;
     bool m_capturing { false };
     std::vector<std::string> m_captured;
+
+    // Lines waiting for the writer thread, and the bytes of those and of the batch it is writing.
+    std::deque<Entry> m_queue;
+    std::size_t m_queuedBytes { 0 };
+    bool m_writerStarted { false };
+    bool m_writerBusy { false };
+    std::condition_variable m_wake;      // the writer: lines arrived
+    std::condition_variable m_written;   // writers and flush(): a batch is out
+    // The writer thread's own: the batch it writes and its buffers.
+    std::deque<Entry> m_batch;
+    std::string m_out;
+    std::string m_masked;
 };
 
 }

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <thread>
+#include <vector>
 #include <fcntl.h>
 #include <string>
 #include <unistd.h>
@@ -118,6 +120,7 @@ TEST_F(SystemLogTest, LongLinesAreWrittenMaskedWhereverStderrLeadsAndCapturedEve
 
     ::testing::internal::CaptureStderr();
     log().write(line);
+    log().flush();
     EXPECT_EQ(::testing::internal::GetCapturedStderr(), masked + "\n");
 
     std::fflush(stderr);
@@ -132,6 +135,56 @@ TEST_F(SystemLogTest, LongLinesAreWrittenMaskedWhereverStderrLeadsAndCapturedEve
     dup2(saved, STDERR_FILENO);
     close(saved);
     EXPECT_EQ(captured, std::vector<std::string> { masked });
+}
+
+TEST_F(SystemLogTest, WriterThreadKeepsEveryLineInOrderAndMasksWithTheFieldsOfItsTime)
+{
+    ::testing::internal::CaptureStderr();
+    log().write("first token=t-1");
+    // Fields changed right after a write must not unmask the line still waiting for the writer.
+    log().setSecretFields({});
+    log().write("second token=t-2");
+    log().setSecretFields({ "token" });
+    std::vector<std::thread> writers;
+    for (int thread = 0; thread < 4; ++thread) {
+        writers.emplace_back([thread] {
+            for (int i = 0; i < 500; ++i)
+                SystemLog::shared().write("w" + std::to_string(thread) + " " + std::to_string(i));
+        });
+    }
+    for (auto& writer : writers)
+        writer.join();
+    log().write(R"({"token":"t-3"})");
+    log().flush();
+    std::string out = ::testing::internal::GetCapturedStderr();
+
+    EXPECT_EQ(out.find("first token=***\nsecond token=t-2\n"), 0u) << out.substr(0, 80);
+    EXPECT_TRUE(out.ends_with("{\"token\":\"***\"}\n"));
+    // Each thread's lines arrive whole, once and in the order written.
+    for (int thread = 0; thread < 4; ++thread) {
+        std::string prefix = "\nw" + std::to_string(thread) + " ";
+        int expected = 0;
+        for (std::size_t at = out.find(prefix); at != std::string::npos; at = out.find(prefix, at + 1)) {
+            std::size_t end = out.find('\n', at + 1);
+            ASSERT_EQ(out.substr(at + prefix.size(), end - at - prefix.size()), std::to_string(expected));
+            ++expected;
+        }
+        EXPECT_EQ(expected, 500) << "thread " << thread;
+    }
+}
+
+TEST_F(SystemLogTest, ForkedChildWritesItsOwnLinesBeforeItExits)
+{
+    log().write("parent line before the fork");
+    // The child has no writer thread of the parent; its lines still come out when it exits.
+    EXPECT_EXIT(
+        {
+            SystemLog::shared().write("child line password=p-1");
+            std::exit(0);
+        },
+        ::testing::ExitedWithCode(0), "child line password=\\*\\*\\*");
+    log().write("parent line after the fork");
+    log().flush();
 }
 
 }
