@@ -1,6 +1,7 @@
 // Reading and writing of server replies with platform::Value.
 
 #include "bench/reply_fixture.h"
+#include "platform/foundation/readings.h"
 #include "platform/foundation/value.h"
 
 #include <benchmark/benchmark.h>
@@ -126,5 +127,15 @@ void BM_DumpPrettyProductReply(benchmark::State& state)
     state.SetBytesProcessed(static_cast<std::int64_t>(bytes));
 }
 BENCHMARK(BM_DumpPrettyProductReply);
+
+// The UTF-8 check every text reply passes before it reaches its page.
+void BM_CheckReplyUtf8(benchmark::State& state)
+{
+    const std::string& reply = productReply();
+    for (auto _ : state)
+        benchmark::DoNotOptimize(platform::isValidUtf8(reply));
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * static_cast<std::int64_t>(reply.size()));
+}
+BENCHMARK(BM_CheckReplyUtf8);
 
 }

@@ -10,10 +10,6 @@
 #include <cstring>
 #include <limits>
 
-#if defined(__SSE2__)
-#    include <emmintrin.h>
-#endif
-
 namespace platform {
 
 namespace {
@@ -685,94 +681,6 @@ std::size_t utf16Length(std::string_view utf8)
         p += bytes;
     }
     return units;
-}
-
-namespace {
-
-bool isContinuation(unsigned char c)
-{
-    return (c & 0xC0) == 0x80;
-}
-
-// Checks the sequences starting in [p, end) of the whole text ending at `textEnd`; the sequence starting
-// at the last byte before `end` may run on past it. The next sequence's start, or null when malformed.
-const unsigned char* checkUtf8(const unsigned char* p, const unsigned char* end, const unsigned char* textEnd)
-{
-    while (p < end) {
-        unsigned char c = *p;
-        if (c < 0x80) {
-            ++p;
-        } else if (c < 0xC2) {
-            return nullptr;
-        } else if (c < 0xE0) {
-            if (textEnd - p < 2 || !isContinuation(p[1]))
-                return nullptr;
-            p += 2;
-        } else if (c < 0xF0) {
-            if (textEnd - p < 3 || !isContinuation(p[1]) || !isContinuation(p[2]))
-                return nullptr;
-            if ((c == 0xE0 && p[1] < 0xA0) || (c == 0xED && p[1] > 0x9F))
-                return nullptr;   // overlong, or a surrogate
-            p += 3;
-        } else if (c < 0xF5) {
-            if (textEnd - p < 4 || !isContinuation(p[1]) || !isContinuation(p[2]) || !isContinuation(p[3]))
-                return nullptr;
-            if ((c == 0xF0 && p[1] < 0x90) || (c == 0xF4 && p[1] > 0x8F))
-                return nullptr;   // overlong, or above U+10FFFF
-            p += 4;
-        } else {
-            return nullptr;
-        }
-    }
-    return p;
-}
-
-}
-
-bool isValidUtf8(std::string_view bytes)
-{
-    const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
-    const auto* end = p + bytes.size();
-#if defined(__SSE2__)
-    // Sixteen bytes at a time: every lead byte must be followed by exactly the continuation bytes its
-    // length asks for (tracked as bit masks, carried into the next block). Blocks with the lead bytes
-    // whose second byte is restricted (E0, ED, F0, F4) or with bytes that never occur are checked byte
-    // by byte.
-    std::uint32_t expected = 0;   // continuation bytes owed to the block, from leads of the one before
-    while (end - p >= 16) {
-        __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-        auto mask = [&](__m128i lanes) { return static_cast<std::uint32_t>(_mm_movemask_epi8(lanes)); };
-        std::uint32_t high = mask(block);
-        if (high == 0 && expected == 0) {
-            p += 16;
-            continue;
-        }
-        // Signed compares: 0x80..0xBF are -128..-65, 0xC0.. are -64.. .
-        auto below = [&](int limit) { return mask(_mm_cmplt_epi8(block, _mm_set1_epi8(static_cast<char>(limit)))); };
-        std::uint32_t continuation = below(0xC0 - 256);                   // 80..BF
-        std::uint32_t lead2Up = high & ~continuation;                       // C0..FF
-        std::uint32_t lead3Up = high & ~below(0xE0 - 256);                  // E0..FF
-        std::uint32_t lead4Up = high & ~below(0xF0 - 256);                  // F0..FF
-        auto equal = [&](int value) { return mask(_mm_cmpeq_epi8(block, _mm_set1_epi8(static_cast<char>(value)))); };
-        std::uint32_t special = equal(0xC0 - 256) | equal(0xC1 - 256) | equal(0xE0 - 256) | equal(0xED - 256)
-            | equal(0xF0 - 256) | equal(0xF4 - 256) | (high & ~below(0xF5 - 256));
-        if (special != 0)
-            break;
-        std::uint32_t owed = expected | (lead2Up << 1) | (lead3Up << 2) | (lead4Up << 3);
-        if ((owed & 0xFFFF) != continuation)
-            return false;
-        expected = owed >> 16;
-        p += 16;
-    }
-    // Finish a sequence begun in the last block, then go on byte by byte.
-    if (expected != 0) {
-        const unsigned char* resume = p;
-        while (resume > reinterpret_cast<const unsigned char*>(bytes.data()) && isContinuation(*(resume - 1)))
-            --resume;
-        p = resume - 1;   // the lead byte
-    }
-#endif
-    return checkUtf8(p, end, end) != nullptr;
 }
 
 std::string utf16Substring(std::string_view utf8, std::size_t location, std::size_t length)
