@@ -15,7 +15,11 @@ namespace {
 
 class SystemLogTest : public ::testing::Test {
 protected:
-    void SetUp() override { log().setSecretFields({ "password", "token", "key", "vcode" }, { "data" }); }
+    void SetUp() override
+    {
+        log().flush();   // lines of earlier tests are out before a test looks at stderr
+        log().setSecretFields({ "password", "token", "key", "vcode" }, { "data" });
+    }
     void TearDown() override
     {
         log().setSecretFields({});
