@@ -12,6 +12,7 @@
 #include "platform/foundation/notification_center.h"
 #include "platform/foundation/readings.h"
 #include "platform/ui/image.h"
+#include "platform/ui/image_drawing.h"
 #include "platform/ui/navigation_controller.h"
 #include "platform/ui/screen.h"
 #include "platform/ui/window.h"
@@ -47,14 +48,16 @@ std::shared_ptr<Button> makeRoundButton(const Rect& frame, const std::string& ti
     return button;
 }
 
-// "明细" with the arrow right of the word; it only shows: the block's covering button takes the tap.
+// "明细" with the arrow right of the word, both in `color`; it only shows: the block's covering button takes
+// the tap. The arrow picture is white, so it is drawn in the word's colour to read on the white block too.
 std::shared_ptr<Button> makeDetailMark(const Color& color)
 {
     auto mark = std::make_shared<Button>(Rect { 250, 30, 60, 13 });
     mark->setTitle("明细");
     mark->setTitleColor(color);
     mark->setFont(Font::systemFont(12));
-    mark->setImage(Image::named("profit_arrow.png"));
+    if (auto arrow = Image::named("profit_arrow.png"))
+        mark->setImage(imageTinted(*arrow, color));
     mark->setImageEdgeInsets({ 0, 48, 0, 0 });
     // The word moves left by the arrow's width, so the arrow ends up beside it instead of over its last character.
     mark->setTitleEdgeInsets({ 0, -16, 0, 0 });

@@ -92,7 +92,9 @@ std::shared_ptr<Image> Image::fromSurface(_cairo_surface* surface, double scale,
     return std::shared_ptr<Image>(new Image(surface, scale > 0 ? scale : 1, std::move(name), {}));
 }
 
-std::shared_ptr<Image> imageByDrawing(Size size, double scale, const std::function<void(_cairo*)>& draw)
+namespace {
+
+std::shared_ptr<Image> namedImageByDrawing(Size size, double scale, const std::function<void(_cairo*)>& draw, std::string name)
 {
     if (!(scale > 0))
         scale = std::max(1.0, Screen::main().scale());
@@ -110,7 +112,14 @@ std::shared_ptr<Image> imageByDrawing(Size size, double scale, const std::functi
     if (draw)
         draw(cr);
     cairo_destroy(cr);
-    return Image::fromSurface(surface, scale);
+    return Image::fromSurface(surface, scale, std::move(name));
+}
+
+}
+
+std::shared_ptr<Image> imageByDrawing(Size size, double scale, const std::function<void(_cairo*)>& draw)
+{
+    return namedImageByDrawing(size, scale, draw, {});
 }
 
 std::shared_ptr<Image> imageScaledToSize(const Image& image, Size size, double scale)
@@ -149,6 +158,16 @@ std::shared_ptr<Image> imageCroppedToSquare(const Image& image)
         cairo_set_source_surface(cr, image.surface(), -left, -top);
         cairo_paint(cr);
     });
+}
+
+std::shared_ptr<Image> imageTinted(const Image& image, const Color& color)
+{
+    double scale = image.scale();
+    return namedImageByDrawing(image.size(), scale, [&](cairo_t* cr) {
+        cairo_scale(cr, 1 / scale, 1 / scale);
+        cairo_set_source_rgba(cr, color.r, color.g, color.b, color.a);
+        cairo_mask_surface(cr, image.surface(), 0, 0);
+    }, image.name());
 }
 
 std::vector<uint8_t> jpegData(const Image& image, double quality)

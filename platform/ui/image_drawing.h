@@ -36,6 +36,10 @@ Rect centredSquare(Size size);
 // cropping gives when the user leaves the crop box where it starts.
 std::shared_ptr<Image> imageCroppedToSquare(const Image& image);
 
+// The picture's shape in one colour: every pixel takes `color`, keeping the picture's own opacity (times the
+// colour's), at the picture's size and scale; a symbol drawn in one colour shown in another. Keeps the name.
+std::shared_ptr<Image> imageTinted(const Image& image, const Color& color);
+
 // The picture as JPEG (baseline, 4:2:0 below quality 0.9, else full-resolution colour) at `quality` from
 // 0 (smallest) to 1 (best), clamped into that range. Transparent parts come out black, as on the phone.
 // Empty when the picture has no pixels.

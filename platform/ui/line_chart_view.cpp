@@ -2,6 +2,7 @@
 
 #include "platform/foundation/decimal_format.h"
 #include "platform/foundation/readings.h"
+#include "platform/ui/text_measure.h"
 
 #include <algorithm>
 #include <cmath>
@@ -21,6 +22,42 @@ double heightReading(const Value& value)
 {
     double reading = doubleValue(value);
     return std::isfinite(reading) ? reading : 0;
+}
+
+// Where the value label of point i goes, `label` being its size, inside `room` (the view above the axis).
+// Centred above the dot unless a segment to a higher neighbour rises into that place. Then, with one
+// neighbour higher, the label moves over the other side, its edge clear of the dot; with both higher (a
+// valley), or without room at the side, it goes under the dot where the plot has room; else it stays
+// centred above, lifted over the rising segments where they pass its edges.
+Rect valueLabelRect(const std::vector<Point>& points, size_t i, Size label, const Rect& room)
+{
+    const Point p = points[i];
+    const double r = LineChartView::dotDiameter / 2;
+    const double stroke = LineChartView::lineWidth;
+    const Point* left = i > 0 ? &points[i - 1] : nullptr;
+    const Point* right = i + 1 < points.size() ? &points[i + 1] : nullptr;
+    const bool leftHigher = left && left->y < p.y;
+    const bool rightHigher = right && right->y < p.y;
+
+    double bottom = p.y - r;
+    for (const Point* q : { left, right }) {
+        if (!q || q->y >= p.y)
+            continue;
+        // The segment's height a stroke's width beyond the label's edge, less a stroke's width.
+        double apart = std::fabs(q->x - p.x);
+        double share = apart > 0 ? std::min(1.0, (label.width / 2 + stroke) / apart) : 1;
+        bottom = std::min(bottom, p.y + (q->y - p.y) * share - stroke);
+    }
+    Rect above { p.x - label.width / 2, std::max(room.y, bottom - label.height), label.width, label.height };
+    if (bottom >= p.y - r)
+        return above;
+    if (leftHigher != rightHigher) {
+        Rect side { rightHigher ? p.x - r - label.width : p.x + r, p.y - r - label.height, label.width, label.height };
+        if (room.contains(side))
+            return side;
+    }
+    Rect below { p.x - label.width / 2, p.y + r, label.width, label.height };
+    return room.contains(below) ? below : above;
 }
 
 }
@@ -128,13 +165,17 @@ void LineChartView::drawRect(Graphics& graphics, const Rect&)
         points.push_back(pointForValueAt(i, range));
     for (size_t i = 1; i < points.size(); ++i)
         graphics.strokeLine(points[i - 1], points[i], m_color, lineWidth);
+    const Rect labelRoom { 0, 0, b.width, axisY };
     for (size_t i = 0; i < m_values.size(); ++i) {
         Point p = points[i];
         double r = dotDiameter / 2;
         graphics.fillEllipse({ p.x - r, p.y - r, dotDiameter, dotDiameter }, m_color);
-        options.width = column;
+        std::string text = valueText(m_values[i]);
+        // A label as wide as its text (at most its column), so that it can keep clear of the line.
+        double width = std::min(column, std::ceil(TextMeasure::lineSize(text, options.defaultFont).width));
+        options.width = width;
         options.defaultColor = m_color;
-        graphics.drawText(AttributedString(valueText(m_values[i])), { p.x - column / 2, p.y - r - valueLabelHeight, column, valueLabelHeight }, options);
+        graphics.drawText(AttributedString(text), valueLabelRect(points, i, { width, valueLabelHeight }, labelRoom), options);
     }
     for (size_t i = 0; i < m_xLabels.size(); ++i) {
         options.width = column;

@@ -2,9 +2,10 @@
 
 // A line graph of one series. The points stand evenly over the width, each in the middle of its own
 // column (width / number of points), at heights scaled between the series' smallest and largest value;
-// they are joined by a line in the series colour and marked with dots of the same colour. Above each dot
-// its value is written (a text as it is, a number in the decimal style of decimal_format.h); below the
-// plot each x label is written under its dot with every "-" shown as "/". Drawn by drawRect, so tests read
+// they are joined by a line in the series colour and marked with dots of the same colour. Beside each dot
+// its value is written (a text as it is, a number in the decimal style of decimal_format.h): above it,
+// moved aside or under it where the line rises next to it, so that the label keeps clear of the line;
+// below the plot each x label is written under its dot with every "-" shown as "/". Drawn by drawRect, so tests read
 // the primitives and the renderer paints them.
 
 #include "platform/foundation/value.h"

@@ -2,6 +2,9 @@
 
 #include <gmock/gmock.h>
 
+#include <algorithm>
+#include <cmath>
+
 using namespace platform;
 
 namespace {
@@ -24,6 +27,38 @@ std::shared_ptr<LineChartView> chart(std::vector<Value> values, std::vector<std:
     view->setColor(Color::rgb255(222, 87, 101));
     view->displayIfNeeded();
     return view;
+}
+
+// The rectangles the value labels were drawn in: the first texts drawn, one per value.
+std::vector<Rect> valueLabelRects(const LineChartView& view)
+{
+    std::vector<Rect> found;
+    for (auto& op : view.drawing().ops()) {
+        if (op.kind == DrawOp::Kind::Text && found.size() < view.values().size())
+            found.push_back(op.rect);
+    }
+    return found;
+}
+
+// The stroke of the segment a-b reaches into the rectangle: points along the line, the rectangle widened by
+// half the stroke.
+bool strokeTouches(Point a, Point b, const Rect& r)
+{
+    const double half = LineChartView::lineWidth / 2;
+    for (int k = 0; k <= 400; ++k) {
+        double t = k / 400.0;
+        Point q { a.x + (b.x - a.x) * t, a.y + (b.y - a.y) * t };
+        if (q.x > r.minX() - half && q.x < r.maxX() + half && q.y > r.minY() - half && q.y < r.maxY() + half)
+            return true;
+    }
+    return false;
+}
+
+bool dotTouches(Point centre, const Rect& r)
+{
+    double dx = centre.x - std::clamp(centre.x, r.minX(), r.maxX());
+    double dy = centre.y - std::clamp(centre.y, r.minY(), r.maxY());
+    return std::hypot(dx, dy) < LineChartView::dotDiameter / 2;
 }
 
 }
@@ -91,4 +126,82 @@ TEST(LineChart, ChangingTheSeriesRedraws)
     EXPECT_TRUE(view->needsDisplay());
     view->displayIfNeeded();
     EXPECT_EQ(view->drawing().count(DrawOp::Kind::FillEllipse), 3u);
+}
+
+TEST(LineChart, ValueLabelsKeepClearOfTheLineTheDotsTheDatesAndEachOther)
+{
+    enum class Place { Above, AboveLeft, AboveRight, Below };
+    struct Case {
+        const char* shape;
+        std::vector<double> values;
+        size_t index; // the point whose label's place is checked
+        Place place;
+    };
+    // Steep shapes in narrow columns: a label centred above a dot would meet a rising segment.
+    const Case cases[] = {
+        { "peak", { 0, 1000.5, 0 }, 1, Place::Above },
+        { "valley with room under it", { 0, 1000.5, 400.5, 1000.5 }, 2, Place::Below },
+        { "valley at the bottom, lifted over the line", { 1000.5, 0.5, 1000.5 }, 1, Place::Above },
+        { "rising", { 0.5, 500.5, 1000.5 }, 1, Place::AboveLeft },
+        { "gently rising, nothing in the way", { 0, 1, 2, 100 }, 1, Place::Above },
+        { "falling", { 1000.5, 500.5, 0.5 }, 1, Place::AboveRight },
+        { "rising from the first column, too wide for its left", { 1000000.5, 3000000.5, 2000000.5 }, 0, Place::Above },
+        { "flat", { 500.5, 500.5, 500.5 }, 1, Place::Above },
+        { "single point", { 500.5 }, 0, Place::Above },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.shape);
+        std::vector<Value> values;
+        std::vector<std::string> dates;
+        for (double v : c.values) {
+            values.emplace_back(v);
+            dates.push_back("06-0" + std::to_string(dates.size() + 1));
+        }
+        auto view = std::make_shared<LineChartView>(Rect { 0, 0, 60.0 * values.size(), 160 });
+        view->setValues(values);
+        view->setXLabels(dates);
+        view->displayIfNeeded();
+        auto labels = valueLabelRects(*view);
+        ASSERT_EQ(labels.size(), values.size());
+        double datesTop = view->bounds().height;
+        for (auto& op : view->drawing().ops()) {
+            if (op.kind == DrawOp::Kind::Text && op.text.string().find('/') != std::string::npos)
+                datesTop = std::min(datesTop, op.rect.y);
+        }
+        for (size_t i = 0; i < labels.size(); ++i) {
+            SCOPED_TRACE(i);
+            const Rect& label = labels[i];
+            EXPECT_TRUE(view->bounds().contains(label));
+            EXPECT_LT(label.maxY(), datesTop);
+            for (size_t j = 0; j < labels.size(); ++j) {
+                EXPECT_FALSE(dotTouches(view->pointForValueAt(j), label)) << "dot " << j;
+                if (j > 0) {
+                    EXPECT_FALSE(strokeTouches(view->pointForValueAt(j - 1), view->pointForValueAt(j), label)) << "segment to " << j;
+                }
+                if (j != i) {
+                    EXPECT_FALSE(label.intersects(labels[j])) << "label " << j;
+                }
+            }
+        }
+        const Rect& label = labels[c.index];
+        const Point dot = view->pointForValueAt(c.index);
+        switch (c.place) {
+        case Place::Above:
+            EXPECT_NEAR(label.midX(), dot.x, 0.01);
+            EXPECT_LT(label.maxY(), dot.y);
+            break;
+        case Place::AboveLeft:
+            EXPECT_LT(label.maxX(), dot.x);
+            EXPECT_LT(label.maxY(), dot.y);
+            break;
+        case Place::AboveRight:
+            EXPECT_GT(label.minX(), dot.x);
+            EXPECT_LT(label.maxY(), dot.y);
+            break;
+        case Place::Below:
+            EXPECT_NEAR(label.midX(), dot.x, 0.01);
+            EXPECT_GT(label.minY(), dot.y);
+            break;
+        }
+    }
 }

@@ -124,6 +124,33 @@ TEST(ImageDrawing, CropsTheMiddleSquare)
     EXPECT_EQ(centredSquare({ 5, 8 }), (Rect { 0, 1, 5, 5 }));
 }
 
+TEST(ImageDrawing, TintingRecoloursTheShapeAndKeepsItsOpacitySizeScaleAndName)
+{
+    // A white symbol at 2x: opaque on the left, half see-through in the middle, clear on the right.
+    auto white = imageByDrawing({ 30, 10 }, 2, [](cairo_t* cr) {
+        cairo_set_source_rgb(cr, 1, 1, 1);
+        cairo_rectangle(cr, 0, 0, 10, 10);
+        cairo_fill(cr);
+        cairo_set_source_rgba(cr, 1, 1, 1, 0.5);
+        cairo_rectangle(cr, 10, 0, 10, 10);
+        cairo_fill(cr);
+    });
+    auto named = Image::fromPngData(white->pngData(), 2, "arrow.png");
+    ASSERT_TRUE(named);
+    const Color grey = Color::rgb255(155, 155, 155);
+    auto tinted = imageTinted(*named, grey);
+    ASSERT_TRUE(tinted);
+    EXPECT_EQ(tinted->name(), "arrow.png");
+    EXPECT_EQ(tinted->scale(), 2);
+    EXPECT_EQ(tinted->pixelWidth(), 60);
+    EXPECT_EQ(tinted->pixelHeight(), 20);
+    EXPECT_TRUE(near(tinted->pixelColor(5, 5), grey));
+    EXPECT_TRUE(near(tinted->pixelColor(30, 5), Color::rgb255(155, 155, 155, 0.5)));
+    EXPECT_NEAR(tinted->pixelColor(55, 5).a, 0, 0.01);
+    // A see-through colour thins the shape further.
+    EXPECT_NEAR(imageTinted(*named, Color::rgb255(0, 0, 0, 0.5))->pixelColor(5, 5).a, 0.5, 0.02);
+}
+
 TEST(ImageDrawing, JpegDecodesBackToThePicture)
 {
     auto picture = imageScaledToSize(*halves({ 100, 50 }), { 300, 300 });

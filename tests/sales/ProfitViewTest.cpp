@@ -12,6 +12,8 @@
 
 #include <gmock/gmock.h>
 
+#include <cmath>
+
 using namespace platform;
 using test_support::okReply;
 using test_support::refusal;
@@ -53,6 +55,37 @@ TEST_F(ProfitViewTest, ShowsTheTwoAmountsOfTheLogin)
     EXPECT_EQ(profit->totalProfitLabel()->text(), "128.50");
     EXPECT_EQ(profit->restProfitLable()->text(), "36.20");
     EXPECT_EQ(profit->amountField()->placeholder(), "请输入金额");
+}
+
+TEST_F(ProfitViewTest, TheDetailArrowsTakeTheColourOfTheirWordAndShowOnTheirBlock)
+{
+    // The white block once hid a white arrow: each arrow must be drawn in its word's colour, unlike its block.
+    std::vector<std::shared_ptr<Button>> marks;
+    for (auto& view : driver.viewsWithText("明细")) {
+        if (auto button = std::dynamic_pointer_cast<Button>(view))
+            marks.push_back(button);
+    }
+    ASSERT_EQ(marks.size(), 2u);
+    for (auto& mark : marks) {
+        const Color word = mark->currentTitleColor();
+        SCOPED_TRACE(word.r);
+        auto arrow = mark->currentImage();
+        ASSERT_TRUE(arrow);
+        EXPECT_EQ(arrow->name(), "profit_arrow.png");
+        Color inked = Color::clear();
+        for (int y = 0; y < arrow->pixelHeight(); ++y) {
+            for (int x = 0; x < arrow->pixelWidth(); ++x) {
+                if (arrow->pixelColor(x, y).a > inked.a)
+                    inked = arrow->pixelColor(x, y);
+            }
+        }
+        EXPECT_GT(inked.a, 0.9);
+        EXPECT_NEAR(inked.r, word.r, 0.02);
+        EXPECT_NEAR(inked.g, word.g, 0.02);
+        EXPECT_NEAR(inked.b, word.b, 0.02);
+        auto block = mark->superview()->backgroundColor().value_or(Color::clear());
+        EXPECT_GT(std::fabs(block.r - inked.r) + std::fabs(block.g - inked.g) + std::fabs(block.b - inked.b), 0.3);
+    }
 }
 
 TEST_F(ProfitViewTest, AmountsThatAreNotPlainDecimalsAboveZeroSendNothing)
