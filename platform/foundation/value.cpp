@@ -198,6 +198,14 @@ Value& Value::operator=(Value&& other) noexcept
     return *this;
 }
 
+void Value::releaseContainer() noexcept
+{
+    if (m_kind == ValueKind::Array)
+        m_array.~vector();
+    else
+        m_object.~Object();
+}
+
 // Expects this value to be destroyed (or fresh).
 void Value::copyFrom(const Value& other)
 {
