@@ -255,6 +255,9 @@ inline std::size_t Value::size() const
     return 0;
 }
 
+// release() takes every kind after String for a list or an object.
+static_assert(ValueKind::String < ValueKind::Array && ValueKind::Array < ValueKind::Object);
+
 inline void Value::release() noexcept
 {
     // Most values of a tree own nothing or a text; only lists and objects leave the inline path.
