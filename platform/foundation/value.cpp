@@ -198,6 +198,14 @@ Value& Value::operator=(Value&& other) noexcept
     return *this;
 }
 
+void Value::releaseContainer() noexcept
+{
+    if (m_kind == ValueKind::Array)
+        m_array.~vector();
+    else
+        m_object.~Object();
+}
+
 // Expects this value to be destroyed (or fresh).
 void Value::copyFrom(const Value& other)
 {
@@ -695,7 +703,8 @@ private:
 
     // ---- first pass: check the grammar, write the tape ----
 
-    bool scanValue(int depth)
+    // One value at m_p. Inlined into the container loops; only nested containers are calls.
+    [[gnu::always_inline]] inline bool scanValue(int depth)
     {
         if (m_p == m_end)
             return false;
@@ -744,7 +753,7 @@ private:
         return false;
     }
 
-    bool scanArray(int depth)
+    [[gnu::noinline]] bool scanArray(int depth)
     {
         if (depth > Value::kMaxDepth)
             return false;
@@ -769,7 +778,7 @@ private:
         return true;
     }
 
-    bool scanObject(int depth)
+    [[gnu::noinline]] bool scanObject(int depth)
     {
         if (depth > Value::kMaxDepth)
             return false;
@@ -822,6 +831,14 @@ private:
             m_p = special + 1;
             return true;
         }
+        return scanEscapedString(special);
+    }
+
+    // The rest of a string that has escapes (or, when strict, a raw control character) at `special`,
+    // decoded into the side buffer; m_p is at the start of its contents.
+    [[gnu::noinline]] bool scanEscapedString(const char* special)
+    {
+        bool isQuote;
         std::string& decoded = m_scratch.decoded;
         std::size_t offset = decoded.size();
         for (;;) {
@@ -993,19 +1010,23 @@ private:
 
     // The double of the number text [start, end). With `exact`, the text's digits (without the point) fit
     // in 19 digits and are `mantissa`, and `exponent` is the power of ten to apply to it.
-    void pushDouble(const char* start, const char* end, bool negative, std::uint64_t mantissa, long exponent, bool exact)
+    [[gnu::always_inline]] inline void pushDouble(const char* start, const char* end, bool negative, std::uint64_t mantissa,
+        long exponent, bool exact)
+    {
+        // Both the mantissa and the power of ten are exact doubles, so one division or product rounds
+        // correctly.
+        if (exact && mantissa <= (std::uint64_t(1) << 53) && exponent >= -22 && exponent <= 22) {
+            double d = static_cast<double>(mantissa);
+            d = exponent < 0 ? d / kPowersOfTen[-exponent] : d * kPowersOfTen[exponent];
+            push(Tag::Double).real = negative ? -d : d;
+            return;
+        }
+        pushDoubleText(start, end, negative);
+    }
+
+    [[gnu::noinline]] void pushDoubleText(const char* start, const char* end, bool negative)
     {
         Token& token = push(Tag::Double);
-        if (exact) {
-            // Both the mantissa and the power of ten are exact doubles, so one division or product rounds
-            // correctly.
-            if (mantissa <= (std::uint64_t(1) << 53) && exponent >= -22 && exponent <= 22) {
-                double d = static_cast<double>(mantissa);
-                d = exponent < 0 ? d / kPowersOfTen[-exponent] : d * kPowersOfTen[exponent];
-                token.real = negative ? -d : d;
-                return;
-            }
-        }
         double d = 0;
         auto result = std::from_chars(start, end, d);
         if (result.ec == std::errc::result_out_of_range) {
@@ -1029,7 +1050,8 @@ private:
         return std::string_view(base + token.offset, token.size);
     }
 
-    void buildValue(Value& slot)
+    // One value into slot. Inlined into the container loops; only nested containers are calls.
+    [[gnu::always_inline]] inline void buildValue(Value& slot)
     {
         const Token& token = *m_token++;
         switch (token.tag) {
@@ -1066,7 +1088,7 @@ private:
         }
     }
 
-    void buildArray(Value& slot, std::uint32_t count)
+    [[gnu::noinline]] void buildArray(Value& slot, std::uint32_t count)
     {
         Array& array = *new (&slot.m_array) Array();
         slot.m_kind = ValueKind::Array;
@@ -1083,7 +1105,7 @@ private:
         return hash & 63u;
     }
 
-    void buildObject(Value& slot, std::uint32_t count)
+    [[gnu::noinline]] void buildObject(Value& slot, std::uint32_t count)
     {
         Object& object = *new (&slot.m_object) Object();
         slot.m_kind = ValueKind::Object;

@@ -103,7 +103,7 @@ public:
     Value(Value&& other) noexcept;
     Value& operator=(const Value& other);
     Value& operator=(Value&& other) noexcept;
-    ~Value() { destroy(); }
+    ~Value() { release(); }
 
     // Ordered object from (key, value) pairs; a repeated key keeps its first place and its last value.
     static Value object(std::initializer_list<std::pair<std::string, Value>> members = {});
@@ -175,7 +175,11 @@ private:
     template<bool>
     friend class detail::JsonParser;
 
+    // destroy() frees what the value owns and leaves it null; release() only frees (for the destructor).
     void destroy() noexcept;
+    void release() noexcept;
+    // The out-of-line part of release() for lists and objects.
+    void releaseContainer() noexcept;
     void moveFrom(Value&& other) noexcept;
     void copyFrom(const Value& other);
     // Expects this value to be destroyed (or fresh); copies or moves other's contents as it is passed.
@@ -251,21 +255,21 @@ inline std::size_t Value::size() const
     return 0;
 }
 
+// release() takes every kind after String for a list or an object.
+static_assert(ValueKind::String < ValueKind::Array && ValueKind::Array < ValueKind::Object);
+
+inline void Value::release() noexcept
+{
+    // Most values of a tree own nothing or a text; only lists and objects leave the inline path.
+    if (m_kind == ValueKind::String)
+        m_string.~basic_string();
+    else if (m_kind > ValueKind::String)
+        releaseContainer();
+}
+
 inline void Value::destroy() noexcept
 {
-    switch (m_kind) {
-    case ValueKind::String:
-        m_string.~basic_string();
-        break;
-    case ValueKind::Array:
-        m_array.~vector();
-        break;
-    case ValueKind::Object:
-        m_object.~Object();
-        break;
-    default:
-        break;
-    }
+    release();
     m_kind = ValueKind::Null;
 }
 
