@@ -46,8 +46,11 @@ mkdir -p "$keys"
 openssl genpkey -algorithm RSA -pkeyopt rsa_keygen_bits:1024 -outform DER -out "$keys/private.der" 2>/dev/null
 export PB_ALIPAY_RSA_PRIVATE_KEY=$(base64 -w0 <"$keys/private.der")
 
-failed=0
-for tour in "${tours[@]}"; do
+# Tours spend most of their time waiting for the app's own timers, so several run at once (PB_TOUR_JOBS,
+# default 4), each with its own home folder, pictures and log; their results are told in tour order.
+jobs_max=${PB_TOUR_JOBS:-4}
+run_tour() {
+  local tour=$1 name home seed shots
   name=$(basename "$tour" .tour)
   home="$work/home-$name"
   mkdir -p "$home"
@@ -57,10 +60,35 @@ for tour in "${tours[@]}"; do
   rm -rf "$shots"
   if PB_API_BASE_URL="$base" PB_WEB_BASE_URL="$base" PB_HOME="$home" \
       "$build/pockabell" --tour "$tour" --shots "$shots" >"$work/$name.log" 2>&1; then
-    echo "tour $name: passed, pictures in $shots"
+    echo passed >"$work/$name.result"
+  else
+    echo failed >"$work/$name.result"
+  fi
+}
+
+running=()
+for tour in "${tours[@]}"; do
+  if ((${#running[@]} >= jobs_max)); then
+    wait -n "${running[@]}" || true
+    still=()
+    for pid in "${running[@]}"; do
+      kill -0 "$pid" 2>/dev/null && still+=("$pid")
+    done
+    running=("${still[@]}")
+  fi
+  run_tour "$tour" &
+  running+=($!)
+done
+((${#running[@]} == 0)) || wait "${running[@]}" || true
+
+failed=0
+for tour in "${tours[@]}"; do
+  name=$(basename "$tour" .tour)
+  if [ "$(cat "$work/$name.result" 2>/dev/null)" = passed ]; then
+    echo "tour $name: passed, pictures in $shots_root/$name"
   else
     echo "tour $name: FAILED" >&2
-    cat "$work/$name.log" >&2
+    cat "$work/$name.log" >&2 || true
     failed=1
   fi
 done
