@@ -238,14 +238,10 @@ void MyProfileViewController::onClick()
 void MyProfileViewController::netRequestFinished(NetWebServiceRequest& request, const std::string& text,
     const std::string&)
 {
-    auto keepAlive = request.shared_from_this();
-    requestEnded(request);
     m_hud.hide();
-    auto reply = ServerReply::fromText(text);
-    if (reply.sessionExpired()) {
-        sessionExpired();
+    auto reply = endedReply(request, text);
+    if (reply.sessionExpired())
         return;
-    }
     if (request.tag == kModifyProfileTag) {
         presentReplyMessage(reply);
         return;

@@ -119,13 +119,9 @@ void CouponsViewController::showListOrEmpty()
 
 void CouponsViewController::netRequestFinished(NetWebServiceRequest& request, const std::string& text, const std::string&)
 {
-    auto keepAlive = request.shared_from_this();
-    requestEnded(request);
-    auto reply = ServerReply::fromText(text);
-    if (reply.sessionExpired()) {
-        sessionExpired();
+    auto reply = endedReply(request, text);
+    if (reply.sessionExpired())
         return;
-    }
     // Refusals are not shown; the views stay as they are.
     if (!reply.succeeded() || request.tag != kCouponsTag)
         return;

@@ -98,14 +98,10 @@ void ElectronicViewController::sendGetRechargeTypeInfo()
 
 void ElectronicViewController::netRequestFinished(NetWebServiceRequest& request, const std::string& text, const std::string&)
 {
-    auto keepAlive = request.shared_from_this();
-    requestEnded(request);
     m_hud.hide();
-    auto reply = ServerReply::fromText(text);
-    if (reply.sessionExpired()) {
-        sessionExpired();
+    auto reply = endedReply(request, text);
+    if (reply.sessionExpired())
         return;
-    }
     if (!reply.succeeded() || request.tag != kRateTag)
         return;
     if (auto voucherRate = rechargeRate(reply.data(), kVoucherRateEntry))

@@ -153,13 +153,9 @@ void MyTuneoDouViewController::sendGetSumaryRequest()
 
 void MyTuneoDouViewController::netRequestFinished(NetWebServiceRequest& request, const std::string& text, const std::string&)
 {
-    auto keepAlive = request.shared_from_this();
-    requestEnded(request);
-    auto reply = ServerReply::fromText(text);
-    if (reply.sessionExpired()) {
-        sessionExpired();
+    auto reply = endedReply(request, text);
+    if (reply.sessionExpired())
         return;
-    }
     // Refusals and other shapes of Data leave the page as it is, without a word.
     if (!reply.succeeded() || request.tag != kSumaryTag || !reply.data().isObject())
         return;

@@ -233,14 +233,10 @@ void PackageViewController::showListOrEmpty()
 
 void PackageViewController::netRequestFinished(NetWebServiceRequest& request, const std::string& text, const std::string&)
 {
-    auto keepAlive = request.shared_from_this();
-    requestEnded(request);
     endRefreshing();
-    auto reply = ServerReply::fromText(text);
-    if (reply.sessionExpired()) {
-        sessionExpired();
+    auto reply = endedReply(request, text);
+    if (reply.sessionExpired())
         return;
-    }
     // Refusals are not shown.
     if (!reply.succeeded() || request.tag != kPackagesTag)
         return;

@@ -27,13 +27,9 @@ void PayPasswordPage::send(const char* action, Value parameters, std::int64_t ta
 
 void PayPasswordPage::netRequestFinished(NetWebServiceRequest& request, const std::string& text, const std::string&)
 {
-    auto keepAlive = request.shared_from_this();
-    requestEnded(request);
-    auto reply = ServerReply::fromText(text);
-    if (reply.sessionExpired()) {
-        sessionExpired();
+    auto reply = endedReply(request, text);
+    if (reply.sessionExpired())
         return;
-    }
     if (reply.succeeded()) {
         // An accepted reply without a message shows no empty alert.
         if (!reply.message().empty())

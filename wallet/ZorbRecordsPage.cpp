@@ -72,14 +72,10 @@ void ZorbRecordsPage::endRefreshing()
 
 void ZorbRecordsPage::netRequestFinished(NetWebServiceRequest& request, const std::string& text, const std::string&)
 {
-    auto keepAlive = request.shared_from_this();
-    requestEnded(request);
     endRefreshing();
-    auto reply = ServerReply::fromText(text);
-    if (reply.sessionExpired()) {
-        sessionExpired();
+    auto reply = endedReply(request, text);
+    if (reply.sessionExpired())
         return;
-    }
     if (!reply.succeeded() || request.tag != kRecordsTag || !reply.data().isArray())
         return;
     const auto& list = reply.data().asArray();
