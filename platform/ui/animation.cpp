@@ -1,9 +1,11 @@
 #include "platform/ui/animation.h"
+#include "platform/ui/animation_changes.h"
 
 #include "platform/foundation/run_loop.h"
 
 #include <algorithm>
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 namespace platform {
@@ -17,12 +19,15 @@ struct Pending {
     std::weak_ptr<void> owner;
     bool hasOwner { false };
     std::shared_ptr<Timer> timer;
+    // What the views changed by this animation hold weakly while it runs.
+    std::shared_ptr<void> running;
 
     bool ownerGone() const { return hasOwner && owner.expired(); }
 };
 
 struct Registry {
     bool instant { false };
+    std::shared_ptr<void> changing;
     std::uint64_t nextSequence { 0 };
     std::vector<std::shared_ptr<Pending>> pending;
 };
@@ -45,6 +50,7 @@ void complete(const std::shared_ptr<Pending>& p)
     forget(p);
     auto completion = std::move(p->completion);
     p->completion = nullptr;
+    p->running.reset();
     if (p->timer) {
         p->timer->invalidate();
         p->timer = nullptr;
@@ -76,10 +82,14 @@ void Animation::animate(double duration, const AnimationOptions& options, const 
     bool owned = hasOwner(owner);
     if (owned && owner.expired())
         return;
-    if (changes)
-        changes();
-
     auto& r = registry();
+    auto running = std::make_shared<int>(0);
+    if (changes) {
+        auto outer = std::exchange(r.changing, running);
+        changes();
+        r.changing = std::move(outer);
+    }
+
     if (r.instant) {
         std::shared_ptr<void> keepOwner = owner.lock();
         if (owned && !keepOwner)
@@ -93,6 +103,7 @@ void Animation::animate(double duration, const AnimationOptions& options, const 
     std::erase_if(r.pending, [](auto& p) { return p->ownerGone(); });
     auto p = std::make_shared<Pending>();
     p->completion = std::move(completion);
+    p->running = std::move(running);
     p->sequence = ++r.nextSequence;
     p->owner = owner;
     p->hasOwner = owned;
@@ -112,6 +123,11 @@ void Animation::animate(double duration, const AnimationOptions& options, const 
                 complete(p);
         });
     }
+}
+
+std::shared_ptr<void> animation_detail::changesInProgress()
+{
+    return registry().changing;
 }
 
 void Animation::setInstant(bool instant)

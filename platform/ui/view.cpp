@@ -1,5 +1,6 @@
 #include "platform/ui/view.h"
 
+#include "platform/ui/animation_changes.h"
 #include "platform/ui/gesture_recognizer.h"
 #include "platform/foundation/type_name.h"
 #include "platform/ui/window.h"
@@ -8,8 +9,46 @@
 #include <cstdint>
 #include <cstdlib>
 #include <typeinfo>
+#include <unordered_map>
 
 namespace platform {
+
+namespace {
+
+// The views an animation is moving, each with the token of that animation (see animation_changes.h).
+std::unordered_map<const View*, std::weak_ptr<void>>& movingViews()
+{
+    static std::unordered_map<const View*, std::weak_ptr<void>> views;
+    return views;
+}
+
+void noteAnimatedMove(const View* view)
+{
+    if (auto animation = animation_detail::changesInProgress())
+        movingViews()[view] = animation;
+}
+
+void forgetAnimatedMove(const View* view)
+{
+    movingViews().erase(view);
+}
+
+// A view moved by an animation that is still running takes no touches until it has settled, as on the
+// platform, where an animated view ignores touches: a sheet sliding in does not take the taps meant for
+// the page under it.
+bool isMovingInAnimation(const View* view)
+{
+    auto& views = movingViews();
+    auto found = views.find(view);
+    if (found == views.end())
+        return false;
+    if (!found->second.expired())
+        return true;
+    views.erase(found);
+    return false;
+}
+
+}
 
 Rect rectForContentMode(ContentMode mode, Size content, const Rect& bounds)
 {
@@ -63,6 +102,7 @@ View::View(const Rect& frame)
 
 View::~View()
 {
+    forgetAnimatedMove(this);
     for (auto& sub : m_subviews) {
         if (sub->m_superview == this)
             sub->m_superview = nullptr;
@@ -85,7 +125,7 @@ Rect View::frame() const
 
 void View::setFrame(const Rect& frame)
 {
-    change(m_center, frame.center());
+    animatableChange(m_center, frame.center());
     Size size = frame.size();
     if (!m_transform.isIdentity() && m_transform.b == 0 && m_transform.c == 0 && m_transform.a != 0
         && m_transform.d != 0) {
@@ -95,12 +135,14 @@ void View::setFrame(const Rect& frame)
     Rect b = m_bounds;
     b.setSize(size);
     setBounds(b);
+    if (this->frame() != before)
+        noteAnimatedMove(this);
 }
 
 void View::setBounds(const Rect& bounds)
 {
     Size old = m_bounds.size();
-    change(m_bounds, bounds);
+    animatableChange(m_bounds, bounds);
     if (old != bounds.size())
         boundsSizeDidChange(old);
 }
@@ -397,7 +439,7 @@ void View::displayIfNeeded()
 
 bool View::takesTouches() const
 {
-    return !m_hidden && m_alpha > 0.01 && m_userInteractionEnabled;
+    return !m_hidden && m_alpha > 0.01 && m_userInteractionEnabled && !isMovingInAnimation(this);
 }
 
 bool View::pointInside(Point point) const
