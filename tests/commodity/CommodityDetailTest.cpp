@@ -6,10 +6,12 @@
 #include "commodity/S_CommodityMsgCell.h"
 #include "commodity/S_CommodityTuwenCell.h"
 #include "commodity/ShoppingCartVC.h"
+#include "core/BackArrow.h"
 #include "core/InfoWebViewController.h"
 #include "platform/foundation/readings.h"
 #include "platform/ui/application.h"
 #include "platform/ui/screen.h"
+#include "platform/ui/view_inspector.h"
 #include "platform/ui/web_view.h"
 #include "storefront/S_CommodityMoreProductVC.h"
 
@@ -186,6 +188,43 @@ TEST_F(DetailPageTest, AddingToTheCartSendsTheChosenOptionAndShowsTheAnswer)
     transport->setReply(kCart, ScriptedReply::text(replyText("", 3001, "库存不足")));
     pick("加入购物车", { "红", "S" });
     EXPECT_EQ(alertText(), "库存不足");
+}
+
+// A quick second tap on the bottom bar lands where the sliding picker's "确定" will be: the picker takes no
+// touch until it has settled, so nothing is sent and nothing is announced before the buyer has seen it.
+TEST_F(DetailPageTest, AQuickSecondTapIsNotTakenByTheSlidingPicker)
+{
+    Value data = commodity();
+    data.set("Skus", Value::array({ test_support::sku(11, "", "", "", 5, "89.00", 0, 0, 0) }));
+    for (const char* button : { "加入购物车", "立即购买" }) {
+        SCOPED_TRACE(button);
+        auto page = open(data);
+        transport->setReply(kCart, okReply(Value::object(), "已成功加入购物车"));
+        auto bar = driver.viewWithText(button);
+        ASSERT_TRUE(bar);
+        Point where = ViewInspector::tapPointFor(*bar);
+        driver.tapPoint(where);
+        driver.advance(0.2);
+        driver.tapPoint(where);
+        driver.drain();
+        EXPECT_EQ(transport->requestsTo(kCart).size(), 0u);
+        EXPECT_EQ(alertText(), "");
+        EXPECT_EQ(driver.viewsOfType<ColorAndSizeView>().size(), 1u);
+        EXPECT_EQ(driver.topPage().get(), page.get());
+
+        // Once it has settled, the picker takes its taps.
+        settle();
+        driver.tapText("确定");
+        settle();
+        if (std::string(button) == "加入购物车") {
+            EXPECT_EQ(transport->requestsTo(kCart).size(), 1u);
+            EXPECT_EQ(alertText(), "已成功加入购物车");
+        } else {
+            EXPECT_EQ(driver.topPage()->className(), "ConfirmOrderViewController");
+        }
+        dismissAlerts();
+        transport->clearRequests();
+    }
 }
 
 TEST_F(DetailPageTest, BuyingNowOpensTheConfirmOrderPageWithTheChoice)
@@ -365,6 +404,29 @@ TEST_F(DetailPageTest, TheCartButtonOpensTheCart)
     settle();
     EXPECT_EQ(driver.topPage()->className(), "ShoppingCartVC");
     EXPECT_TRUE(page->hidesBottomBarWhenPushed());
+}
+
+// Escape runs each page's own back action: the detail's bar of its own, the cart's title bar.
+TEST_F(DetailPageTest, EscapeGoesBackFromTheCartAndTheDetail)
+{
+    auto root = std::make_shared<ViewController>();
+    auto nav = show(root);
+    transport->setReply(kDetail, okReply(commodity()));
+    auto page = std::make_shared<S_CommodityDetailVC>();
+    page->setM_commodityId("1001");
+    nav->pushViewController(page, false);
+    settle();
+    transport->setReply("ProductServer/ShopCart/GainCartList", okReply(Value::object({ { "CartList", Value::array() } })));
+    page->shopingCartClick();
+    settle();
+    ASSERT_EQ(driver.topPage()->className(), "ShoppingCartVC");
+
+    EXPECT_TRUE(goBackFromTopPage());
+    settle();
+    EXPECT_EQ(driver.topPage(), page);
+    EXPECT_TRUE(goBackFromTopPage());
+    settle();
+    EXPECT_EQ(driver.topPage(), root);
 }
 
 TEST_F(DetailPageTest, TheWebRowTakesTheHeightThePageStates)
