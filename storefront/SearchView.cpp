@@ -259,8 +259,8 @@ void SearchView::refreshViewBeginRefreshing(RefreshBaseView& control)
         goSearchAction();
         return;
     }
-    if (_pageIndex == 0) {
-        // Nothing searched yet: nothing to continue.
+    if (!m_keyword) {
+        // No search has succeeded yet: nothing to continue.
         control.endRefreshing();
         return;
     }
@@ -270,7 +270,7 @@ void SearchView::refreshViewBeginRefreshing(RefreshBaseView& control)
         return;
     }
     // More of what is on screen.
-    m_pendingKeyword = m_keyword;
+    m_pendingKeyword = *m_keyword;
     goSearchAction();
 }
 

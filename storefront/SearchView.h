@@ -17,6 +17,7 @@
 #include "platform/ui/view.h"
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -97,8 +98,8 @@ public:
     int _pageIndex { 0 };
     bool m_dataFinished_store { false };
     int segIndex { 1 };
-    // The keyword of the results on screen (what a pull-up continues).
-    std::string m_keyword;
+    // The keyword of the results on screen (what a pull-up continues); none until a search has succeeded.
+    std::optional<std::string> m_keyword;
 
     int numberOfRowsInSection(platform::TableView&, int) override;
     std::shared_ptr<platform::TableViewCell> cellForRowAtIndexPath(platform::TableView& tableView,

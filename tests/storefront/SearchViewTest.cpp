@@ -121,6 +121,37 @@ TEST_F(SearchViewTest, PagesOfTwentyGoOnAndAPullUpKeepsTheKeywordOnScreen)
     EXPECT_EQ(fieldOfLast("pageIndex"), "1");
 }
 
+// A first search that fails keeps no keyword: a pull-up after it has nothing to continue and sends nothing.
+TEST_F(SearchViewTest, APullUpAfterAFailedFirstSearchSendsNothing)
+{
+    struct Case {
+        const char* what;
+        ScriptedReply reply;
+    };
+    for (auto& c : std::vector<Case> { { "refused", refusal("关键字过长") }, { "HTTP 503", ScriptedReply::withStatus(503) },
+             { "not JSON", ScriptedReply::text("???") } }) {
+        SCOPED_TRACE(c.what);
+        makeOverlay(1);
+        transport->setReply(kAll, c.reply);
+        searchFor("蜂蜜");
+        closeAlerts();
+        auto count = apiRequests(*transport).size();
+        overlay->_footer->beginRefreshing();
+        driver.drain();
+        EXPECT_EQ(apiRequests(*transport).size(), count);
+        EXPECT_FALSE(overlay->_footer->isRefreshing());
+
+        // The next search that succeeds is what a pull-up continues.
+        transport->setReply(kAll, ok(results(0, 20)));
+        searchFor("茶叶");
+        overlay->_footer->beginRefreshing();
+        driver.drain();
+        EXPECT_EQ(fieldOfLast("keyword"), "茶叶");
+        EXPECT_EQ(fieldOfLast("pageIndex"), "2");
+        overlay->removeFromSuperview();
+    }
+}
+
 TEST_F(SearchViewTest, ResultsShowTwoARowAndATapGoesToTheOwner)
 {
     transport->setReply(kAll, ok(results(0, 7)));
