@@ -194,7 +194,7 @@ void GuestViewController::didSelectRowAtIndexPath(TableView&, const IndexPath& i
 {
     if (indexPath.row < 0 || static_cast<std::size_t>(indexPath.row) >= clientArr.size())
         return;
-    clientId = intValue(clientArr[static_cast<std::size_t>(indexPath.row)]["id"]);
+    clientId = integerValue(clientArr[static_cast<std::size_t>(indexPath.row)]["id"]);
     auto nav = navigationControllerIfOnTop();
     if (!nav)
         return;

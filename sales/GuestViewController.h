@@ -38,7 +38,7 @@ public:
 
     platform::Value clientArr { platform::Value::array() };
     std::int32_t _pageIndex { 1 };
-    std::int32_t clientId { 0 };
+    std::int64_t clientId { 0 };
 
     void sendClientListRequest();
     void refreshViewBeginRefreshing(platform::RefreshBaseView& refreshView) override;

@@ -14,7 +14,7 @@ namespace {
 constexpr const char* kList = "StoreServer/Store/GainCustomerList";
 constexpr const char* kDetail = "StoreServer/Store/GainCustomer";
 
-std::string clients(int count, int first = 1)
+std::string clients(int count, std::int64_t first = 1)
 {
     std::string list = "[";
     for (int i = 0; i < count; ++i)
@@ -109,15 +109,16 @@ TEST_F(GuestViewControllerTest, FailuresSayWhyOnlyForTransportAndEndThePull)
 
 TEST_F(GuestViewControllerTest, ARowOpensTheCustomerWithTheirDetails)
 {
-    open(clients(2, 7));
+    // Ids run beyond 32 bits: the row's own id is the one asked for.
+    open(clients(2, 4294967296));
     transport->setReply(kDetail, ScriptedReply::text(okReply(
         R"({"consignee":"张三7","phoneNumber":"138-0013-8000","deliveryAddress":"浙江省杭州市西湖区文三路1号","buyerRemark":"","totalBuyAmount":"","totalBuyMoney":"256.80"})")));
     page->didSelectRowAtIndexPath(*page->myTable(), { 0, 1 });
     driver.advance(1);
     auto detail = std::dynamic_pointer_cast<ClientViewController>(driver.topPage());
     ASSERT_TRUE(detail);
-    EXPECT_EQ(detail->clientId, 8);
-    EXPECT_EQ(transport->requestsTo(kDetail).at(0).field("customerid"), "8");
+    EXPECT_EQ(detail->clientId, 4294967297);
+    EXPECT_EQ(transport->requestsTo(kDetail).at(0).field("customerid"), "4294967297");
     EXPECT_EQ(detail->payerName->text(), "张三7");
     EXPECT_EQ(detail->remark->text(), "");
     EXPECT_EQ(detail->orderCount->text(), "0");
