@@ -411,9 +411,15 @@ void xStoreView::handleCategoryReply(const ServerReply& reply)
 
 void xStoreView::handleDeleteReply(const ServerReply& reply, const StoreProductModel::Pointer& product)
 {
-    presentMessageAlert(reply.messageOr(kNetworkPoorTextAlt));
-    if (reply.succeeded() && product)
-        std::erase(m_comArr, product);
+    if (reply.succeeded()) {
+        // The product is gone: its message, if the server gave one, is all there is to say.
+        if (!reply.message().empty())
+            presentMessageAlert(reply.message());
+        if (product)
+            std::erase(m_comArr, product);
+    } else {
+        presentMessageAlert(reply.messageOr(kNetworkPoorTextAlt));
+    }
     myTable->reloadData();
 }
 

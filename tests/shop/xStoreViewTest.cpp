@@ -211,6 +211,19 @@ TEST_F(StoreTabTest, TakeOffSendsTheIdAndRemovesThatProductOnlyOnSuccess)
     EXPECT_EQ(driver.topAlert()->message(), "下架成功");
     ASSERT_EQ(store->m_comArr.size(), 2u);
     EXPECT_EQ(store->m_comArr[1]->productIdText(), "1003");
+    driver.tapAlertButton(0);
+
+    // Accepted without a message: the product goes and nothing is said (least of all a network failure).
+    for (const char* accepted : { R"({"ResultCode":1000,"Message":""})", R"({"ResultCode":1000})" }) {
+        SCOPED_TRACE(accepted);
+        transport->setReply(kDelete, ScriptedReply::text(accepted));
+        auto before = store->m_comArr.size();
+        store->btnStorePageDelete(0);
+        driver.drain();
+        EXPECT_FALSE(driver.topAlert());
+        EXPECT_EQ(store->m_comArr.size(), before - 1);
+        EXPECT_FALSE(store->m_HUD);
+    }
 }
 
 TEST_F(StoreTabTest, TilesOpenTheDetailAndShareThroughTheContainer)
