@@ -98,6 +98,9 @@ void CodeCountdown::resetBtn()
     stop();
     m_box->setHidden(true);
     m_resend->setHidden(false);
+    // "重新获取" shares its frame with "获取验证码", which may still be showing: it is the one in front.
+    if (auto parent = m_resend->superview())
+        parent->bringSubviewToFront(m_resend.get());
 }
 
 void CodeCountdown::stop()

@@ -9,6 +9,7 @@
 
 #include "core/MyMD5.h"
 #include "core/PreviewViewController.h"
+#include "platform/ui/view_inspector.h"
 
 #include <gmock/gmock.h>
 
@@ -219,7 +220,7 @@ TEST_F(RechargeTest, CodeRefusalsSwitchToResendAndAnExpiredSessionRenews)
     askForCode(*page);
     EXPECT_EQ(alertMessage(), "请重新登录");
     EXPECT_TRUE(posted("GETSESSION"));
-    EXPECT_FALSE(page->m_resetSend->isHidden());
+    EXPECT_EQ(window->hitTest(ViewInspector::tapPointFor(*page->m_resetSend)), page->m_resetSend);
     closeAlerts();
     // A countdown stopped early resumes from where it stood.
     reply(kSendSms, refusal("发送太频繁"));
@@ -231,8 +232,38 @@ TEST_F(RechargeTest, CodeRefusalsSwitchToResendAndAnExpiredSessionRenews)
     page->getServerTimeRequest();
     settle();
     EXPECT_EQ(alertMessage(), "发送太频繁");
-    EXPECT_FALSE(page->m_resetSend->isHidden());
+    EXPECT_EQ(window->hitTest(ViewInspector::tapPointFor(*page->m_resetSend)), page->m_resetSend);
     EXPECT_TRUE(hudIsDown());
+}
+
+// After a first code request that is refused, "重新获取" is what the user sees and taps where the code
+// controls stand: it asks again at once, with no confirmation alert.
+TEST_F(RechargeTest, ARefusedFirstCodeBringsResendToTheFrontOnBothPages)
+{
+    auto check = [this](const std::shared_ptr<PhoneBillCodePage>& page, const std::string& refused) {
+        page->m_phoneField->setText("13900138000");
+        reply(kSendSms, refused);
+        askForCode(*page);
+        closeAlerts();
+        Point controls = ViewInspector::tapPointFor(*page->m_getCodeBtn);
+        EXPECT_EQ(window->hitTest(controls), page->m_resetSend);
+        EXPECT_TRUE(driver.isVisible(*page->m_resetSend));
+        EXPECT_FALSE(driver.isVisible(*page->m_timeOutView));
+
+        reply(kSendSms, okReply("\"\"", "验证码已发送"));
+        auto before = sent(kSendSms);
+        EXPECT_EQ(driver.tapPoint(controls).hitView, page->m_resetSend);
+        EXPECT_TRUE(driver.isVisible(*page->m_timeOutView));
+        settle(1);
+        EXPECT_EQ(sent(kSendSms), before + 1);
+        EXPECT_EQ(alertMessage(), "验证码已发送");
+        closeAlerts();
+    };
+    for (const char* refused : { R"({"ResultCode":2001,"Message":"发送太频繁"})", R"({"ResultCode":9001,"Message":"请重新登录"})" }) {
+        SCOPED_TRACE(refused);
+        check(openPage<SmallRechargeViewController>(), refused);
+        check(openPage<QueryCostAvailableVC>(), refused);
+    }
 }
 
 TEST_F(RechargeTest, TheOrderChecksItsFieldsAndSendsTheKeyOfWhatWasTyped)
