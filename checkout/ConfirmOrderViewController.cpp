@@ -993,18 +993,17 @@ void ConfirmOrderViewController::handleCommitReply(const ServerReply& reply)
     }
     auto& session = UserSqlList::shareUserSqlList();
     const Value& data = reply.data();
-    session.m_bNeedDetailAfterPaied = true;
     m_dispatcher->keepMessage(reply.message());
     std::string status = stringOrEmpty(data["status"]);
     if (status == "3003") {
-        if (stringOrEmpty(data["isPaySuccessJump"]) == "1") {
-            m_dispatcher->openWebPage(stringOrEmpty(data["paySuccessJumpUrl"]), reply.message());
-            return;
-        }
-        session._orderDic = data;
-        // Nothing more is paid; the success page shows the order's amount.
-        session.m_payMoney = PayDispatcher::amountText(data);
+        // Nothing more is paid: the payment ends here as paid, on the web page of a "isPaySuccessJump" order
+        // or on the success page with the order's amount.
+        session.m_bNeedDetailAfterPaied = true;
         m_dispatcher->keepPayInfo(data);
+        if (stringOrEmpty(data["isPaySuccessJump"]) != "1") {
+            session._orderDic = data;
+            session.m_payMoney = PayDispatcher::amountText(data);
+        }
         jump_successed();
         return;
     }

@@ -44,6 +44,13 @@ std::int64_t fenOfPayAmount(const Value& value)
     return std::llround(fen);
 }
 
+// The dispatcher of the page whose payment is under way (the last to keep pay info).
+std::weak_ptr<PayDispatcher>& payingDispatcher()
+{
+    static std::weak_ptr<PayDispatcher> paying;
+    return paying;
+}
+
 }
 
 std::shared_ptr<PayDispatcher> PayDispatcher::create(std::weak_ptr<platform::ViewController> page, Hooks hooks)
@@ -281,17 +288,39 @@ std::shared_ptr<platform::NavigationController> PayDispatcher::navigationIfOnTop
     return nav;
 }
 
+void PayDispatcher::keepPayInfo(const Value& payInfo)
+{
+    m_dictPayInfo = payInfo;
+    payingDispatcher() = weak_from_this();
+}
+
 void PayDispatcher::payResultAction()
 {
     auto& session = UserSqlList::shareUserSqlList();
     if (!session.m_bNeedDetailAfterPaied)
         return;
+    auto paying = payingDispatcher().lock();
+    if (paying && paying.get() != this)
+        return;
+    // One payment is handled once, whichever way its result arrives, and by the page that started it.
+    session.m_bNeedDetailAfterPaied = false;
+    payingDispatcher().reset();
+    if (!paying)
+        return;
+    m_waitingResult = session.m_bSuccessfulPayment;
+    showWaitingResult();
+}
+
+void PayDispatcher::showWaitingResult()
+{
+    if (!m_waitingResult)
+        return;
     auto nav = navigationIfOnTop();
     if (!nav)
         return;
-    // One payment is handled once, whichever way its result arrives.
-    session.m_bNeedDetailAfterPaied = false;
-    if (!session.m_bSuccessfulPayment) {
+    bool paid = *m_waitingResult;
+    m_waitingResult.reset();
+    if (!paid) {
         if (m_road.failed)
             m_road.failed(*nav);
         return;
@@ -303,7 +332,7 @@ void PayDispatcher::payResultAction()
     if (m_dictPayInfo.isNull())
         return;
     std::string orderNo = platform::stringOrEmpty(m_dictPayInfo["payOrdeNo"]);
-    session.m_payOrderNO = orderNo;
+    UserSqlList::shareUserSqlList().m_payOrderNO = orderNo;
     auto success = std::make_shared<PaySuccessedViewController>();
     success->orderID = orderNo;
     if (m_road.willPushSuccess)
@@ -313,6 +342,7 @@ void PayDispatcher::payResultAction()
 
 void PayDispatcher::takeWalletResultLater()
 {
+    showWaitingResult();
     if (!takeWalletResult())
         return;
     if (platform::Screen::main().bounds().height == 480)

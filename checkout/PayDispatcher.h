@@ -21,6 +21,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 namespace platform {
@@ -97,17 +98,19 @@ public:
     // payment (sendResultOrder) and ends it as paid, any other result as unpaid.
     void takeResults(ResultRoad road);
     // The hand-over dictionary of the payment the page started last (none before), and the message of the
-    // page's last reply that could start one; payResultAction reads both.
-    void keepPayInfo(const platform::Value& payInfo) { m_dictPayInfo = payInfo; }
+    // page's last reply that could start one; payResultAction reads both. Keeping pay info makes this page
+    // the one whose payment the next result ends.
+    void keepPayInfo(const platform::Value& payInfo);
     void keepMessage(const std::string& message) { m_message = message; }
     // Sets the session store's m_bSuccessfulPayment and runs payResultAction.
     void payEnded(bool paid);
-    // Once per started payment (the session store's m_bNeedDetailAfterPaied), while the page is the top
-    // page: when paid, the web page of a "isPaySuccessJump" payment or the pay success page of the kept
-    // pay info; when unpaid, the page's own answer.
+    // Once per started payment (the session store's m_bNeedDetailAfterPaied, cleared here), by the page that
+    // started it: when paid, the web page of a "isPaySuccessJump" payment or the pay success page of the
+    // kept pay info; when unpaid, the page's own answer. A page that is not the top page takes its result
+    // when it is on top again; a result for a page that has gone ends the payment with nothing shown.
     void payResultAction();
-    // When the page comes on screen: a wallet result left for it runs payResultAction, one second later on
-    // a screen 480 points high.
+    // When the page comes on screen: a result that arrived while it was covered is taken; a wallet result
+    // left for it runs payResultAction, one second later on a screen 480 points high.
     void takeWalletResultLater();
     // Shows the message in a one-button alert and opens the in-app web page on the address, while the page
     // is the top page and the address is an absolute web address.
@@ -123,6 +126,8 @@ private:
     void openWalletPage(const platform::Value& payInfo);
     void cancelTransfer();
     std::shared_ptr<platform::NavigationController> navigationIfOnTop() const;
+    // Shows the result waiting for the page, once the page is the top page.
+    void showWaitingResult();
 
     std::weak_ptr<platform::ViewController> m_page;
     Hooks m_hooks;
@@ -131,4 +136,6 @@ private:
     ResultRoad m_road;
     platform::Value m_dictPayInfo;
     std::string m_message;
+    // The result of this page's payment, not yet shown: paid or not.
+    std::optional<bool> m_waitingResult;
 };

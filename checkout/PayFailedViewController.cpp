@@ -106,11 +106,13 @@ std::shared_ptr<PayFailedViewController> PayFailedViewController::create()
         },
         [weak](const std::string& result) {
             auto self = weak.lock();
-            if (!self || result != "success")
+            if (!self)
                 return;
-            // A UnionPay payment made here is reported and announced like the others.
-            self->m_dispatcher->sendResultOrder();
-            UserSqlList::shareUserSqlList().m_bSuccessfulPayment = true;
+            // A UnionPay payment made here is reported and announced like the others, paid or not.
+            bool paid = result == "success";
+            if (paid)
+                self->m_dispatcher->sendResultOrder();
+            UserSqlList::shareUserSqlList().m_bSuccessfulPayment = paid;
             self->paySuccessedAction();
         },
     });

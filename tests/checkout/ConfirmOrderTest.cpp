@@ -1,15 +1,18 @@
 #include "checkout_fixture.h"
 
+#include "checkout/ChoseAddrViewController.h"
 #include "checkout/ConfirmOrderCells.h"
 #include "checkout/ConfirmOrderViewController.h"
 #include "checkout/PayDispatcher.h"
 #include "checkout/ShippingAddress.h"
+#include "core/InfoWebViewController.h"
 #include "core/XLPlaceHoldTextView.h"
 #include "platform/testing/text_input_driver.h"
 #include "platform/ui/button.h"
 #include "platform/ui/label.h"
 #include "platform/ui/navigation_controller.h"
 #include "platform/vendors/alipay_client.h"
+#include "platform/vendors/unionpay_plugin.h"
 
 using namespace checkout_test;
 using platform::ScriptedReply;
@@ -420,6 +423,121 @@ TEST_F(ConfirmOrderTest, CommitRepliesChooseTheRoad)
     EXPECT_EQ(driver.navigationClassNames().back(), "InfoWebViewController");
     EXPECT_EQ(alertMessage(), "请先阅读活动说明");
     EXPECT_TRUE(platform::AlipayClient::shared().payCalls().empty());
+}
+
+// "isPaySuccessJump": a paid order ends on the web page the server names, with the commit's message, both
+// when the commit settles it ("3003") and when a channel pays it; either way the payment is over, and a
+// later stray result opens nothing.
+TEST_F(ConfirmOrderTest, APaySuccessJumpEndsOnItsWebPageAndEndsThePayment)
+{
+    shipping_address::storeDefault(address("501", "1"));
+    for (const char* status : { "3003", "1" }) {
+        SCOPED_TRACE(status);
+        Value jump = commitData(14);
+        jump.set("status", status);
+        jump.set("isPaySuccessJump", "1");
+        jump.set("paySuccessJumpUrl", "http://127.0.0.1:18080/activity/after.html");
+        transport->setReply(kCommit, ScriptedReply::text(reply(jump, 1000, "下单成功，去看看活动")));
+        platform::AlertView::resetForTests();
+        openWithCommodity();
+        page->btnSelectPayment(5004);
+        page->IAmSure();
+        driver.drain();
+        if (std::string(status) == "1")
+            platform::AlipayClient::shared().completeOldest(platform::AlipayClient::resultDictionary("9000"));
+        driver.advance(1.5);
+        auto web = std::dynamic_pointer_cast<InfoWebViewController>(driver.topPage());
+        ASSERT_TRUE(web);
+        EXPECT_EQ(web->bannerUrl, "http://127.0.0.1:18080/activity/after.html");
+        EXPECT_EQ(alertMessage(), "下单成功，去看看活动");
+        EXPECT_FALSE(UserSqlList::shareUserSqlList().m_bNeedDetailAfterPaied);
+
+        nav->popViewControllerAnimated(false);
+        driver.advance(1);
+        VornPayEngine::sharePayEngine().jump_successed();
+        driver.advance(1);
+        EXPECT_EQ(driver.topPage(), page) << "a stray result is not taken for the payment that ended";
+    }
+}
+
+// A result that arrives while another page covers the paying page is not lost: the page takes it when it
+// is on top again, and only once.
+TEST_F(ConfirmOrderTest, AResultWhileThePageIsCoveredIsTakenWhenItComesBack)
+{
+    shipping_address::storeDefault(address("501", "1"));
+    for (const char* code : { "9000", "6001" }) {
+        SCOPED_TRACE(code);
+        openWithCommodity();
+        page->btnSelectPayment(5004);
+        page->IAmSure();
+        driver.drain();
+        nav->pushViewController(std::make_shared<StartPage>("Cover"), false);
+        driver.drain();
+        platform::AlipayClient::shared().completeOldest(platform::AlipayClient::resultDictionary(code));
+        driver.advance(1.5);
+        EXPECT_FALSE(UserSqlList::shareUserSqlList().m_bNeedDetailAfterPaied);
+        EXPECT_EQ(driver.navigationClassNames().back(), "Cover");
+
+        nav->popViewControllerAnimated(false);
+        driver.advance(1);
+        EXPECT_EQ(driver.navigationClassNames().back(),
+            std::string(code) == "9000" ? "PaySuccessedViewController" : "PayFailedViewController");
+        platform::AlertView::resetForTests();
+        nav->popToViewController(page, false);
+        driver.advance(1);
+        EXPECT_EQ(driver.topPage(), page) << "taken once";
+    }
+}
+
+// The UnionPay plug-in's failures and cancellations end the payment on the pay-failed page, reporting nothing.
+TEST_F(ConfirmOrderTest, UnionPayFailuresOpenThePayFailedPage)
+{
+    shipping_address::storeDefault(address("501", "1"));
+    transport->setReply(kCommit, ScriptedReply::text(reply(commitData(97))));
+    transport->setReply("/unionpay/tn", ScriptedReply::text("TN123", "text/plain"));
+    for (const char* result : { "fail", "cancel" }) {
+        SCOPED_TRACE(result);
+        platform::UPPayPlugin::resetForTests();
+        transport->clearRequests();
+        openWithCommodity();
+        page->btnSelectPayment(5003);
+        page->IAmSure();
+        driver.drain();
+        ASSERT_EQ(platform::UPPayPlugin::startCalls().size(), 1u);
+        platform::UPPayPlugin::finishOldest(result);
+        driver.advance(1);
+        EXPECT_EQ(driver.navigationClassNames().back(), "PayFailedViewController");
+        EXPECT_TRUE(transport->requestsTo("PayServer/Pay/PayCallBack").empty());
+        EXPECT_FALSE(UserSqlList::shareUserSqlList().m_bNeedDetailAfterPaied);
+        platform::AlertView::resetForTests();
+    }
+}
+
+// Coming back from the address pages, the page shows the default address as it is now: an edited one
+// with its new values, a deleted one as the no-address state.
+TEST_F(ConfirmOrderTest, TheAddressIsReadAgainWhenThePageComesBack)
+{
+    shipping_address::storeDefault(address("501", "1"));
+    openWithCommodity();
+    EXPECT_TRUE(driver.viewWithText("王小贝"));
+
+    nav->pushViewController(std::make_shared<ChoseAddrViewController>(), false);
+    driver.drain();
+    shipping_address::storeDefault(address("501", "1", "赵小六"));
+    nav->popViewControllerAnimated(false);
+    driver.advance(1);
+    EXPECT_TRUE(driver.viewWithText("赵小六"));
+    EXPECT_FALSE(driver.viewWithText("王小贝"));
+    EXPECT_TRUE(page->commitButton()->isEnabled());
+
+    nav->pushViewController(std::make_shared<ChoseAddrViewController>(), false);
+    driver.drain();
+    shipping_address::removeDefault();
+    nav->popViewControllerAnimated(false);
+    driver.advance(1);
+    EXPECT_FALSE(page->commitButton()->isEnabled());
+    EXPECT_TRUE(page->tableView()->isHidden());
+    EXPECT_TRUE(UserSqlList::shareUserSqlList().m_consignee_id.empty());
 }
 
 TEST_F(ConfirmOrderTest, FailedPaymentOpensThePayFailedPage)

@@ -7,11 +7,14 @@
 #include "core/xBaseViewController.h"
 #include "platform/foundation/settings.h"
 #include "platform/ui/application.h"
+#include "platform/ui/message_compose_view_controller.h"
 #include "platform/ui/navigation_controller.h"
 #include "platform/ui/pasteboard.h"
 #include "platform/ui/scroll_view.h"
 #include "platform/ui/web_view.h"
 #include "platform/vendors/alipay_client.h"
+#include "platform/vendors/unionpay_plugin.h"
+#include "platform/ui/screen.h"
 
 using namespace checkout_test;
 using platform::ScriptedReply;
@@ -201,6 +204,99 @@ TEST_F(PayPagesTest, PayFailedPagePaysAgainAndReportsTheResult)
     driver.tapAlertButton(0);
     driver.advance(1);
     EXPECT_EQ(driver.navigationClassNames(), (std::vector<std::string> { "MyShop_1_ViewController", "S_CommodityDetailVC" }));
+}
+
+// A UnionPay re-payment made on the pay-failed page is announced whatever its result: paid is reported to
+// the server and says so; failed or cancelled shows the failure alert again.
+TEST_F(PayPagesTest, PayFailedPageAnnouncesEveryUnionPayResult)
+{
+    transport->setReply("OrderServer/Order/GainOrder", ScriptedReply::text(reply(gainOrder(1))));
+    transport->setReply("/unionpay/tn", ScriptedReply::text("TN123", "text/plain"));
+    transport->setReply("PayServer/Pay/PayCallBack", ScriptedReply::text(reply("")));
+    struct Case {
+        const char* result;
+        int alertTag;
+        std::size_t callbacks;
+    };
+    for (const auto& c : std::vector<Case> { { "success", PayFailedViewController::kSuccessAlertTag, 1 },
+             { "fail", PayFailedViewController::kFailureAgainAlertTag, 0 },
+             { "cancel", PayFailedViewController::kFailureAgainAlertTag, 0 } }) {
+        SCOPED_TRACE(c.result);
+        transport->clearRequests();
+        platform::UPPayPlugin::resetForTests();
+        UserSqlList::shareUserSqlList()._orderDic = Value::object({ { "payment", "97" }, { "payAmount", 9280 },
+            { "payOrdeNo", "P1" }, { "tn", "http://127.0.0.1:18080/unionpay/tn" }, { "backUrl", "http://h/notify" } });
+        auto nav = stack({ "S_CommodityDetailVC", "ConfirmOrderViewController" });
+        auto failed = PayFailedViewController::create();
+        nav->pushViewController(failed, false);
+        driver.drain();
+        platform::AlertView::resetForTests();
+
+        failed->payOrder();
+        driver.drain();
+        ASSERT_EQ(platform::UPPayPlugin::startCalls().size(), 1u);
+        platform::UPPayPlugin::finishOldest(c.result);
+        driver.drain();
+        ASSERT_TRUE(driver.topAlert());
+        EXPECT_EQ(driver.topAlert()->tag(), c.alertTag);
+        EXPECT_EQ(transport->requestsTo("PayServer/Pay/PayCallBack").size(), c.callbacks);
+        platform::AlertView::resetForTests();
+    }
+}
+
+// The pay-failed page's other alerts: the buyer's number offers a call or a message; a number of several
+// parts asks which one to call; a device without a phone says so instead of calling.
+TEST_F(PayPagesTest, PayFailedPageAlertsCallTextOrChooseTheNumber)
+{
+    auto open = [this](const std::string& phone) {
+        Value order = gainOrder(1);
+        Value customer = order["customer"];
+        customer.set("phoneNumber", phone);
+        order.set("customer", customer);
+        transport->setReply("OrderServer/Order/GainOrder", ScriptedReply::text(reply(order)));
+        auto nav = stack({ "ConfirmOrderViewController" });
+        auto failed = PayFailedViewController::create();
+        nav->pushViewController(failed, false);
+        driver.drain();
+        platform::AlertView::resetForTests();
+        return failed;
+    };
+    const auto& opened = platform::Application::shared().openedURLs();
+
+    auto failed = open("138-0013-8000");
+    failed->callPayer();
+    ASSERT_TRUE(driver.topAlert());
+    EXPECT_EQ(driver.topAlert()->tag(), PayFailedViewController::kContactAlertTag);
+    EXPECT_EQ(driver.topAlert()->title(), "138-0013-8000");
+    driver.tapAlertButton(driver.topAlert()->firstOtherButtonIndex());
+    EXPECT_EQ(opened.back(), "telprompt://13800138000");
+    failed->callPayer();
+    driver.tapAlertButton(driver.topAlert()->firstOtherButtonIndex() + 1);
+    driver.advance(1);
+    auto composer = std::dynamic_pointer_cast<platform::MessageComposeViewController>(driver.presentedPage());
+    ASSERT_TRUE(composer);
+    EXPECT_EQ(composer->recipients, (std::vector<std::string> { "138-0013-8000" }));
+    composer->finish(platform::MessageComposeResult::Cancelled);
+    driver.advance(1);
+
+    failed = open("13800138000,13900139000");
+    auto count = opened.size();
+    failed->callPayer();
+    driver.tapAlertButton(driver.topAlert()->firstOtherButtonIndex());
+    ASSERT_TRUE(driver.topAlert());
+    EXPECT_EQ(driver.topAlert()->tag(), PayFailedViewController::kChooseNumberAlertTag);
+    EXPECT_EQ(driver.topAlert()->title(), "请选择拨打电话");
+    driver.tapAlertButton(driver.topAlert()->cancelButtonIndex());
+    EXPECT_EQ(opened.size(), count) << "cancel calls nobody";
+
+    platform::Device::current().setModel("iPad");
+    failed = open("138-0013-8000");
+    UserSqlList::shareUserSqlList().m_bSuccessfulPayment = false;
+    failed->paySuccessedAction();
+    EXPECT_EQ(driver.topAlert()->tag(), PayFailedViewController::kFailureAgainAlertTag);
+    driver.tapAlertButton(0);
+    EXPECT_EQ(alertMessage(), "您的设备不支持电话功能");
+    EXPECT_EQ(opened.size(), count);
 }
 
 TEST_F(PayPagesTest, WalletPageTrustsOnlyTheServersPayStatus)
