@@ -201,7 +201,7 @@ int main(int argc, char** argv)
         platform::SystemLog::shared().write("cannot open a window (" + error + "); running headless");
         return runHeadless(delegate);
     }
-    window.onEscape = [] { tapBackArrowOfTopPage(); };
+    window.onEscape = [] { goBackFromTopPage(); };
     FirstScreenLog screens(delegate);
     launch(delegate);
     screens.follow();

@@ -14,6 +14,7 @@
 #include "commodity/ColorAndSizeView.h"
 #include "commodity/S_CommodityDetailModel.h"
 #include "commodity/S_CommodityHeadView.h"
+#include "core/BackArrow.h"
 #include "core/NetWebServiceRequestDelegate.h"
 #include "core/RequestSlot.h"
 #include "core/ServerReply.h"
@@ -36,7 +37,8 @@ class S_CommodityDetailVC
     , public platform::TableViewDelegate
     , public platform::AlertViewDelegate
     , public ColorAndSizeDelegate
-    , public S_CommdityHeadViewDelegate {
+    , public S_CommdityHeadViewDelegate
+    , public PageBackAction {
 public:
     static constexpr std::int64_t kDetailTag = 2513;
     static constexpr std::int64_t kAddToCartTag = 2514;
@@ -99,7 +101,8 @@ public:
     void BuyNowAction();
     void addProductToShop();
     void shopingCartClick();
-    void backAction();
+    // The back button's action (and Escape's): pops the page, or dismisses it when presented on its own.
+    void backAction() override;
     void onClickShopShare();
 
     // Delegates.

@@ -1,5 +1,6 @@
 #include "core/BackArrow.h"
 
+#include "core/xBaseViewController.h"
 #include "platform/ui/image_view.h"
 #include "platform/ui/view_inspector.h"
 
@@ -10,20 +11,37 @@ namespace {
 // The title bar's back arrow picture (see xBaseViewController::createTitle).
 constexpr const char* kBackArrowPicture = "ws_back.png";
 
+// The first visible back arrow picture inside `root`.
+std::shared_ptr<platform::ImageView> visibleArrowIn(const platform::View& root)
+{
+    for (auto& view : platform::ViewInspector::allViews()) {
+        auto arrow = std::dynamic_pointer_cast<platform::ImageView>(view);
+        if (arrow && arrow->image() && arrow->image()->name() == kBackArrowPicture && arrow->isDescendantOf(&root)
+            && platform::ViewInspector::isVisible(*arrow))
+            return arrow;
+    }
+    return nullptr;
 }
 
-bool tapBackArrowOfTopPage()
+}
+
+bool goBackFromTopPage()
 {
     using platform::ViewInspector;
     auto page = ViewInspector::topPage();
     if (!page || !page->isViewLoaded())
         return false;
-    auto pageView = page->view();
-    for (auto& view : ViewInspector::allViews()) {
-        auto arrow = std::dynamic_pointer_cast<platform::ImageView>(view);
-        if (arrow && arrow->image() && arrow->image()->name() == kBackArrowPicture
-            && arrow->isDescendantOf(pageView.get()) && ViewInspector::isVisible(*arrow))
-            return ViewInspector::tap(*arrow).hitView != nullptr;
+    if (auto own = std::dynamic_pointer_cast<PageBackAction>(page)) {
+        own->backAction();
+        return true;
     }
-    return false;
+    if (auto base = std::dynamic_pointer_cast<xBaseViewController>(page)) {
+        auto bar = base->titleBar();
+        if (!bar || !visibleArrowIn(*bar))
+            return false;
+        base->clickBackBtnDown();
+        return true;
+    }
+    auto arrow = visibleArrowIn(*page->view());
+    return arrow && ViewInspector::tap(*arrow).hitView != nullptr;
 }

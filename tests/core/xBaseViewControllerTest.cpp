@@ -208,21 +208,48 @@ TEST_F(BasePageTest, BackArrowPopsThePageAndAReplacedActionRunsInstead)
     EXPECT_EQ(driver.topPage(), replacing);
 }
 
-TEST_F(BasePageTest, EscapeKeyTapsTheBackArrowOfThePageOnScreen)
+TEST_F(BasePageTest, EscapeRunsTheBackActionOfThePageOnScreen)
 {
     auto root = std::make_shared<SamplePage>();
     auto page = std::make_shared<SamplePage>();
     auto nav = showStack({ root, page });
 
-    EXPECT_TRUE(tapBackArrowOfTopPage());
+    EXPECT_TRUE(goBackFromTopPage());
     EXPECT_EQ(page->backActions, 1);
     EXPECT_EQ(root->backActions, 0);
     driver.advance(ViewController::transitionDuration);
     EXPECT_EQ(nav->viewControllers(), (std::vector<std::shared_ptr<ViewController>> { root }));
 
-    // A page without a title bar has no arrow to tap.
+    // Whatever the page lays over its title bar, Escape runs the back action itself.
+    auto covered = std::make_shared<SamplePage>();
+    nav->pushViewController(covered, false);
+    covered->view()->addSubview(std::make_shared<View>(covered->view()->bounds()));
+    EXPECT_TRUE(goBackFromTopPage());
+    EXPECT_EQ(covered->backActions, 1);
+    driver.advance(ViewController::transitionDuration);
+    EXPECT_EQ(driver.topPage(), root);
+
+    // A base page whose back arrow is hidden offers no way back.
+    auto noArrow = std::make_shared<SamplePage>();
+    nav->pushViewController(noArrow, false);
+    partsOf(*noArrow).arrow->setHidden(true);
+    EXPECT_FALSE(goBackFromTopPage());
+    EXPECT_EQ(noArrow->backActions, 0);
+
+    // A page with a bar of its own says what its back action is.
+    struct OwnBarPage : ViewController, PageBackAction {
+        int backs { 0 };
+        void backAction() override { ++backs; }
+    };
+    auto own = std::make_shared<OwnBarPage>();
+    nav->pushViewController(own, false);
+    driver.drain();
+    EXPECT_TRUE(goBackFromTopPage());
+    EXPECT_EQ(own->backs, 1);
+
+    // A page without a title bar has no way back.
     window->setRootViewController(std::make_shared<ViewController>());
-    EXPECT_FALSE(tapBackArrowOfTopPage());
+    EXPECT_FALSE(goBackFromTopPage());
 }
 
 TEST_F(BasePageTest, BackActionOfAPageThatIsNotOnTopPopsNothing)
