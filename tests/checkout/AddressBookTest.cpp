@@ -206,6 +206,70 @@ TEST_F(AddressBookTest, DetailPageShowsTheRecordAndDeletesIt)
     EXPECT_EQ(driver.navigationClassNames(), std::vector<std::string> { "xBaseViewController" });
 }
 
+// The links between the address pages, each through what the user taps: the choice page's "管理" opens the
+// book, its "添加新地址" an empty editor, a row the address's detail, whose "修改" opens the editor on it.
+TEST_F(AddressBookTest, TheAddressPagesLinkToEachOther)
+{
+    transport->setReply(kGainBook, ScriptedReply::text(reply(Value::array({ address("501", "1"), address("502", "0", "李娜") }))));
+    auto nav = show(std::make_shared<ChoseAddrViewController>());
+    driver.drain();
+    driver.tapText("管理");
+    driver.advance(1);
+    auto book = std::dynamic_pointer_cast<ShippingAddrListVC>(driver.topPage());
+    ASSERT_TRUE(book);
+
+    driver.tapText("添加新地址");
+    driver.advance(1);
+    auto fresh = std::dynamic_pointer_cast<NewOrEditShippingAddrVC>(driver.topPage());
+    ASSERT_TRUE(fresh);
+    EXPECT_EQ(fresh->m_nType, 0);
+    EXPECT_EQ(fresh->titleLabel()->text(), "新建收货地址");
+    EXPECT_EQ(fresh->field(NewOrEditShippingAddrVC::kNameTag)->text(), "");
+    nav->popViewControllerAnimated(false);
+    driver.advance(1);
+
+    book->didSelectRowAtIndexPath(*book->tableView(), platform::IndexPath::forRow(0, 1));
+    driver.advance(1);
+    auto detail = std::dynamic_pointer_cast<DetailShippingAddrVC>(driver.topPage());
+    ASSERT_TRUE(detail);
+    EXPECT_TRUE(driver.viewWithText("李娜"));
+    driver.tapText("修改");
+    driver.advance(1);
+    auto editor = std::dynamic_pointer_cast<NewOrEditShippingAddrVC>(driver.topPage());
+    ASSERT_TRUE(editor);
+    EXPECT_EQ(editor->m_nType, 1);
+    EXPECT_EQ(editor->titleLabel()->text(), "修改收货地址");
+    EXPECT_EQ(editor->field(NewOrEditShippingAddrVC::kNameTag)->text(), "李娜");
+    EXPECT_EQ(driver.navigationClassNames(), (std::vector<std::string> { "ChoseAddrViewController", "ShippingAddrListVC",
+        "DetailShippingAddrVC", "NewOrEditShippingAddrVC" }));
+}
+
+// The editor's "保存" tapped again while a save is under way sends nothing more; once that save has been
+// refused, the next "保存" sends the form again.
+TEST_F(AddressBookTest, TheEditorsSecondSaveWaitsForTheFirst)
+{
+    transport->setReply(kEditBook, ScriptedReply::text(reply("", 3001, "地址过多")).after(1));
+    auto nav = show(std::make_shared<xBaseViewController>());
+    auto editor = std::make_shared<NewOrEditShippingAddrVC>();
+    editor->m_nType = 1;
+    editor->m_dictInfo = address("501", "1");
+    nav->pushViewController(editor, false);
+    driver.drain();
+    driver.tapText("保存");
+    driver.tapText("保存");
+    driver.drain();
+    EXPECT_EQ(transport->requestsTo(kEditBook).size(), 1u);
+    driver.advance(2);
+    EXPECT_EQ(alertMessage(), "地址过多");
+    platform::AlertView::resetForTests();
+    EXPECT_EQ(driver.topPage(), editor);
+
+    driver.tapText("保存");
+    driver.drain();
+    EXPECT_EQ(transport->requestsTo(kEditBook).size(), 2u);
+    EXPECT_EQ(transport->requestsTo(kEditBook).back().field("consignee_id"), "501");
+}
+
 TEST_F(AddressBookTest, EditorChecksTheFormInOrder)
 {
     auto nav = show(std::make_shared<xBaseViewController>());

@@ -21,6 +21,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <optional>
 
 using namespace checkout_test;
 using platform::ScriptedReply;
@@ -86,6 +87,39 @@ TEST_F(CheckoutShotsTest, ConfirmOrderAndAddresses)
     platform::TextInputDriver::type(*confirm->KelvaField, "10");
     platform::TextInputDriver::unfocus(*confirm->KelvaField);
     shot("01-confirm-order");
+    {
+        // The page as laid out: the address inside the list, the total and "确定" side by side in the bottom
+        // bar, nothing wider than the screen.
+        const auto screen = platform::Rect { 0, 0, 320, 568 };
+        auto visibleFrame = [this](const std::string& part) {
+            for (auto& view : driver.allViews()) {
+                auto text = driver.text(*view);
+                if (text && text->find(part) != std::string::npos && driver.isVisible(*view))
+                    return std::optional<platform::Rect>(driver.frameInWindow(*view));
+            }
+            return std::optional<platform::Rect>();
+        };
+        auto list = driver.frameInWindow(*confirm->tableView());
+        EXPECT_EQ(list, (platform::Rect { 0, 64, 320, 568 - 114 }));
+        auto name = visibleFrame("王小贝");
+        ASSERT_TRUE(name);
+        EXPECT_GE(name->y, list.y);
+        EXPECT_LE(name->maxY(), list.maxY());
+        auto commit = driver.frameInWindow(*confirm->commitButton());
+        EXPECT_EQ(commit, (platform::Rect { 220, 528, 80, 30 }));
+        EXPECT_EQ(driver.text(*confirm->commitButton()), "确定");
+        auto total = visibleFrame("实付款");
+        ASSERT_TRUE(total);
+        EXPECT_GE(total->y, 568 - 50);
+        EXPECT_LE(total->maxX(), commit.x);
+        for (const char* part : { "王小贝", "实付款", "满100减20", "春季新款连衣裙" }) {
+            SCOPED_TRACE(part);
+            auto frame = visibleFrame(part);
+            ASSERT_TRUE(frame);
+            EXPECT_GE(frame->x, screen.x);
+            EXPECT_LE(frame->maxX(), screen.maxX());
+        }
+    }
     confirm->btnSelectOrdinary();
     confirm->tableView()->setContentOffset(platform::Point { 0, 400 });
     shot("02-confirm-order-goods-invoice");

@@ -305,6 +305,29 @@ TEST_F(AfterSaleTest, ReviewSendsScoresAndNeverThePrompt)
     EXPECT_EQ(driver.navigationClassNames().back(), "ViewController");
 }
 
+// An expired session on the review renews it and says nothing; the page and its ratings stay for another try.
+TEST_F(AfterSaleTest, ReviewOnAnExpiredSessionRenewsItAndStays)
+{
+    openReview();
+    rate(4, 4, 4);
+    driver.recordNotifications();
+    transport->setReply(kReview, ScriptedReply::text(reply("", 1009, "登录已过期")));
+    review->commitBtnClicked();
+    driver.drain();
+    EXPECT_EQ(transport->requestsTo(kReview).size(), 1u);
+    EXPECT_FALSE(driver.topAlert());
+    EXPECT_TRUE(driver.toasts().empty());
+    auto posted = driver.postedNotificationNames();
+    EXPECT_NE(std::find(posted.begin(), posted.end(), "GETSESSION"), posted.end());
+    EXPECT_EQ(driver.navigationClassNames().back(), "EstimateViewController");
+    EXPECT_EQ(review->expressScore, 4);
+
+    transport->setReply(kReview, ScriptedReply::text(reply("", 1000, "评价成功")));
+    review->commitBtnClicked();
+    driver.drain();
+    EXPECT_EQ(transport->requestsTo(kReview).size(), 2u);
+}
+
 TEST_F(AfterSaleTest, ReviewTextCounterAndLimit)
 {
     openReview();

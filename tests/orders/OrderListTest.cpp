@@ -12,6 +12,7 @@
 #include "orders/S_CenterThingsIBuyVC.h"
 #include "platform/foundation/readings.h"
 #include "platform/foundation/user_defaults.h"
+#include "platform/vendors/alipay_client.h"
 
 #include <algorithm>
 #include "platform/ui/scroll_view.h"
@@ -397,6 +398,26 @@ TEST_F(OrderListTest, RepaymentAsksForPayInfoOnceAndFailsWithItsOwnMessage)
     closeAlerts();
     page->jump_failed();
     EXPECT_FALSE(driver.topAlert());
+}
+
+// An expired session on the pay info renews it, pays nothing and shows nothing; asking again sends again.
+TEST_F(OrderListTest, PayInfoOnAnExpiredSessionRenewsItAndPaysNothing)
+{
+    openList(orderRows(1));
+    page->payOrderClick(0);
+    driver.recordNotifications();
+    transport->setReply("PayServer/Pay/GainPayInfo", ScriptedReply::text(reply("", 1009, "登录已过期")));
+    page->confirmButtonAction(3);
+    driver.drain();
+    EXPECT_FALSE(driver.topAlert());
+    auto posted = driver.postedNotificationNames();
+    EXPECT_NE(std::find(posted.begin(), posted.end(), "GETSESSION"), posted.end());
+    EXPECT_TRUE(platform::AlipayClient::shared().payCalls().empty());
+    EXPECT_FALSE(UserSqlList::shareUserSqlList().m_bNeedDetailAfterPaied);
+
+    page->confirmButtonAction(3);
+    driver.drain();
+    EXPECT_EQ(transport->requestsTo("PayServer/Pay/GainPayInfo").size(), 2u);
 }
 
 TEST_F(OrderListTest, WalletSuccessOpensTheSuccessPageOnce)

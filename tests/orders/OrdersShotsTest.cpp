@@ -16,6 +16,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <optional>
 
 using namespace orders_test;
 
@@ -81,6 +82,30 @@ TEST_F(OrdersShotsTest, OrderPages)
     detail->orderModel = OrderBaseModel::orderModelWithDic(Value::object({ { "orderNo", "P20151201000123" } }));
     showPushed(detail);
     shot("orders-detail");
+    {
+        // The detail as laid out: the receiver, the order number and both products in sight, each within the
+        // screen's width, the products one under the other.
+        auto visibleFrame = [this](const std::string& part) {
+            for (auto& view : driver.allViews()) {
+                auto text = driver.text(*view);
+                if (text && text->find(part) != std::string::npos && driver.isVisible(*view))
+                    return std::optional<platform::Rect>(driver.frameInWindow(*view));
+            }
+            return std::optional<platform::Rect>();
+        };
+        for (const char* part : { "王小贝", "P20151201000123", "春季新款连衣裙", "真丝印花围巾", "待付款" }) {
+            SCOPED_TRACE(part);
+            auto frame = visibleFrame(part);
+            ASSERT_TRUE(frame);
+            EXPECT_GE(frame->x, 0);
+            EXPECT_LE(frame->maxX(), 320);
+        }
+        auto first = visibleFrame("春季新款连衣裙");
+        auto second = visibleFrame("真丝印花围巾");
+        ASSERT_TRUE(first && second);
+        EXPECT_GE(second->y, first->maxY());
+        EXPECT_DOUBLE_EQ(first->x, second->x);
+    }
 
     auto refund = std::make_shared<RefoundViewController>();
     refund->m_OrderNO = "P20151130000111";

@@ -172,6 +172,36 @@ TEST_F(MonthlyRebateTest, AnEntryOpensItsOrderAndShowsItsState)
     EXPECT_EQ(DetailProfitViewController::statusPicture(Value("")), "th_profit_applied.png");
 }
 
+// Entries without an order number open nothing; values that are missing or null print as nothing, on the
+// entries and on the timeline.
+TEST_F(MonthlyRebateTest, AnEntryWithoutAnOrderOpensNothingAndMissingValuesPrintNothing)
+{
+    auto noNullText = [this] {
+        for (auto& view : driver.allViews()) {
+            auto text = driver.text(*view);
+            if (text)
+                EXPECT_EQ(text->find("(null)"), std::string::npos) << *text;
+        }
+    };
+    auto page = openDetails(
+        okReply(R"([{"profit":"1.50","order_no":"","status":1},{"status":2},{"order_no":null,"description":null,"addTime":null}])"));
+    ASSERT_EQ(page->profitArr().size(), 3u);
+    for (int row : { 0, 1, 2 }) {
+        page->didSelectRowAtIndexPath(*page->myTable(), { 0, row });
+        settle();
+        EXPECT_EQ(driver.topPage(), page) << "row " << row;
+    }
+    EXPECT_FALSE(driver.viewsWithText("订单:").empty());
+    EXPECT_FALSE(driver.viewsWithText("描述:").empty());
+    EXPECT_FALSE(driver.viewsWithText("时间:").empty());
+    noNullText();
+
+    openTimeline(okReply(R"({"monthSummary":[{"month":"2026-01"},{"monthProfit":"3.00"},{"month":null,"monthProfit":null}]})"));
+    EXPECT_TRUE(driver.viewWithText("2026-01"));
+    EXPECT_TRUE(driver.viewWithText("3.00"));
+    noNullText();
+}
+
 TEST_F(MonthlyRebateTest, AnUnboundCardIsRemindedAndTheEntriesStillLoad)
 {
     UserSqlList::shareUserSqlList().m_bankBinded = false;

@@ -1,6 +1,7 @@
 #include "shop/SelectCommodityViewController.h"
 
 #include "commodity/S_CommodityDetailVC.h"
+#include "core/BackArrow.h"
 #include "core/UserSqlList.h"
 #include "platform/foundation/settings.h"
 #include "platform/foundation/user_defaults.h"
@@ -81,6 +82,43 @@ TEST_F(PickerTest, FirstRequestThenTheBrandAndCategoryChain)
     EXPECT_EQ(picker->_arr_brands_directories.size(), 2u);
     EXPECT_EQ(picker->_arr_categories_directories.size(), 1u);
     EXPECT_EQ(countText(), "添加(0件商品)");
+}
+
+// The search bar: "搜索" asks for page 1 of the keyword and replaces the rows; the next page keeps the
+// keyword; "返回" (or Escape) closes the bar and drops the keyword.
+TEST_F(PickerTest, SearchAsksForTheKeywordFromPageOneAndBackDropsIt)
+{
+    openPicker(ScriptedReply::text(goodsReply(20)));
+    driver.tapTag(SelectCommodityViewController::kSearchButtonTag);
+    auto overlay = driver.viewWithTag(SelectCommodityViewController::kSearchOverlayTag);
+    ASSERT_TRUE(overlay);
+    EXPECT_TRUE(driver.isVisible(*overlay));
+
+    transport->setReply(kLibrary, ScriptedReply::text(goodsReply(20, 101)));
+    picker->m_searchField->setText("连衣裙");
+    driver.tapText("搜索");
+    driver.drain();
+    EXPECT_EQ(lastLibrary().field("keywords"), "连衣裙");
+    EXPECT_EQ(lastLibrary().field("pageindex"), "1");
+    ASSERT_EQ(picker->comArr.size(), 20u);
+    EXPECT_EQ(picker->_pageIndex, 2);
+
+    transport->setReply(kLibrary, ScriptedReply::text(goodsReply(3, 121)));
+    picker->_footer->beginRefreshing();
+    driver.drain();
+    EXPECT_EQ(lastLibrary().field("keywords"), "连衣裙");
+    EXPECT_EQ(lastLibrary().field("pageindex"), "2");
+    EXPECT_EQ(picker->comArr.size(), 23u);
+
+    // Escape closes the search bar rather than the page.
+    EXPECT_TRUE(goBackFromTopPage());
+    EXPECT_FALSE(driver.isVisible(*overlay));
+    EXPECT_EQ(picker->m_searchField->text(), "");
+    EXPECT_EQ(driver.topPage(), picker);
+    transport->setReply(kLibrary, ScriptedReply::text(goodsReply(20)));
+    picker->_header->beginRefreshing();
+    driver.drain();
+    EXPECT_EQ(lastLibrary().field("keywords"), "");
 }
 
 TEST_F(PickerTest, APanelRequestCancelledByASortIsSentAgainAfterTheNextPage)

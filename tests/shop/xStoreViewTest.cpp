@@ -1,6 +1,7 @@
 #include "shop/xStoreView.h"
 
 #include "commodity/S_CommodityDetailVC.h"
+#include "core/MySheetView.h"
 #include "core/UserSqlList.h"
 #include "platform/foundation/user_defaults.h"
 #include "platform/ui/label.h"
@@ -9,6 +10,9 @@
 #include "platform/ui/window.h"
 #include "shop/S_StoreCommodity.h"
 #include "shop/SelectCommodityViewController.h"
+#include "shop/StoreProductModel.h"
+#include "core/KeyedCoder.h"
+#include "platform/foundation/readings.h"
 #include "shop_fixture.h"
 
 #include <algorithm>
@@ -236,6 +240,34 @@ TEST_F(StoreTabTest, TilesOpenTheDetailAndShareThroughTheContainer)
     EXPECT_EQ(detail->m_commodityId, "1003");
 }
 
+// Sharing from the store tab: a tile shares its product (picture, preview address, id), the head shares the
+// shop; each opens the share sheet with those values.
+TEST_F(StoreTabTest, SharingATileOrTheShopOpensTheSheetWithWhatIsShared)
+{
+    auto store = openStore(ScriptedReply::text(goodsReply(3)));
+    store->SharePricingPressed(1);
+    driver.drain();
+    auto sheets = driver.viewsOfType<MySheetView>();
+    ASSERT_EQ(sheets.size(), 1u);
+    EXPECT_TRUE(sheets[0]->m_isShareProduct);
+    EXPECT_EQ(sheets[0]->m_productId, "1002");
+    EXPECT_EQ(sheets[0]->m_imageUrl, "http://img.example/p2.jpg");
+    EXPECT_EQ(sheets[0]->m_url, "http://shop.example/p/2?isshared=ios");
+    EXPECT_EQ(sheets[0]->m_title.rfind("商品2 价格:", 0), 0u) << sheets[0]->m_title;
+
+    store->SharePricingPressed(3);
+    driver.drain();
+    EXPECT_EQ(driver.viewsOfType<MySheetView>().front(), sheets[0]) << "a tile that is not there shares nothing";
+
+    store->clickShopShare();
+    driver.drain();
+    sheets = driver.viewsOfType<MySheetView>();
+    ASSERT_EQ(sheets.size(), 1u);
+    EXPECT_FALSE(sheets[0]->m_isShareProduct);
+    EXPECT_EQ(sheets[0]->m_productId, "0");
+    EXPECT_EQ(sheets[0]->m_title.rfind("欢迎光临", 0), 0u) << sheets[0]->m_title;
+}
+
 TEST_F(StoreTabTest, ThePickersReturnLoadsPageOneSortedByTime)
 {
     auto store = openStore(ScriptedReply::text(goodsReply(3)));
@@ -280,3 +312,41 @@ TEST_F(StoreTabTest, BadRepliesLeaveTheGoodsAndStopEverySpinner)
 }
 
 }
+
+// The shop's product row: read from a reply row, kept as its dictionary, archived and copied.
+TEST(StoreProductModel, ReadsARowAndKeepsItThroughTheDictionaryTheArchiveAndACopy)
+{
+    Value row = Value::object({ { "id", 4294967297.0 }, { "productName", "连衣裙" }, { "productPrice", "59.90" }, { "rebates", 2.5 },
+        { "previewUrl", "http://shop.example/p/2" }, { "tag_name", Value() }, { "unknown", "x" } });
+    auto model = StoreProductModel::modelObjectWithDictionary(row);
+    EXPECT_EQ(model->productIdText(), "4294967297");
+    EXPECT_DOUBLE_EQ(model->productPrice, 59.9);
+    EXPECT_DOUBLE_EQ(model->stock, 0);
+    EXPECT_EQ(stringOrEmpty(model->productName), "连衣裙");
+    EXPECT_TRUE(model->tagName.isNull());
+
+    Value dict = model->dictionaryRepresentation();
+    EXPECT_FALSE(dict.find("tag_name")) << "a text without a value is left out";
+    EXPECT_FALSE(dict.find("unknown"));
+    ASSERT_TRUE(dict.find("stock")) << "numbers are always there";
+    EXPECT_DOUBLE_EQ(doubleValue(dict["productPrice"]), 59.9);
+    EXPECT_EQ(stringOrEmpty(dict["previewUrl"]), "http://shop.example/p/2");
+    EXPECT_EQ(StoreProductModel(dict).dictionaryRepresentation(), dict);
+
+    KeyedCoder coder;
+    model->encodeWithCoder(coder);
+    auto archived = KeyedCoder::fromData(coder.data());
+    ASSERT_TRUE(archived);
+    EXPECT_EQ(StoreProductModel(*archived).dictionaryRepresentation(), dict);
+
+    auto copy = model->copy();
+    copy->productName = "半身裙";
+    EXPECT_EQ(stringOrEmpty(model->productName), "连衣裙");
+
+    for (const Value& other : { Value::array(), Value("row"), Value() }) {
+        StoreProductModel empty(other);
+        EXPECT_EQ(empty.productIdText(), "0");
+        EXPECT_TRUE(empty.productName.isNull());
+    }
+}
+

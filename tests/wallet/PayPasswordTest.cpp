@@ -10,6 +10,8 @@
 
 #include <gmock/gmock.h>
 
+#include <functional>
+
 using namespace platform;
 using test_support::okReply;
 using test_support::refusal;
@@ -132,6 +134,53 @@ TEST_F(PayPasswordTest, EveryPageSaysWhyARequestFailedAndKeepsItsEntries)
     settle();
     EXPECT_EQ(alertMessage(), "账户已存在");
     EXPECT_EQ(topClass(), "CodeViewController");
+}
+
+// The change, forgotten-password and reset pages through the failure table: each says why (or renews an
+// expired session silently), stays, keeps what was typed and can send again.
+TEST_F(PayPasswordTest, TheOtherPagesSayWhyARequestFailedAndKeepTheirEntries)
+{
+    auto run = [this](const char* key, const std::shared_ptr<PayPasswordPage>& page, const std::shared_ptr<TextField>& kept,
+                   const std::function<void()>& act) {
+        for (auto& c : test_support::failureReplies()) {
+            const std::string name = c.name;
+            if (name == "wrong kind of Data")
+                continue; // accepted: the page goes on
+            SCOPED_TRACE(std::string(key) + " / " + name);
+            driver.recordNotifications();
+            transport->setReply(key, c.reply);
+            const std::string typed = kept->text();
+            act();
+            settle(c.wait);
+            EXPECT_FALSE(page->isSending());
+            EXPECT_EQ(kept->text(), typed);
+            EXPECT_EQ(driver.topPage(), page);
+            if (name == "session expired") {
+                EXPECT_FALSE(driver.topAlert());
+                EXPECT_TRUE(posted("GETSESSION"));
+            } else {
+                EXPECT_EQ(alertMessage(), "您的网络好像不太给力哦～");
+            }
+            EXPECT_TRUE(hudIsDown());
+            closeAlerts();
+        }
+    };
+
+    auto change = openPage<ChangeCodeViewController>();
+    change->secondTextField->setText("123456");
+    change->thirdTextField->setText("123456");
+    run(kChange, change, change->secondTextField, [&] { change->comfirmAction(); });
+
+    auto forget = openPage<ForgetCodeViewController>();
+    forget->firstTextField->setText(test_support::kLoginPassword);
+    run(kSendCode, forget, forget->firstTextField, [&] { forget->getCodeMessage(); });
+    forget->secondTextField->setText("4321");
+    run(kVerify, forget, forget->secondTextField, [&] { forget->comfirmAction(); });
+
+    auto reset = openPage<NewCodeViewController>();
+    reset->firstTextField->setText("abc123");
+    reset->secondTextField->setText("abc123");
+    run(kReset, reset, reset->firstTextField, [&] { reset->comfirmAction(); });
 }
 
 TEST_F(PayPasswordTest, ChangeNeedsSixCharactersTypedTwiceAndReturnsToTheAccount)

@@ -105,6 +105,27 @@ TEST_F(RechargeTest, TheVoucherPreviewUsesTheSecondRateOneSecondAfterTheLastKey)
     }
 }
 
+// The voucher rate request's failures: a transport failure says so, an expired session is renewed, and
+// either way the preview goes on with a rate of 1 and the indicator is down.
+TEST_F(RechargeTest, TheVoucherRateFailuresLeaveARateOfOne)
+{
+    for (auto& c : test_support::failureReplies("{}")) {
+        SCOPED_TRACE(c.name);
+        driver.recordNotifications();
+        transport->setReply(kRates, c.reply);
+        auto page = openPage<ElectronicViewController>();
+        settle(c.wait);
+        expectNetworkTextOnlyForTransportFailures(c.name, "您的网络好像不太给力哦～");
+        EXPECT_TRUE(hudIsDown());
+        closeAlerts();
+        type(*page->firstTextField, "100");
+        settle(1.0);
+        EXPECT_EQ(page->zorbshu->text(), "100.00");
+        nav->popViewControllerAnimated(false);
+        settle();
+    }
+}
+
 TEST_F(RechargeTest, TheVoucherAmountMustBeAPlainDecimalAndTheCashierAddressIsEscaped)
 {
     Settings::overrideForTests("api_base_url", "https://api.example.test:8443/");
