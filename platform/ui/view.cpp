@@ -125,7 +125,8 @@ Rect View::frame() const
 
 void View::setFrame(const Rect& frame)
 {
-    animatableChange(m_center, frame.center());
+    Rect before = this->frame();
+    change(m_center, frame.center());
     Size size = frame.size();
     if (!m_transform.isIdentity() && m_transform.b == 0 && m_transform.c == 0 && m_transform.a != 0
         && m_transform.d != 0) {
@@ -142,7 +143,7 @@ void View::setFrame(const Rect& frame)
 void View::setBounds(const Rect& bounds)
 {
     Size old = m_bounds.size();
-    animatableChange(m_bounds, bounds);
+    change(m_bounds, bounds);
     if (old != bounds.size())
         boundsSizeDidChange(old);
 }

@@ -3,6 +3,7 @@
 // book, detail and editor with the area picker, the coupon list, the pay pages and the channel sheet.
 
 #include "checkout_fixture.h"
+#include "support/visible_text.h"
 
 #include "checkout/ChoseAddrViewController.h"
 #include "checkout/ConfirmOrderViewController.h"
@@ -91,14 +92,7 @@ TEST_F(CheckoutShotsTest, ConfirmOrderAndAddresses)
         // The page as laid out: the address inside the list, the total and "确定" side by side in the bottom
         // bar, nothing wider than the screen.
         const auto screen = platform::Rect { 0, 0, 320, 568 };
-        auto visibleFrame = [this](const std::string& part) {
-            for (auto& view : driver.allViews()) {
-                auto text = driver.text(*view);
-                if (text && text->find(part) != std::string::npos && driver.isVisible(*view))
-                    return std::optional<platform::Rect>(driver.frameInWindow(*view));
-            }
-            return std::optional<platform::Rect>();
-        };
+        auto visibleFrame = [this](const std::string& part) { return test_support::visibleFrameOfText(driver, part); };
         auto list = driver.frameInWindow(*confirm->tableView());
         EXPECT_EQ(list, (platform::Rect { 0, 64, 320, 568 - 114 }));
         auto name = visibleFrame("王小贝");

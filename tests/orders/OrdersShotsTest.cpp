@@ -3,6 +3,7 @@
 // detail, the refund form with photos and the review with ratings.
 
 #include "orders_fixture.h"
+#include "support/visible_text.h"
 
 #include "orders/EstimateViewController.h"
 #include "orders/OrderDetailVC.h"
@@ -85,14 +86,7 @@ TEST_F(OrdersShotsTest, OrderPages)
     {
         // The detail as laid out: the receiver, the order number and both products in sight, each within the
         // screen's width, the products one under the other.
-        auto visibleFrame = [this](const std::string& part) {
-            for (auto& view : driver.allViews()) {
-                auto text = driver.text(*view);
-                if (text && text->find(part) != std::string::npos && driver.isVisible(*view))
-                    return std::optional<platform::Rect>(driver.frameInWindow(*view));
-            }
-            return std::optional<platform::Rect>();
-        };
+        auto visibleFrame = [this](const std::string& part) { return test_support::visibleFrameOfText(driver, part); };
         for (const char* part : { "王小贝", "P20151201000123", "春季新款连衣裙", "真丝印花围巾", "待付款" }) {
             SCOPED_TRACE(part);
             auto frame = visibleFrame(part);
