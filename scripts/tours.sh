@@ -68,10 +68,13 @@ run_tour() {
   mkdir -p "$home"
   seed=$(sed -n 's/^# home: *//p' "$tour" | head -n 1)
   [ -n "$seed" ] && cp -r "$seed/." "$home"
+  # "# env: NAME=VALUE" lines set settings for this tour only; ${BASE} is the server's address.
+  local settings=()
+  mapfile -t settings < <(sed -n 's/^# env: *//p' "$tour" | sed 's|\${BASE}|'"$base"'|g')
   shots="$shots_root/$name"
   rm -rf "$shots"
-  if PB_API_BASE_URL="$base" PB_WEB_BASE_URL="$base" PB_MERCHANT_WEB_BASE_URL="$base" PB_HOME="$home" \
-      "$build/pockabell" --tour "$tour" --shots "$shots" >"$work/$name.log" 2>&1; then
+  if env PB_API_BASE_URL="$base" PB_WEB_BASE_URL="$base" PB_MERCHANT_WEB_BASE_URL="$base" PB_HOME="$home" \
+      "${settings[@]}" "$build/pockabell" --tour "$tour" --shots "$shots" >"$work/$name.log" 2>&1; then
     echo passed >"$work/$name.result"
   else
     echo failed >"$work/$name.result"
