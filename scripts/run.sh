@@ -28,5 +28,8 @@ rm -rf "$keys"
 home=${PB_HOME:-$(mktemp -d /tmp/pockabell-home.XXXXXX)}
 PB_API_BASE_URL="http://127.0.0.1:$port" \
 PB_WEB_BASE_URL="http://127.0.0.1:$port" \
+PB_MERCHANT_WEB_BASE_URL="http://127.0.0.1:$port" \
+PB_STAND_IN_UNIONPAY_RESULT= \
+PB_STAND_IN_UNIONPAY_PAGE="http://127.0.0.1:$port/unionpay/front.html" \
 PB_HOME="$home" \
   "$build/pockabell" "$@"

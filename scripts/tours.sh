@@ -1,10 +1,22 @@
 #!/usr/bin/env bash
-# Runs the scripted tours (tools/tours/*.tour, or the ones named) headless against the loopback server with
-# the sample replies, each with a fresh home folder, and writes their pictures under build-tours/ (or
+# Runs the scripted tours (tools/tours/*.tour, or the ones named) against the loopback server with the
+# sample replies, each with a fresh home folder, and writes their pictures under build-tours/ (or
 # PB_TOUR_SHOTS). Uses the build in PB_TOUR_BUILD (default build-test), which must hold pockabell and
 # loopback_server. Fails when a tour fails.
+#
+# The tours run on one virtual X display (xvfb-run), so that web pages are drawn by the web engine; with
+# PB_TOUR_HEADLESS=1, or without xvfb-run, they run without a display and web pages show their address only.
+# A display that is already there (DISPLAY) is used as it is.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+
+if [ -z "${DISPLAY:-}" ] && [ "${PB_TOUR_HEADLESS:-0}" != 1 ] && [ -z "${PB_TOURS_ON_XVFB:-}" ] \
+    && command -v xvfb-run >/dev/null; then
+  PB_TOURS_ON_XVFB=1 exec xvfb-run -a -s "-screen 0 1280x1024x24" "$0" "$@"
+fi
+if [ "${PB_TOUR_HEADLESS:-0}" = 1 ]; then
+  unset DISPLAY WAYLAND_DISPLAY
+fi
 
 build=${PB_TOUR_BUILD:-build-test}
 shots_root=${PB_TOUR_SHOTS:-build-tours}
@@ -56,10 +68,13 @@ run_tour() {
   mkdir -p "$home"
   seed=$(sed -n 's/^# home: *//p' "$tour" | head -n 1)
   [ -n "$seed" ] && cp -r "$seed/." "$home"
+  # "# env: NAME=VALUE" lines set settings for this tour only; ${BASE} is the server's address.
+  local settings=()
+  mapfile -t settings < <(sed -n 's/^# env: *//p' "$tour" | sed 's|\${BASE}|'"$base"'|g')
   shots="$shots_root/$name"
   rm -rf "$shots"
-  if PB_API_BASE_URL="$base" PB_WEB_BASE_URL="$base" PB_HOME="$home" \
-      "$build/pockabell" --tour "$tour" --shots "$shots" >"$work/$name.log" 2>&1; then
+  if env PB_API_BASE_URL="$base" PB_WEB_BASE_URL="$base" PB_MERCHANT_WEB_BASE_URL="$base" PB_HOME="$home" \
+      "${settings[@]}" "$build/pockabell" --tour "$tour" --shots "$shots" >"$work/$name.log" 2>&1; then
     echo passed >"$work/$name.result"
   else
     echo failed >"$work/$name.result"

@@ -1,6 +1,8 @@
 #include "tools/loopback_server.h"
 
+#include "core/SecretFields.h"
 #include "platform/foundation/char_codes.h"
+#include "platform/foundation/system_log.h"
 
 #include <httplib.h>
 #include <zlib.h>
@@ -529,6 +531,50 @@ void LoopbackServer::handle(const httplib::Request& request, httplib::Response& 
         response.set_content(std::move(reply.body), reply.contentType);
 }
 
+std::string describeRequest(const LoopbackRequest& request)
+{
+    installSecretFieldMasking();
+    auto shown = [](const std::string& name, const std::string& value) {
+        // Masked whole here: the log's own masker goes line by line, and a value may hold line breaks.
+        return isSecretField(name) ? std::string("***") : value;
+    };
+    std::string target = request.path;
+    if (!request.query.empty())
+        target += '?' + request.query;
+    std::string out = request.method + ' ' + platform::SystemLog::shared().mask(target) + '\n';
+    for (const auto& [name, value] : request.fields)
+        out += "  " + name + ": " + shown(name, value) + '\n';
+    for (const auto& part : request.parts) {
+        if (part.isFile())
+            out += "  " + part.name + ": <file " + part.filename + ", " + part.contentType + ", "
+                + std::to_string(part.content.size()) + " bytes>\n";
+        else
+            out += "  " + part.name + ": " + shown(part.name, part.content) + '\n';
+    }
+    return out;
+}
+
+std::string replacingAll(std::string_view text, std::string_view from, std::string_view to)
+{
+    if (from.empty())
+        return std::string(text);
+    // One pass: the result is built from the pieces between the matches, so a large text with many
+    // matches costs time in proportion to its length.
+    std::string out;
+    size_t matches = 0;
+    for (size_t at = text.find(from); at != std::string_view::npos; at = text.find(from, at + from.size()))
+        ++matches;
+    out.reserve(text.size() - matches * from.size() + matches * to.size());
+    size_t start = 0;
+    for (size_t at = text.find(from); at != std::string_view::npos; at = text.find(from, start)) {
+        out.append(text.substr(start, at - start));
+        out.append(to);
+        start = at + from.size();
+    }
+    out.append(text.substr(start));
+    return out;
+}
+
 std::string replyFileName(std::string_view actionPath)
 {
     std::string name(actionPath);
@@ -549,12 +595,6 @@ std::optional<std::string> readWholeFile(const std::filesystem::path& path)
     std::ostringstream content;
     content << in.rdbuf();
     return content.str();
-}
-
-void replaceAll(std::string& text, std::string_view from, std::string_view to)
-{
-    for (size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
-        text.replace(at, from.size(), to);
 }
 
 // How many of the "@field=value" and "@field~part" conditions in a reply file name's middle part the request meets; -1 when
@@ -633,7 +673,7 @@ std::function<std::optional<LoopbackReply>(const LoopbackRequest&)> replyFilesPr
             if (!content)
                 continue;
             if (!base.empty())
-                replaceAll(*content, "${BASE}", base);
+                *content = replacingAll(*content, "${BASE}", base);
             return LoopbackReply::text(std::move(*content));
         }
         return std::nullopt;
@@ -650,6 +690,7 @@ std::string contentTypeOfFile(const std::filesystem::path& file)
         { ".webp", "image/webp" },
         { ".html", "text/html; charset=utf-8" },
         { ".htm", "text/html; charset=utf-8" },
+        { ".aspx", "text/html; charset=utf-8" },
         { ".css", "text/css; charset=utf-8" },
         { ".js", "text/javascript; charset=utf-8" },
         { ".json", "application/json; charset=utf-8" },
@@ -689,6 +730,9 @@ std::function<std::optional<LoopbackReply>(const LoopbackRequest&)> staticFilesP
         auto root = std::filesystem::canonical(folder, error);
         if (error)
             return std::nullopt;
+        // An address without an extension ("/postage/message") may be a page: "postage/message.html".
+        if (!relative.has_extension() && !std::filesystem::exists(root / relative, error))
+            relative += ".html";
         // Links may point anywhere; only files whose real place is inside the folder are served.
         auto file = std::filesystem::canonical(root / relative, error);
         if (error || !std::filesystem::is_regular_file(file, error))

@@ -151,16 +151,25 @@ private:
 // point at pictures and pages the same server answers.
 std::function<std::optional<LoopbackReply>(const LoopbackRequest&)> replyFilesProvider(
     std::filesystem::path folder, std::string prefix = "/api/1.0/", std::string base = {});
+// The text with every `from` replaced by `to`, in one pass (linear in the text's length).
+std::string replacingAll(std::string_view text, std::string_view from, std::string_view to);
 // The reply file name of an action path: "SoapApiServer/AppStart/ServerTime" gives
 // "SoapApiServer.AppStart.ServerTime.json".
 std::string replyFileName(std::string_view actionPath);
 
 // A reply provider answering GET (and HEAD) requests with the file at the request path below `folder`
-// ("/pic/start.jpg" gives "<folder>/pic/start.jpg"), with a content type by extension. Paths that leave the
+// ("/pic/start.jpg" gives "<folder>/pic/start.jpg"), with a content type by extension; a path without an
+// extension and without such a file is the page "<path>.html" ("/Vexpay/Index" gives "Vexpay/Index.html"),
+// so pages on addresses of that form can be served. Paths that leave the
 // folder (through "..", or a link pointing outside it) and missing files get no reply.
 std::function<std::optional<LoopbackReply>(const LoopbackRequest&)> staticFilesProvider(std::filesystem::path folder);
 // "image/png", "image/jpeg", "text/html; charset=utf-8" and so on by the file's extension.
 std::string contentTypeOfFile(const std::filesystem::path& file);
+
+// What the program prints for a request: the method and target, then one line "  name: value" for each
+// form field or multipart part (files by name, type and size). Secret values (passwords, the token, codes,
+// card numbers: the fields the app masks in its own log) print as "***", also in the query.
+std::string describeRequest(const LoopbackRequest& request);
 
 // Decodes an application/x-www-form-urlencoded text into its fields in order ("+" is a space).
 TextPairs parseFormFields(std::string_view body);

@@ -8,7 +8,8 @@
 // segment. "${BASE}" in a reply becomes the server's own address. Other GET requests are answered with the
 // file at that path below the files folder (default: the replies folder's "files" folder, when there is
 // one), so pictures and pages named in replies load. Paths without a file get 404. Every request's path and
-// fields are printed. tools/sample-replies/README.md describes the conventions.
+// fields are printed, secret values (passwords, the token, codes)
+// masked as the app masks its own log. tools/sample-replies/README.md describes the conventions.
 
 #include "tools/loopback_server.h"
 #include "tools/sample_cart.h"
@@ -94,19 +95,7 @@ int main(int argc, char** argv)
     std::mutex outputMutex;
     server.setRequestObserver([&](const tools::LoopbackRequest& request) {
         std::lock_guard lock(outputMutex);
-        std::cout << request.method << ' ' << request.path;
-        if (!request.query.empty())
-            std::cout << '?' << request.query;
-        std::cout << '\n';
-        for (const auto& [name, value] : request.fields)
-            std::cout << "  " << name << ": " << value << '\n';
-        for (const auto& part : request.parts) {
-            if (part.isFile())
-                std::cout << "  " << part.name << ": <file " << part.filename << ", " << part.contentType << ", "
-                          << part.content.size() << " bytes>\n";
-            else
-                std::cout << "  " << part.name << ": " << part.content << '\n';
-        }
+        std::cout << tools::describeRequest(request);
         std::cout << std::flush;
     });
 

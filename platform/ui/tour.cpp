@@ -22,6 +22,8 @@ namespace {
 constexpr double kQuietSpell = 0.15;
 // Bound for one settling.
 constexpr double kSettleBound = 30;
+// Bound for waiting for a text, unless the step names its own.
+constexpr double kWaitTextBound = 30;
 // Steps of a drag's finger.
 constexpr int kDragSteps = 10;
 
@@ -103,6 +105,30 @@ std::string visibleTexts()
     return list.empty() ? "no texts" : list;
 }
 
+// A visible view showing the text that a tap at its tap point reaches: the touch lands on the view, inside
+// it, or on a view that holds it (a button around its title), not on a cover above it.
+bool reachableText(const std::string& text)
+{
+    for (auto& view : ViewInspector::viewsWithText(text)) {
+        if (!ViewInspector::isVisible(*view))
+            continue;
+        Point at = ViewInspector::tapPointFor(*view);
+        auto window = screenWindowAt(at);
+        auto hit = window ? window->hitTest(at) : nullptr;
+        if (!hit)
+            continue;
+        for (auto v = hit; v; v = v->superview()) {
+            if (v == view)
+                return true;
+        }
+        for (auto v = view->superview(); v; v = v->superview()) {
+            if (v == hit)
+                return true;
+        }
+    }
+    return false;
+}
+
 bool fail(const Tour::Step& step, const std::string& what, std::string& error)
 {
     error = describe(step) + ": " + what;
@@ -159,7 +185,17 @@ std::optional<Tour> Tour::parse(std::string_view script, std::string& error)
             step.from = from.value_or(Point {});
             step.to = to.value_or(Point {});
         } else if (verb == "wait") {
-            if (argument == "idle") {
+            if (argument.starts_with('"')) {
+                // A text, then optionally the limit in seconds.
+                size_t close = argument.rfind('"');
+                auto text = quoted(argument.substr(0, close + 1));
+                auto rest = trim(argument.substr(close + 1));
+                auto limit = rest.empty() ? std::optional<double>(kWaitTextBound) : number(rest);
+                understood = text && limit && *limit > 0;
+                step.kind = Step::Kind::WaitText;
+                step.text = text.value_or("");
+                step.seconds = limit.value_or(0);
+            } else if (argument == "idle") {
                 step.kind = Step::Kind::WaitIdle;
             } else {
                 auto seconds = number(argument);
@@ -253,6 +289,15 @@ bool Tour::run(const std::string& shotsDirectory, std::string& error) const
             break;
         case Step::Kind::WaitSeconds:
             RunLoop::main().runUntil([] { return false; }, step.seconds);
+            break;
+        case Step::Kind::WaitText:
+            if (!RunLoop::main().runUntil([&] { return reachableText(step.text); }, step.seconds)) {
+                std::ostringstream limit;
+                limit << step.seconds;
+                return fail(step, "wait \"" + step.text + "\": no view showed this text where a tap reaches it within "
+                        + limit.str() + " seconds; on screen: " + visibleTexts(),
+                    error);
+            }
             break;
         case Step::Kind::Shot: {
             char prefix[16];

@@ -8,6 +8,10 @@
 //   drag 10,400 10,100   one finger from the first point to the second, moving as it goes
 //   wait idle            waits until the app settles
 //   wait 2.5             lets the app run for that many seconds
+//   wait "跳过>>"         lets the app run until a visible view shows the text where a tap reaches it (not
+//                        under a cover), for at most 30 seconds (`wait "跳过>>" 10`: at most 10); fails when
+//                        it does not come. Steps that follow something the app does on a timer wait so,
+//                        never for a guessed time.
 //   shot guide           writes the screen to <shots>/NN-guide.png (NN counts the shots from 01)
 //   expect "我的店"       fails unless a visible view shows the text
 //   now shot cover       any step after "now" goes at once, without waiting for the app to settle (for
@@ -36,6 +40,7 @@ public:
             Drag,
             WaitIdle,
             WaitSeconds,
+            WaitText,
             Shot,
             Expect,
         };
@@ -43,7 +48,7 @@ public:
         std::string text;
         Point from;
         Point to;
-        double seconds { 0 };
+        double seconds { 0 };   // wait: the time, or the limit for a text
         int line { 0 };
         // Goes at once, without settling first.
         bool now { false };

@@ -16,7 +16,13 @@ inline constexpr const char* kAlipayResult = "stand_in_alipay_result";       // 
 inline constexpr const char* kWeChatPayResult = "stand_in_wechat_pay_result"; // an error code, "0" = paid
 inline constexpr const char* kUnionPayResult = "stand_in_unionpay_result";   // the result text, "success" = paid
 inline constexpr const char* kShareResult = "stand_in_share_result";         // "success" or "fail"
-inline constexpr std::array<const char*, 4> kAllKeys { kAlipayResult, kWeChatPayResult, kUnionPayResult, kShareResult };
+// The address of a payment page that the UnionPay stand-in shows instead of answering by itself (used when
+// kUnionPayResult is empty): the transaction number goes into its query as "tn", and the page ends the
+// payment by leading to an address whose query holds "respCode" ("00" paid, "cancel", anything else
+// failed). The sample server's "/unionpay/front.html" is such a page.
+inline constexpr const char* kUnionPayPage = "stand_in_unionpay_page";
+inline constexpr std::array<const char*, 5> kAllKeys { kAlipayResult, kWeChatPayResult, kUnionPayResult, kShareResult,
+    kUnionPayPage };
 
 // Seconds the outside app seems to take.
 inline constexpr double kAnswerPause = 1.0;

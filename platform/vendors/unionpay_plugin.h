@@ -6,14 +6,17 @@
 // "cancel" otherwise).
 //
 // There is no UnionPay here. Every start is recorded and waits until a test finishes it (finishOldest);
-// in the running app the setting "stand_in_unionpay_result" answers by itself (see stand_in_answers.h).
-// A receiver that has gone by then hears nothing.
+// in the running app the setting "stand_in_unionpay_result" answers by itself, or the setting
+// "stand_in_unionpay_page" names a web page that the plug-in shows over the presenting page, and the
+// page's return address (or its "取消") gives the result (see stand_in_answers.h). A receiver that has gone
+// by then hears nothing.
 //
 // Main thread only.
 
 #include <cstdint>
 #include <deque>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -47,6 +50,10 @@ public:
     // Hands `result` to the receiver of the oldest unfinished start; false when none waits.
     static bool finishOldest(const std::string& result);
     static void resetForTests() { state() = {}; }
+
+    // The result a payment page's return address gives: "success" for "respCode=00", "cancel" for
+    // "respCode=cancel", "fail" for another code; none when the address has no "respCode".
+    static std::optional<std::string> resultOfReturnAddress(const std::string& url);
 
 private:
     struct State {

@@ -3,6 +3,7 @@
 
 #include "platform/foundation/run_loop.h"
 #include "platform/testing/test_driver.h"
+#include "platform/ui/button.h"
 #include "platform/ui/display_pass.h"
 #include "platform/ui/keyboard.h"
 #include "platform/ui/keyboard_keys.h"
@@ -170,12 +171,13 @@ TEST(TourTest, ReadsEveryKindOfStep)
 {
     std::string error;
     auto tour = Tour::parse("# start\n\ntap \"登录\"\ntap 12,300\ntype \"13800000000\"\ndrag 10,400 10.5,100\n"
-                            "wait idle\nwait 2.5\nshot guide\nexpect \"say \\\"hi\\\"\"\nnow shot cover\n",
+                            "wait idle\nwait 2.5\nshot guide\nexpect \"say \\\"hi\\\"\"\nnow shot cover\n"
+                            "wait \"跳过>>\"\nwait \"确定\" 4.5\n",
         error);
     ASSERT_TRUE(tour) << error;
     using Kind = Tour::Step::Kind;
     const auto& steps = tour->steps();
-    ASSERT_EQ(steps.size(), 9u);
+    ASSERT_EQ(steps.size(), 11u);
     EXPECT_EQ(steps[0].kind, Kind::TapText);
     EXPECT_EQ(steps[0].text, "登录");
     EXPECT_EQ(steps[0].line, 3);
@@ -190,11 +192,17 @@ TEST(TourTest, ReadsEveryKindOfStep)
     EXPECT_EQ(steps[7].text, "say \"hi\"");
     EXPECT_TRUE(steps[8].now);
     EXPECT_FALSE(steps[6].now);
+    EXPECT_EQ(steps[9].kind, Kind::WaitText);
+    EXPECT_EQ(steps[9].text, "跳过>>");
+    EXPECT_EQ(steps[9].seconds, 30);
+    EXPECT_EQ(steps[10].text, "确定");
+    EXPECT_EQ(steps[10].seconds, 4.5);
 }
 
 TEST(TourTest, RefusesLinesThatAreNoSteps)
 {
     for (const char* line : { "tap", "tap 登录", "tap 12", "type 138", "drag 1,2", "wait soon", "wait -1",
+             "wait \"a\" soon", "wait \"a\" 0", "wait \"a",
              "shot ../x", "shot", "swipe 1,2", "expect \"a\"b\"" }) {
         std::string error;
         EXPECT_FALSE(Tour::parse(std::string("wait idle\n") + line, error)) << line;
@@ -216,6 +224,38 @@ TEST_F(DisplayPassTest, TourStopsAtTheStepThatFindsNothing)
     EXPECT_EQ(list->selected.front().row, 2);
     EXPECT_TRUE(std::filesystem::exists(shots / "01-rows.png"));
     EXPECT_FALSE(std::filesystem::exists(shots / "02-never.png"));
+    std::filesystem::remove_all(shots);
+}
+
+TEST_F(DisplayPassTest, TourWaitsForATextUntilATapReachesIt)
+{
+    // A button under a cover that a timer takes away, as the launch cover lies over the start picture.
+    auto skip = std::make_shared<Button>(Rect { 200, 30, 80, 30 });
+    skip->setTitle("跳过>>");
+    int taps = 0;
+    skip->addTarget(ControlEvent::TouchUpInside, [&](Control&) { ++taps; });
+    window->addSubview(skip);
+    auto cover = std::make_shared<View>(Rect { 0, 0, 320, 568 });
+    cover->setUserInteractionEnabled(true);
+    window->addSubview(cover);
+    auto removal = RunLoop::main().armRealtime(0.3, [&] { cover->removeFromSuperview(); });
+
+    auto shots = std::filesystem::temp_directory_path() / ("pockabell-tour-wait-" + std::to_string(getpid()));
+    std::string error;
+    auto tour = Tour::parse("now wait \"跳过>>\" 20\nnow tap \"跳过>>\"\n", error);
+    ASSERT_TRUE(tour) << error;
+    EXPECT_TRUE(tour->run(shots.string(), error)) << error;
+    EXPECT_EQ(cover->superview(), nullptr);
+    EXPECT_EQ(taps, 1);
+
+    // A text that never comes ends the tour at its limit, naming the line.
+    tour = Tour::parse("tap \"跳过>>\"\nwait \"确定\" 0.2\ntap \"跳过>>\"\n", error);
+    ASSERT_TRUE(tour);
+    EXPECT_FALSE(tour->run(shots.string(), error));
+    EXPECT_EQ(error.rfind("line 2: wait \"确定\": no view showed this text where a tap reaches it within 0.2 seconds", 0),
+        0u) << error;
+    EXPECT_EQ(taps, 2);
+    RunLoop::main().cancelRealtime(removal);
     std::filesystem::remove_all(shots);
 }
 

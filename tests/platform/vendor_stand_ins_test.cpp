@@ -215,3 +215,44 @@ TEST_F(StandInsTest, WithTheirSettingsThePaymentStandInsAnswerByThemselves)
 }
 
 }
+
+TEST_F(StandInsTest, UnionPayShowsThePaymentPageAndTakesTheResultFromItsReturnAddress)
+{
+    Settings::overrideForTests(stand_ins::kUnionPayPage, "http://127.0.0.1:9/unionpay/front.html?amount=92.80");
+    struct Case {
+        const char* leadsTo; // empty: "取消" in the bar
+        const char* result;
+    };
+    for (const Case& c : {
+             Case { "http://127.0.0.1:9/unionpay/return?respCode=00&tn=2015%2F1", "success" },
+             Case { "http://127.0.0.1:9/unionpay/return?tn=1&respCode=cancel", "cancel" },
+             Case { "http://127.0.0.1:9/unionpay/return?respCode=05", "fail" },
+             Case { "", "cancel" },
+         }) {
+        auto receiver = std::make_shared<PayReceiver>();
+        ASSERT_TRUE(UPPayPlugin::startPay("2015/1", "00", page, receiver));
+        driver().advance(1);
+        auto payment = page->presentedViewController();
+        ASSERT_TRUE(payment) << c.leadsTo;
+        auto webs = driver().viewsOfClass("WebView");
+        ASSERT_EQ(webs.size(), 1u);
+        auto& web = static_cast<WebView&>(*webs.front());
+        // The transaction number joins the page's own query.
+        EXPECT_EQ(web.requestURL(), "http://127.0.0.1:9/unionpay/front.html?amount=92.80&tn=2015%2F1");
+        web.finishLoad();
+
+        // Links inside the page that carry no result stay in the page.
+        EXPECT_TRUE(web.simulateNavigation("http://127.0.0.1:9/unionpay/help.html"));
+        EXPECT_TRUE(receiver->results.empty());
+        if (*c.leadsTo)
+            EXPECT_FALSE(web.simulateNavigation(c.leadsTo));
+        else
+            ASSERT_TRUE(driver().tapText("取消").hitView);
+        driver().advance(1);
+        EXPECT_EQ(receiver->results, std::vector<std::string> { c.result }) << c.leadsTo;
+        EXPECT_FALSE(page->presentedViewController()) << c.leadsTo;
+    }
+    EXPECT_EQ(UPPayPlugin::pendingCount(), 0u);
+    EXPECT_FALSE(UPPayPlugin::resultOfReturnAddress("http://h/unionpay/return#respCode=00"));
+    EXPECT_FALSE(UPPayPlugin::resultOfReturnAddress("http://h/unionpay/return?xrespCode=00"));
+}

@@ -385,8 +385,16 @@ TEST_F(LoopbackFolderTest, PicturesAndPagesAreServedFromTheFolder)
     ASSERT_TRUE(result);
     EXPECT_EQ(result->get_header_value("Content-Type"), "text/html; charset=utf-8");
 
+    // An address without an extension is served by its page, with its query.
+    result = c.Get("/html/activity?from=app");
+    ASSERT_TRUE(result);
+    EXPECT_EQ(result->status, 200);
+    EXPECT_EQ(result->body, "<p>hi</p>");
+    EXPECT_EQ(result->get_header_value("Content-Type"), "text/html; charset=utf-8");
+
     // Nothing outside the folder, nothing that is no file, and only for reading requests.
-    for (const char* path : { "/../secret.json", "/pic/..%2F..%2Fsecret.json", "/pic/link.json", "/pic", "/", "/pic/none.jpg" }) {
+    for (const char* path : { "/../secret.json", "/pic/..%2F..%2Fsecret.json", "/pic/link.json", "/pic", "/", "/pic/none.jpg",
+             "/pic/..%2F..%2Fsecret" }) {
         result = c.Get(path);
         ASSERT_TRUE(result) << path;
         EXPECT_EQ(result->status, 404) << path;
@@ -395,4 +403,75 @@ TEST_F(LoopbackFolderTest, PicturesAndPagesAreServedFromTheFolder)
     ASSERT_TRUE(result);
     EXPECT_EQ(result->status, 404);
     EXPECT_EQ(contentTypeOfFile("a.bin"), "application/octet-stream");
+}
+
+TEST(LoopbackServerText, ReplacesEveryMatchInOnePass)
+{
+    struct Case {
+        const char* text;
+        const char* expected;
+    };
+    for (Case c : {
+             Case { "", "" },
+             Case { "${BASE}", "http://h:1" },
+             Case { "a${BASE}/b ${BASE}${BASE}", "ahttp://h:1/b http://h:1http://h:1" },
+             Case { "${BASE ${BAS}E} $BASE", "${BASE ${BAS}E} $BASE" },
+         }) {
+        EXPECT_EQ(replacingAll(c.text, "${BASE}", "http://h:1"), c.expected) << c.text;
+    }
+    // A replacement that holds the searched text is not searched again.
+    EXPECT_EQ(replacingAll("x${BASE}y", "${BASE}", "${BASE}${BASE}"), "x${BASE}${BASE}y");
+}
+
+TEST_F(LoopbackFolderTest, LargeReplyWithManyAddressesIsAnswered)
+{
+    // About 18 MB with an address every 40 bytes: replacing in place moved the rest of the text at every
+    // match, and such a reply was never answered.
+    std::string item = R"({"pic":"${BASE}/pic/goods/mug.jpg","n":1},)";
+    std::string body = "[";
+    while (body.size() < 18 * 1024 * 1024)
+        body += item;
+    body += "{}]";
+    write("ProductServer.Product.GetProductByList.json", body);
+    ASSERT_TRUE(server.start());
+    server.setReplyProvider(replyFilesProvider(folder, "/api/1.0/", server.baseUrl()));
+
+    httplib::Client c("127.0.0.1", server.port());
+    c.set_read_timeout(60);
+    auto result = c.Post("/api/1.0/ProductServer/Product/GetProductByList", "", "application/x-www-form-urlencoded");
+    ASSERT_TRUE(result);
+    EXPECT_EQ(result->status, 200);
+    std::string expectedItem = replacingAll(item, "${BASE}", server.baseUrl());
+    size_t items = (body.size() - 3) / item.size();
+    EXPECT_EQ(result->body.size(), 3 + items * expectedItem.size());
+    EXPECT_EQ(result->body.find("${BASE}"), std::string::npos);
+    EXPECT_EQ(result->body.substr(1, expectedItem.size()), expectedItem);
+    EXPECT_EQ(result->body.substr(result->body.size() - 2 - expectedItem.size(), expectedItem.size()), expectedItem);
+}
+
+TEST(LoopbackServerLog, SecretValuesAreMasked)
+{
+    LoopbackRequest request;
+    request.method = "POST";
+    request.path = "/api/1.0/StoreServer/Store/VerifyAccount";
+    request.query = "a=1&token=abc123";
+    request.fields = { { "username", "13800000000" }, { "password", "s3cret" }, { "Token", "tok-42" },
+        { "strPayPass", "123456" }, { "smscode", "8888" }, { "bankaccount", "6222020200112233445" },
+        { "remark", "line one\nline two" } };
+    std::string log = describeRequest(request);
+    for (const char* secret : { "abc123", "s3cret", "tok-42", "123456", "8888", "6222020200112233445" })
+        EXPECT_EQ(log.find(secret), std::string::npos) << secret << " in:\n" << log;
+    EXPECT_EQ(log,
+        "POST /api/1.0/StoreServer/Store/VerifyAccount?a=1&token=***\n"
+        "  username: 13800000000\n  password: ***\n  Token: ***\n  strPayPass: ***\n  smscode: ***\n"
+        "  bankaccount: ***\n  remark: line one\nline two\n");
+
+    // Multipart: text parts are masked the same way, and a value over several lines is masked whole.
+    LoopbackRequest upload;
+    upload.method = "POST";
+    upload.path = "/common/QVFileUpload.ashx";
+    upload.parts = { { "token", "", "", "tok\nen-on-two-lines" }, { "action", "", "", "UpLoadImage" },
+        { "file", "a.jpg", "image/jpeg", std::string(10, 'x') } };
+    EXPECT_EQ(describeRequest(upload),
+        "POST /common/QVFileUpload.ashx\n  token: ***\n  action: UpLoadImage\n  file: <file a.jpg, image/jpeg, 10 bytes>\n");
 }
