@@ -2,16 +2,18 @@
 //
 //   pockabell [--device 320x568|375x667|414x736] [--headless]
 //   pockabell [--device ...] --tour FILE --shots DIR
+//   pockabell --help
 //
 // With a display the app opens its window and runs until the window is closed. Without one (or with
 // --headless) it reports what a display would show: it logs every first screen the start-up reaches, and
 // once the start-up has settled (a screen other than the launch cover stands and the delegate waits for no
 // reply, or an alert asks the user something) it logs a text dump of the screen and ends; without settling
 // it ends after kStartupBound seconds. A tour (platform/ui/tour.h) runs headless and writes its pictures
-// into DIR.
+// into DIR. Before anything else the home folder is made, or made owner-only again (files::prepareHome).
 
 #include "core/AppDelegate.h"
 #include "core/BackArrow.h"
+#include "platform/foundation/files.h"
 #include "platform/foundation/run_loop.h"
 #include "platform/foundation/system_log.h"
 #include "platform/ui/application.h"
@@ -38,15 +40,49 @@ constexpr platform::Size kDevices[] = { { 375, 667 }, { 320, 568 }, { 414, 736 }
 struct Options {
     platform::Size device = kDevices[0];
     bool headless { false };
+    bool help { false };
     std::string tour;
     std::string shots;
 };
 
+constexpr const char* kUsage = "usage: pockabell [--device 320x568|375x667|414x736] [--headless]\n"
+                               "       pockabell [--device ...] --tour FILE --shots DIR\n"
+                               "       pockabell --help\n";
+
+constexpr const char* kHelp
+    = "Pockabell, the shop owner's app, in a window the size of a phone.\n"
+      "\n"
+      "Options:\n"
+      "  --device WxH    the phone to imitate: 375x667 (default), 320x568 or 414x736\n"
+      "  --headless      no window: log each first screen the start-up reaches, then a text dump of the\n"
+      "                  settled screen, and end (also what happens when no display can be opened)\n"
+      "  --tour FILE     walk through the app headless with the steps of FILE (tools/tours/*.tour)\n"
+      "  --shots DIR     where a tour writes its pictures (needed with --tour)\n"
+      "  --help, -h      this text\n"
+      "\n"
+      "In the window: the mouse is a finger (drag or wheel to scroll), typing goes to the field being edited,\n"
+      "Escape taps the page's back arrow, F12 saves a screenshot in the pictures folder.\n"
+      "\n"
+      "Settings (config/settings.json; each key can be set by an environment variable PB_<KEY>):\n"
+      "  PB_SETTINGS           another settings file\n"
+      "  PB_HOME               the app's home folder (login, defaults, caches); default\n"
+      "                        $XDG_DATA_HOME/pockabell, else ~/.local/share/pockabell\n"
+      "  PB_API_BASE_URL       the application server (scheme://host[:port])\n"
+      "  PB_WEB_BASE_URL       the web pages' server\n"
+      "  PB_KEYRING            \"off\" keeps secrets in an owner-only file in the home instead of the\n"
+      "                        desktop keyring\n"
+      "  PB_PHOTO_ALBUM_FOLDER the photo album's folder; default the pictures folder when it has\n"
+      "                        pictures, else the sample photos\n"
+      "  PB_CAMERA_AVAILABLE   \"0\": the phone has no camera\n"
+      "  PB_REQUEST_TIMEOUT    seconds a request may wait for an answer\n"
+      "  PB_STAND_IN_*         what the payment and share stand-ins answer (empty: they wait)\n"
+      "\n"
+      "Exit status: 0 when done, 1 when a headless start-up did not settle or a tour failed, 2 for a usage\n"
+      "error.\n";
+
 int usage(const std::string& problem)
 {
-    std::cerr << "pockabell: " << problem << "\n"
-              << "usage: pockabell [--device 320x568|375x667|414x736] [--headless]\n"
-              << "       pockabell [--device ...] --tour FILE --shots DIR\n";
+    std::cerr << "pockabell: " << problem << "\n" << kUsage << "Try pockabell --help.\n";
     return 2;
 }
 
@@ -65,7 +101,10 @@ std::optional<Options> readOptions(int argc, char** argv, std::string& problem)
     for (int i = 1; i < argc; ++i) {
         std::string argument = argv[i];
         bool hasValue = i + 1 < argc;
-        if (argument == "--headless") {
+        if (argument == "--help" || argument == "-h") {
+            options.help = true;
+            return options;
+        } else if (argument == "--headless") {
             options.headless = true;
         } else if (argument == "--device" && hasValue) {
             auto device = deviceNamed(argv[++i]);
@@ -78,6 +117,9 @@ std::optional<Options> readOptions(int argc, char** argv, std::string& problem)
             options.tour = argv[++i];
         } else if (argument == "--shots" && hasValue) {
             options.shots = argv[++i];
+        } else if (argument == "--device" || argument == "--tour" || argument == "--shots") {
+            problem = argument + " needs a value";
+            return std::nullopt;
         } else {
             problem = "unknown option " + argument;
             return std::nullopt;
@@ -187,6 +229,12 @@ int main(int argc, char** argv)
     auto options = readOptions(argc, argv, problem);
     if (!options)
         return usage(problem);
+    if (options->help) {
+        std::cout << kUsage << "\n" << kHelp;
+        return 0;
+    }
+    if (!platform::files::prepareHome())
+        platform::SystemLog::shared().write("cannot make the home folder " + platform::files::home());
     platform::Screen::main().setSize(options->device);
     auto delegate = std::make_shared<AppDelegate>();
 

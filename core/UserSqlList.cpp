@@ -155,6 +155,12 @@ void UserSqlList::accessSqlite()
     databasePath = platform::files::join(platform::files::cachesFolder(), "sqlite.sqlite");
     if (platform::files::exists(databasePath))
         return;
+    // An empty file is an empty database; made first so that the cache (and its journal, which takes the
+    // file's mode) is the owner's alone.
+    if (!platform::files::atomicWrite(databasePath, "", 0600)) {
+        log("创建/打开数据库失败");
+        return;
+    }
     auto db = openExisting(databasePath, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
     if (!db) {
         log("创建/打开数据库失败");

@@ -24,6 +24,8 @@ ctest --test-dir "$build" --output-on-failure --verbose --parallel "$(nproc)" --
 # The scripted tours against the loopback server, then the desktop window on a virtual display.
 PB_TOUR_BUILD="$build" scripts/tours.sh
 PB_TEST_BUILD="$build" scripts/window_test.sh
+# The secure store and the home folder against a real keyring on a private session bus, and without one.
+PB_TEST_BUILD="$build" scripts/keyring_test.sh
 
 # Each fuzz target for 30 seconds (PB_FUZZ_SECONDS=0 skips them).
 fuzz_seconds=${PB_FUZZ_SECONDS:-30}

@@ -52,6 +52,9 @@ if [ -z "$base" ]; then
   exit 1
 fi
 
+# Tours see the sample album and keep secrets in their own homes, whatever pictures and keyring the machine has.
+export PB_PHOTO_ALBUM_FOLDER=${PB_PHOTO_ALBUM_FOLDER:-$PWD/resources/sample_photos} PB_KEYRING=${PB_KEYRING:-off}
+
 # Alipay orders are signed with a throwaway key pair made for these tours only; no key is ever stored.
 keys="$work/keys"
 mkdir -p "$keys"

@@ -2,7 +2,8 @@
 # Opens the desktop window on a virtual X display (Xvfb), clicks into it through SDL's event queue and
 # checks the window's pixels (tests/platform/sdl_window_test.cpp). Then starts the app itself on the
 # display, clicks with the X server's own input (xdotool), takes its F12 screenshot and closes it, which
-# must end the app with status 0. Uses the build in PB_TEST_BUILD (default build-test).
+# must end the app with status 0; the screenshots land in the (scratch) user's pictures folder. Uses the
+# build in PB_TEST_BUILD (default build-test).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build=${PB_TEST_BUILD:-build-test}
@@ -18,7 +19,7 @@ cat >"$work/session.sh" <<SESSION
 set -euo pipefail
 cd "$work"
 # No server answers on port 9: the stored account's login fails and the app asks with an alert.
-PB_HOME="$work" PB_API_BASE_URL=http://127.0.0.1:9 PB_WEB_BASE_URL=http://127.0.0.1:9 \
+HOME="$work" XDG_CONFIG_HOME="$work/.config" PB_KEYRING=off PB_HOME="$work" PB_API_BASE_URL=http://127.0.0.1:9 PB_WEB_BASE_URL=http://127.0.0.1:9 \
   "$PWD/$build/pockabell" >app.log 2>&1 &
 app=\$!
 for _ in \$(seq 100); do
@@ -42,8 +43,9 @@ if ! xvfb-run -a bash "$work/session.sh"; then
   exit 1
 fi
 shots=$(grep -c '^screenshot: ' "$work/app.log" || true)
-if [ "$shots" != 2 ] || ! grep -q '^first screen: RootViewController' "$work/app.log"; then
-  echo "window test: expected two screenshots and the login page after the click" >&2
+pictures=$(ls "$work"/Pictures/pockabell-*.png 2>/dev/null | wc -l)
+if [ "$shots" != 2 ] || [ "$pictures" != 2 ] || ! grep -q '^first screen: RootViewController' "$work/app.log"; then
+  echo "window test: expected two screenshots in the pictures folder and the login page after the click" >&2
   cat "$work/app.log" >&2
   exit 1
 fi

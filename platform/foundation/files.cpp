@@ -2,17 +2,106 @@
 
 #include "platform/foundation/settings.h"
 
+#include "platform/foundation/system_log.h"
+
 #include <cerrno>
+#include <cstdlib>
 #include <fcntl.h>
+#include <filesystem>
+#include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
 
 namespace platform::files {
 
+namespace {
+
+constexpr mode_t kOwnerFolder = 0700;
+constexpr mode_t kOwnerFile = 0600;
+
+// Gives `path` the owner-only mode of its kind when it is a folder or a plain file that differs.
+void makeOwnerOnly(const std::string& path, const struct stat& info)
+{
+    mode_t wanted = S_ISDIR(info.st_mode) ? kOwnerFolder : S_ISREG(info.st_mode) ? kOwnerFile : 0;
+    if (wanted == 0 || (info.st_mode & 07777) == wanted || info.st_uid != geteuid())
+        return;
+    if (chmod(path.c_str(), wanted) != 0)
+        SystemLog::shared().write("files: cannot make " + path + " owner-only");
+}
+
+// The value of `KEY="..."` in a user-dirs.dirs file: "$HOME/x" or an absolute path; anything else is none.
+std::string userDirsEntry(const std::string& file, std::string_view key)
+{
+    auto text = readFile(file);
+    if (!text)
+        return {};
+    std::string_view rest = *text;
+    while (!rest.empty()) {
+        auto end = rest.find('\n');
+        std::string_view line = rest.substr(0, end);
+        rest = end == std::string_view::npos ? std::string_view() : rest.substr(end + 1);
+        if (!line.starts_with(key) || line.substr(key.size()).substr(0, 2) != "=\"")
+            continue;
+        line.remove_prefix(key.size() + 2);
+        auto close = line.find('"');
+        if (close == std::string_view::npos)
+            return {};
+        std::string_view value = line.substr(0, close);
+        if (value.find('\\') != std::string_view::npos)
+            return {};   // shell escapes: not a plain path
+        if (value == "$HOME" || value == "$HOME/")
+            return {};
+        if (value.starts_with("$HOME/"))
+            return join(userHome(), value.substr(6));
+        if (value.starts_with("/"))
+            return std::string(value);
+        return {};
+    }
+    return {};
+}
+
+}
+
 std::string home()
 {
     return Settings::current().home();
+}
+
+std::string userHome()
+{
+    if (const char* folder = std::getenv("HOME"); folder && *folder)
+        return folder;
+    if (const passwd* entry = getpwuid(getuid()); entry && entry->pw_dir)
+        return entry->pw_dir;
+    return "/";
+}
+
+bool prepareHome()
+{
+    auto folder = home();
+    if (!makeFolders(folder, kOwnerFolder))
+        return false;
+    namespace fs = std::filesystem;
+    struct stat info {};
+    std::error_code same;
+    // A shared folder (sticky, like /tmp) or the user's own home folder named as the home keeps its mode.
+    if (lstat(folder.c_str(), &info) == 0 && !(info.st_mode & S_ISVTX) && !fs::equivalent(folder, userHome(), same))
+        makeOwnerOnly(folder, info);
+    auto library = join(folder, "Library");
+    if (lstat(library.c_str(), &info) != 0)
+        return true;
+    makeOwnerOnly(library, info);
+    if (!S_ISDIR(info.st_mode))
+        return true;
+    std::error_code ec;
+    // The iterator does not follow links into other folders; lstat keeps links themselves untouched.
+    for (fs::recursive_directory_iterator it(library, ec), end; !ec && it != end; it.increment(ec)) {
+        auto path = it->path().string();
+        if (lstat(path.c_str(), &info) == 0)
+            makeOwnerOnly(path, info);
+    }
+    return true;
 }
 
 std::string cachesFolder()
@@ -20,6 +109,17 @@ std::string cachesFolder()
     auto folder = join(home(), "Library/Caches");
     makeFolders(folder);
     return folder;
+}
+
+std::string userPicturesFolder()
+{
+    std::string config;
+    if (const char* folder = std::getenv("XDG_CONFIG_HOME"); folder && folder[0] == '/')
+        config = folder;
+    else
+        config = join(userHome(), ".config");
+    auto pictures = userDirsEntry(join(config, "user-dirs.dirs"), "XDG_PICTURES_DIR");
+    return pictures.empty() ? join(userHome(), "Pictures") : pictures;
 }
 
 std::string join(std::string_view folder, std::string_view name)

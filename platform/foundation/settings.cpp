@@ -8,8 +8,6 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
-#include <pwd.h>
-#include <unistd.h>
 
 #ifndef PB_SOURCE_DIR
 #    define PB_SOURCE_DIR "."
@@ -32,15 +30,6 @@ std::string numberText(double number)
     char buffer[64];
     auto result = std::to_chars(buffer, buffer + sizeof buffer, number);
     return std::string(buffer, result.ptr);
-}
-
-std::string userHome()
-{
-    if (const char* home = std::getenv("HOME"); home && *home)
-        return home;
-    if (const passwd* entry = getpwuid(getuid()); entry && entry->pw_dir)
-        return entry->pw_dir;
-    return "/";
 }
 
 }
@@ -139,12 +128,15 @@ std::size_t Settings::count(std::string_view key, std::size_t fallback) const
 std::string Settings::home() const
 {
     auto folder = text("home");
-    if (folder.empty())
-        return userHome() + "/.local/share/pockabell";
+    if (folder.empty()) {
+        // The user's data folder; a relative XDG_DATA_HOME is ignored, as the base directory rules say.
+        const char* data = std::getenv("XDG_DATA_HOME");
+        return files::join(data && data[0] == '/' ? std::string(data) : files::join(files::userHome(), ".local/share"), "pockabell");
+    }
     if (folder == "~")
-        return userHome();
+        return files::userHome();
     if (folder.starts_with("~/"))
-        return files::join(userHome(), folder.substr(2));
+        return files::join(files::userHome(), folder.substr(2));
     return folder;
 }
 

@@ -55,7 +55,8 @@ public:
     std::size_t maxReplyBytes() const { return count("max_reply_bytes", 32u << 20); }
     // Most pixels (width × height) of a picture decoded from data (40 million when absent); zero: no limit.
     std::size_t maxImagePixels() const { return count("max_image_pixels", 40'000'000); }
-    // The home folder: the setting "home" with a leading "~/" expanded; when empty, ~/.local/share/pockabell.
+    // The home folder: the setting "home" with a leading "~/" expanded; when empty, $XDG_DATA_HOME/pockabell
+    // (an absolute XDG_DATA_HOME), else ~/.local/share/pockabell.
     std::string home() const;
 
     // The path of the settings file that was read.

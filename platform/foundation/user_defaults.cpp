@@ -52,8 +52,9 @@ void correctMode(const std::string& path, mode_t wanted, bool folder)
 
 UserDefaults& UserDefaults::standard()
 {
+    // Owner-only: the defaults hold the user's phone number.
     static UserDefaults* defaults
-        = new UserDefaults([] { return files::join(files::home(), "Library/Preferences/defaults.json"); });
+        = new UserDefaults([] { return files::join(files::home(), "Library/Preferences/defaults.json"); }, 0600, 0700);
     return *defaults;
 }
 

@@ -1,6 +1,7 @@
 #include "platform/testing/test_environment.h"
 
 #include "platform/foundation/bundle.h"
+#include "platform/foundation/files.h"
 #include "platform/foundation/date_format.h"
 #include "platform/foundation/notification_center.h"
 #include "platform/foundation/random.h"
@@ -68,6 +69,9 @@ TemporaryHome::TemporaryHome()
         throw std::system_error(errno, std::generic_category(), "mkdtemp");
     m_path = name.data();
     Settings::overrideForTests("home", m_path);
+    // Tests never reach the user's keyring or pictures: secrets stay in the home, the album is the samples.
+    Settings::overrideForTests("keyring", Value("off"));
+    Settings::overrideForTests("photo_album_folder", Value(files::join(Image::resourceDirectory(), "sample_photos")));
     reloadStores();
 }
 
@@ -75,6 +79,8 @@ TemporaryHome::~TemporaryHome()
 {
     reloadStores();
     Settings::clearOverrideForTests("home");
+    Settings::clearOverrideForTests("keyring");
+    Settings::clearOverrideForTests("photo_album_folder");
     std::error_code ignored;
     std::filesystem::remove_all(m_path, ignored);
 }

@@ -20,12 +20,78 @@ bool isPictureFile(const std::filesystem::path& path)
     return ext == ".jpg" || ext == ".jpeg" || ext == ".png";
 }
 
+bool startsAsPicture(const std::string& bytes)
+{
+    return bytes.starts_with("\xFF\xD8\xFF") || bytes.starts_with("\x89PNG\r\n\x1A\n");
 }
 
-PhotoAsset::PhotoAsset(std::shared_ptr<Image> image, std::string path)
-    : m_image(std::move(image))
-    , m_path(std::move(path))
+// The picture files of `folder` that may be read, in name order: plain files named as pictures, not hidden,
+// not too large; a link counts only when it leads to such a file inside the folder (the path kept is the
+// file it leads to).
+std::vector<std::filesystem::path> picturesIn(const std::string& folder)
 {
+    namespace fs = std::filesystem;
+    std::vector<fs::path> paths;
+    std::error_code ec;
+    fs::path root = fs::canonical(folder, ec);
+    if (ec)
+        return paths;
+    for (fs::directory_iterator it(root, ec), end; !ec && it != end; it.increment(ec)) {
+        const fs::path& entry = it->path();
+        std::string name = entry.filename().string();
+        if (name.empty() || name.front() == '.' || !isPictureFile(entry))
+            continue;
+        std::error_code problem;
+        fs::path file = entry;
+        if (it->is_symlink(problem)) {
+            file = fs::canonical(entry, problem);
+            if (problem || file.parent_path() != root)
+                continue;
+        }
+        if (!fs::is_regular_file(fs::symlink_status(file, problem)) || problem)
+            continue;
+        auto size = fs::file_size(file, problem);
+        if (problem || size == 0 || size > PhotoLibrary::kMostPictureBytes)
+            continue;
+        paths.push_back(file);
+    }
+    std::sort(paths.begin(), paths.end(), [](const fs::path& a, const fs::path& b) { return a.filename() < b.filename(); });
+    return paths;
+}
+
+std::shared_ptr<Image> readPicture(const std::string& path)
+{
+    auto bytes = files::readFile(path);
+    if (!bytes || bytes->size() > PhotoLibrary::kMostPictureBytes || !startsAsPicture(*bytes))
+        return nullptr;
+    return Image::fromData(std::vector<uint8_t>(bytes->begin(), bytes->end()), 1, std::filesystem::path(path).filename().string());
+}
+
+std::string sampleAlbum()
+{
+    return files::join(Image::resourceDirectory(), "sample_photos");
+}
+
+}
+
+PhotoAsset::PhotoAsset(std::shared_ptr<Image> image)
+    : m_image(std::move(image))
+{
+}
+
+PhotoAsset::PhotoAsset(const std::shared_ptr<Image>& image, std::string path)
+    : m_path(std::move(path))
+{
+    m_image = image;
+    thumbnail();
+    m_image.reset();
+}
+
+std::shared_ptr<Image> PhotoAsset::fullResolutionImage() const
+{
+    if (m_image || m_path.empty())
+        return m_image;
+    return readPicture(m_path);
 }
 
 std::shared_ptr<Image> PhotoAsset::thumbnail() const
@@ -48,7 +114,12 @@ std::string PhotoLibrary::albumFolder()
     std::string folder = Settings::current().text("photo_album_folder");
     if (!folder.empty())
         return folder;
-    return files::join(Image::resourceDirectory(), "sample_photos");
+    auto pictures = files::userPicturesFolder();
+    for (auto& path : picturesIn(pictures)) {
+        if (readPicture(path.string()))
+            return pictures;
+    }
+    return sampleAlbum();
 }
 
 void PhotoLibrary::loadFolderIfNeeded()
@@ -57,18 +128,10 @@ void PhotoLibrary::loadFolderIfNeeded()
         return;
     m_loaded = true;
     m_assets.clear();
-    std::vector<std::filesystem::path> paths;
-    std::error_code ec;
-    for (std::filesystem::directory_iterator it(albumFolder(), ec), end; !ec && it != end; it.increment(ec)) {
-        if (it->is_regular_file(ec) && isPictureFile(it->path()))
-            paths.push_back(it->path());
-    }
-    std::sort(paths.begin(), paths.end());
-    for (auto& path : paths) {
-        auto bytes = files::readFile(path.string());
-        if (!bytes)
-            continue;
-        if (auto image = Image::fromData(std::vector<uint8_t>(bytes->begin(), bytes->end()), 1, path.filename().string()))
+    for (auto& path : picturesIn(albumFolder())) {
+        if (m_assets.size() == kMostPictures)
+            break;
+        if (auto image = readPicture(path.string()))
             m_assets.push_back(std::make_shared<PhotoAsset>(image, path.string()));
     }
 }

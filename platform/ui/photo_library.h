@@ -2,9 +2,14 @@
 
 // The phone's pictures and camera as the picker pages see them.
 //
-// Album: in the running app, the JPEG and PNG files of the folder named by the setting "photo_album_folder"
-// (when empty: the "sample_photos" folder of the resources), in file-name order, read on first use; files
-// that do not decode are left out. Tests put pictures of their own in with setPictures().
+// Album: in the running app, the JPEG and PNG pictures of one folder, in file-name order (at most
+// kMostPictures of them), read on first use: the folder named by the setting "photo_album_folder"; when that
+// is empty, the user's pictures folder (files::userPicturesFolder()) when it has pictures, else the
+// "sample_photos" folder of the resources. The folder's names are taken with care: hidden files, files that
+// are not plain files, links that lead out of the folder and files over kMostPictureBytes are passed over;
+// a file must start as a JPEG or PNG does and decode, or it is left out. Only the thumbnails stay in
+// memory; the full picture is read again from its file when asked for. Tests put pictures of their own in
+// with setPictures().
 //
 // Camera: there is one unless the setting "camera_available" is "0", or a test says otherwise. Each shot is
 // the next of the pictures given by setCameraPictures(), or else of the album's pictures, in turn.
@@ -23,9 +28,13 @@ class PhotoAsset {
 public:
     static constexpr double thumbnailSide = 75;
 
-    explicit PhotoAsset(std::shared_ptr<Image> image, std::string path = {});
+    // A picture held in memory.
+    explicit PhotoAsset(std::shared_ptr<Image> image);
+    // A picture in a file, already decoded once as `image` (which it keeps only as the thumbnail).
+    PhotoAsset(const std::shared_ptr<Image>& image, std::string path);
 
-    const std::shared_ptr<Image>& fullResolutionImage() const { return m_image; }
+    // The picture as stored; one in a file is read again (null when the file is gone or damaged now).
+    std::shared_ptr<Image> fullResolutionImage() const;
     // thumbnailSide points square at the main screen's scale; made on first use.
     std::shared_ptr<Image> thumbnail() const;
     // The file it was read from; empty for a picture given by a test.
@@ -45,6 +54,9 @@ struct CameraShot {
 
 class PhotoLibrary {
 public:
+    static constexpr std::size_t kMostPictures = 60;
+    static constexpr std::size_t kMostPictureBytes = 40u << 20;
+
     static PhotoLibrary& shared();
 
     std::vector<std::shared_ptr<PhotoAsset>> assets();

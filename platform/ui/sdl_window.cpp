@@ -1,5 +1,6 @@
 #include "platform/ui/sdl_window.h"
 
+#include "platform/foundation/files.h"
 #include "platform/foundation/run_loop.h"
 #include "platform/foundation/system_log.h"
 #include "platform/ui/display_pass.h"
@@ -93,7 +94,8 @@ constexpr double kWheelStep = 40;
 // Dots per inch of a display of standard density.
 constexpr double kStandardDpi = 96;
 
-// "pockabell-20260101-120000.png" in the current folder; a number is added when that name is taken.
+// "<pictures>/pockabell-20260101-120000.png" in the user's pictures folder (made when missing), never the
+// current folder; a number is added when that name is taken.
 std::string screenshotName()
 {
     std::time_t now = std::time(nullptr);
@@ -101,9 +103,11 @@ std::string screenshotName()
     localtime_r(&now, &local);
     char stamp[32];
     std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &local);
-    std::string name = std::string("pockabell-") + stamp + ".png";
+    std::string folder = files::userPicturesFolder();
+    files::makeFolders(folder);
+    std::string name = files::join(folder, std::string("pockabell-") + stamp + ".png");
     for (int n = 2; std::filesystem::exists(name); ++n)
-        name = std::string("pockabell-") + stamp + "-" + std::to_string(n) + ".png";
+        name = files::join(folder, std::string("pockabell-") + stamp + "-" + std::to_string(n) + ".png");
     return name;
 }
 

@@ -5,6 +5,7 @@
 #include "platform/testing/photo_picker_driver.h"
 #include "platform/ui/image_drawing.h"
 #include "platform/ui/photo_library.h"
+#include "support/scoped_environment.h"
 
 #include <cairo.h>
 #include <gmock/gmock.h>
@@ -234,6 +235,41 @@ TEST_F(PhotoPickerTest, AlbumIsReadFromTheFolderSetting)
     EXPECT_TRUE(hasColor(assets[0]->fullResolutionImage(), kColors[0]));
     EXPECT_TRUE(hasColor(assets[1]->fullResolutionImage(), kColors[1]));
     EXPECT_TRUE(hasColor(assets[2]->fullResolutionImage(), kColors[2]));
+}
+
+TEST_F(PhotoPickerTest, AlbumPicksFromTheUsersPicturesFolderAndPassesOverWhatIsNotAPictureInIt)
+{
+    namespace fs = std::filesystem;
+    fs::path user = fs::temp_directory_path() / ("pockabell-user-" + std::to_string(::getpid()));
+    fs::path pictures = user / "Bilder";
+    auto write = [](const fs::path& path, const std::vector<uint8_t>& bytes) {
+        ASSERT_TRUE(files::atomicWrite(path.string(), std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size())));
+    };
+    auto png = [](const Color& color) { return Image::withColor(color, { 30, 20 })->pngData(); };
+    ASSERT_TRUE(files::atomicWrite((user / "config/user-dirs.dirs").string(), "XDG_PICTURES_DIR=\"" + pictures.string() + "\"\n"));
+    write(pictures / "b.png", png(kColors[1]));
+    write(pictures / "a.jpg", jpegData(*Image::withColor(kColors[0], { 40, 30 }), 0.9));
+    write(pictures / ".hidden.png", png(kColors[2]));
+    write(pictures / "text.png", { 'n', 'o', 't', ' ', 'a', ' ', 'p', 'n', 'g' });
+    write(user / "outside.png", png(kColors[4]));
+    fs::create_symlink(user / "outside.png", pictures / "outside-link.png");
+    fs::create_directory(pictures / "folder.png");
+    test_support::ScopedEnvironment config("XDG_CONFIG_HOME", (user / "config").string());
+    PhotoLibrary::shared().resetForTests();
+
+    EXPECT_EQ(PhotoLibrary::albumFolder(), pictures.string());
+    host->openAlbum(3);
+    EXPECT_EQ(pickers.albumPicker()->grid()->count(), 2u);
+    ASSERT_TRUE(pickers.pickFromAlbum({ 1 }));
+    ASSERT_EQ(host->picked.size(), 1u);
+    EXPECT_EQ(fs::path(host->picked[0]->path()).filename(), "b.png");
+    EXPECT_TRUE(hasColor(host->picked[0]->fullResolutionImage(), kColors[1]));
+
+    // Nothing in it that is a picture: the sample album.
+    fs::remove(pictures / "a.jpg");
+    fs::remove(pictures / "b.png");
+    EXPECT_EQ(fs::path(PhotoLibrary::albumFolder()).filename(), "sample_photos");
+    fs::remove_all(user);
 }
 
 TEST_F(PhotoPickerTest, TheShippedSampleAlbumHasPictures)

@@ -1,5 +1,6 @@
 #include "platform/foundation/files.h"
 #include "platform/foundation/settings.h"
+#include "support/scoped_environment.h"
 #include "support/temp_home.h"
 
 #include <gtest/gtest.h>
@@ -11,31 +12,9 @@
 
 using platform::Settings;
 using platform::Value;
+using test_support::ScopedEnvironment;
 
 namespace {
-
-// Sets an environment variable for the scope of a test and restores it afterwards.
-class ScopedEnvironment {
-public:
-    ScopedEnvironment(std::string name, const std::string& value)
-        : m_name(std::move(name))
-    {
-        if (const char* old = std::getenv(m_name.c_str()))
-            m_old = old;
-        setenv(m_name.c_str(), value.c_str(), 1);
-    }
-    ~ScopedEnvironment()
-    {
-        if (m_old)
-            setenv(m_name.c_str(), m_old->c_str(), 1);
-        else
-            unsetenv(m_name.c_str());
-    }
-
-private:
-    std::string m_name;
-    std::optional<std::string> m_old;
-};
 
 class SettingsTest : public ::testing::Test {
 protected:
@@ -122,7 +101,18 @@ TEST_F(SettingsTest, HomeFolder)
 {
     ScopedEnvironment user("HOME", "/home/tester");
     Settings::overrideForTests("home", "");
-    EXPECT_EQ(settings().home(), "/home/tester/.local/share/pockabell");
+    {
+        ScopedEnvironment data("XDG_DATA_HOME", std::nullopt);
+        EXPECT_EQ(settings().home(), "/home/tester/.local/share/pockabell");
+    }
+    {
+        ScopedEnvironment data("XDG_DATA_HOME", "/data/tester");
+        EXPECT_EQ(settings().home(), "/data/tester/pockabell");
+    }
+    {
+        ScopedEnvironment data("XDG_DATA_HOME", "relative/data");   // not absolute: ignored
+        EXPECT_EQ(settings().home(), "/home/tester/.local/share/pockabell");
+    }
     Settings::overrideForTests("home", "~/data");
     EXPECT_EQ(settings().home(), "/home/tester/data");
     Settings::clearOverrideForTests("home");
