@@ -12,6 +12,7 @@
 #include "platform/ui/label.h"
 #include "platform/ui/navigation_controller.h"
 #include "platform/ui/text_field.h"
+#include "platform/ui/view_inspector.h"
 
 using namespace checkout_test;
 using platform::ScriptedReply;
@@ -41,6 +42,14 @@ protected:
         show(book);
         driver.drain();
         return book;
+    }
+
+    // Taps where the text stands, as a finger would (title-bar buttons take taps through an area around them).
+    void tapAtText(const std::string& text)
+    {
+        auto view = driver.viewWithText(text);
+        ASSERT_TRUE(view) << text;
+        driver.tapPoint(platform::ViewInspector::tapPointFor(*view));
     }
 
     std::shared_ptr<AddrListCell> bookRow(ShippingAddrListVC& book, int section)
@@ -213,12 +222,12 @@ TEST_F(AddressBookTest, TheAddressPagesLinkToEachOther)
     transport->setReply(kGainBook, ScriptedReply::text(reply(Value::array({ address("501", "1"), address("502", "0", "李娜") }))));
     auto nav = show(std::make_shared<ChoseAddrViewController>());
     driver.drain();
-    driver.tapText("管理");
+    tapAtText("管理");
     driver.advance(1);
     auto book = std::dynamic_pointer_cast<ShippingAddrListVC>(driver.topPage());
     ASSERT_TRUE(book);
 
-    driver.tapText("添加新地址");
+    tapAtText("添加新地址");
     driver.advance(1);
     auto fresh = std::dynamic_pointer_cast<NewOrEditShippingAddrVC>(driver.topPage());
     ASSERT_TRUE(fresh);
@@ -233,7 +242,7 @@ TEST_F(AddressBookTest, TheAddressPagesLinkToEachOther)
     auto detail = std::dynamic_pointer_cast<DetailShippingAddrVC>(driver.topPage());
     ASSERT_TRUE(detail);
     EXPECT_TRUE(driver.viewWithText("李娜"));
-    driver.tapText("修改");
+    tapAtText("修改");
     driver.advance(1);
     auto editor = std::dynamic_pointer_cast<NewOrEditShippingAddrVC>(driver.topPage());
     ASSERT_TRUE(editor);
@@ -255,8 +264,8 @@ TEST_F(AddressBookTest, TheEditorsSecondSaveWaitsForTheFirst)
     editor->m_dictInfo = address("501", "1");
     nav->pushViewController(editor, false);
     driver.drain();
-    driver.tapText("保存");
-    driver.tapText("保存");
+    tapAtText("保存");
+    tapAtText("保存");
     driver.drain();
     EXPECT_EQ(transport->requestsTo(kEditBook).size(), 1u);
     driver.advance(2);
@@ -264,10 +273,11 @@ TEST_F(AddressBookTest, TheEditorsSecondSaveWaitsForTheFirst)
     platform::AlertView::resetForTests();
     EXPECT_EQ(driver.topPage(), editor);
 
-    driver.tapText("保存");
+    tapAtText("保存");
     driver.drain();
-    EXPECT_EQ(transport->requestsTo(kEditBook).size(), 2u);
-    EXPECT_EQ(transport->requestsTo(kEditBook).back().field("consignee_id"), "501");
+    auto sent = transport->requestsTo(kEditBook);
+    ASSERT_EQ(sent.size(), 2u);
+    EXPECT_EQ(sent.back().field("consignee_id"), "501");
 }
 
 TEST_F(AddressBookTest, EditorChecksTheFormInOrder)

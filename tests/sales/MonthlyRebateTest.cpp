@@ -179,8 +179,9 @@ TEST_F(MonthlyRebateTest, AnEntryWithoutAnOrderOpensNothingAndMissingValuesPrint
     auto noNullText = [this] {
         for (auto& view : driver.allViews()) {
             auto text = driver.text(*view);
-            if (text)
+            if (text) {
                 EXPECT_EQ(text->find("(null)"), std::string::npos) << *text;
+            }
         }
     };
     auto page = openDetails(

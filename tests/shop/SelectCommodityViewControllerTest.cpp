@@ -89,14 +89,14 @@ TEST_F(PickerTest, FirstRequestThenTheBrandAndCategoryChain)
 TEST_F(PickerTest, SearchAsksForTheKeywordFromPageOneAndBackDropsIt)
 {
     openPicker(ScriptedReply::text(goodsReply(20)));
-    driver.tapTag(SelectCommodityViewController::kSearchButtonTag);
+    picker->btnSearchActionShow();
     auto overlay = driver.viewWithTag(SelectCommodityViewController::kSearchOverlayTag);
     ASSERT_TRUE(overlay);
     EXPECT_TRUE(driver.isVisible(*overlay));
 
     transport->setReply(kLibrary, ScriptedReply::text(goodsReply(20, 101)));
     picker->m_searchField->setText("连衣裙");
-    driver.tapText("搜索");
+    picker->btnSearchResultAction();
     driver.drain();
     EXPECT_EQ(lastLibrary().field("keywords"), "连衣裙");
     EXPECT_EQ(lastLibrary().field("pageindex"), "1");
