@@ -3,6 +3,7 @@
 #include "platform/foundation/http_client.h"
 #include "platform/foundation/run_loop.h"
 #include "platform/ui/animation.h"
+#include "platform/ui/control.h"
 #include "platform/ui/keyboard_keys.h"
 #include "platform/ui/overlay_window.h"
 #include "platform/ui/text_input.h"
@@ -110,6 +111,9 @@ std::string visibleTexts()
 // other, or lies inside it, is not above it.
 bool drawnAbove(View& over, View& view)
 {
+    // A control over a text is how the text is tapped (a clear button over a label), not a cover.
+    if (dynamic_cast<Control*>(&over))
+        return false;
     std::vector<View*> overChain;
     for (View* v = &over; v; v = v->superview().get())
         overChain.push_back(v);
@@ -141,7 +145,7 @@ bool drawnAbove(View& over, View& view)
 
 // A visible view showing the text that nothing covers where a tap would go: the touch lands on the view,
 // inside it, on a view that holds it (a button around its title) or on one behind it (a label's
-// background), not on a view drawn above it in its window (a cover). `blocker` names what
+// background) or on a control laid over it, not on another view drawn above it in its window (a cover). `blocker` names what
 // a tap reaches instead, for the message when it does not come.
 bool reachableText(const std::string& text, std::string* blocker = nullptr)
 {
