@@ -3,6 +3,7 @@
 #include "platform/foundation/http_client.h"
 #include "platform/foundation/run_loop.h"
 #include "platform/ui/animation.h"
+#include "platform/ui/control.h"
 #include "platform/ui/keyboard_keys.h"
 #include "platform/ui/overlay_window.h"
 #include "platform/ui/text_input.h"
@@ -105,9 +106,48 @@ std::string visibleTexts()
     return list.empty() ? "no texts" : list;
 }
 
-// A visible view showing the text that a tap at its tap point reaches: the touch lands on the view, inside
-// it, or on a view that holds it (a button around its title), not on a cover above it.
-bool reachableText(const std::string& text)
+// Whether `over` is drawn above `view` in the same window and is not part of it: a later branch of their
+// nearest common superview over an earlier one. A view that holds the
+// other, or lies inside it, is not above it.
+bool drawnAbove(View& over, View& view)
+{
+    // A control over a text is how the text is tapped (a clear button over a label), not a cover.
+    if (dynamic_cast<Control*>(&over))
+        return false;
+    std::vector<View*> overChain;
+    for (View* v = &over; v; v = v->superview().get())
+        overChain.push_back(v);
+    std::vector<View*> viewChain;
+    for (View* v = &view; v; v = v->superview().get())
+        viewChain.push_back(v);
+    // Alerts and sheets of the overlay are not counted: taps go through their own steps.
+    if (overChain.back() != viewChain.back())
+        return false;
+    // Walk down from the common root until the chains part.
+    auto o = overChain.rbegin();
+    auto w = viewChain.rbegin();
+    while (std::next(o) != overChain.rend() && std::next(w) != viewChain.rend() && *std::next(o) == *std::next(w)) {
+        ++o;
+        ++w;
+    }
+    if (std::next(o) == overChain.rend() || std::next(w) == viewChain.rend())
+        return false;
+    const auto& siblings = (*o)->subviews();
+    auto indexOf = [&](View* child) {
+        for (size_t i = 0; i < siblings.size(); ++i) {
+            if (siblings[i].get() == child)
+                return i;
+        }
+        return size_t { 0 };
+    };
+    return indexOf(*std::next(o)) > indexOf(*std::next(w));
+}
+
+// A visible view showing the text that nothing covers where a tap would go: the touch lands on the view,
+// inside it, on a view that holds it (a button around its title) or on one behind it (a label's
+// background) or on a control laid over it, not on another view drawn above it in its window (a cover). `blocker` names what
+// a tap reaches instead, for the message when it does not come.
+bool reachableText(const std::string& text, std::string* blocker = nullptr)
 {
     for (auto& view : ViewInspector::viewsWithText(text)) {
         if (!ViewInspector::isVisible(*view))
@@ -115,16 +155,11 @@ bool reachableText(const std::string& text)
         Point at = ViewInspector::tapPointFor(*view);
         auto window = screenWindowAt(at);
         auto hit = window ? window->hitTest(at) : nullptr;
-        if (!hit)
-            continue;
-        for (auto v = hit; v; v = v->superview()) {
-            if (v == view)
-                return true;
-        }
-        for (auto v = view->superview(); v; v = v->superview()) {
-            if (v == hit)
-                return true;
-        }
+        if (blocker && blocker->empty())
+            *blocker = view->className() + " at " + std::to_string(static_cast<int>(at.x)) + ","
+                + std::to_string(static_cast<int>(at.y)) + " is under " + (hit ? hit->className() : "nothing");
+        if (hit && !drawnAbove(*hit, *view))
+            return true;
     }
     return false;
 }
@@ -294,8 +329,11 @@ bool Tour::run(const std::string& shotsDirectory, std::string& error) const
             if (!RunLoop::main().runUntil([&] { return reachableText(step.text); }, step.seconds)) {
                 std::ostringstream limit;
                 limit << step.seconds;
+                std::string blocker;
+                reachableText(step.text, &blocker);
                 return fail(step, "wait \"" + step.text + "\": no view showed this text where a tap reaches it within "
-                        + limit.str() + " seconds; on screen: " + visibleTexts(),
+                        + limit.str() + " seconds" + (blocker.empty() ? "" : " (" + blocker + ")") + "; on screen: "
+                        + visibleTexts(),
                     error);
             }
             break;

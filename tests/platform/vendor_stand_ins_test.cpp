@@ -9,6 +9,7 @@
 #include "platform/vendors/stand_in_answers.h"
 #include "platform/vendors/unionpay_plugin.h"
 #include "platform/vendors/wechat_client.h"
+#include "platform/ui/web_view.h"
 
 #include <gtest/gtest.h>
 

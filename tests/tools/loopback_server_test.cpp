@@ -442,11 +442,12 @@ TEST_F(LoopbackFolderTest, LargeReplyWithManyAddressesIsAnswered)
     ASSERT_TRUE(result);
     EXPECT_EQ(result->status, 200);
     std::string expectedItem = replacingAll(item, "${BASE}", server.baseUrl());
-    size_t items = (body.size() - 3) / item.size();
-    EXPECT_EQ(result->body.size(), 3 + items * expectedItem.size());
+    // "[", the items, "{}]".
+    size_t items = (body.size() - 4) / item.size();
+    ASSERT_EQ(result->body.size(), 4 + items * expectedItem.size());
     EXPECT_EQ(result->body.find("${BASE}"), std::string::npos);
     EXPECT_EQ(result->body.substr(1, expectedItem.size()), expectedItem);
-    EXPECT_EQ(result->body.substr(result->body.size() - 2 - expectedItem.size(), expectedItem.size()), expectedItem);
+    EXPECT_EQ(result->body.substr(result->body.size() - 3 - expectedItem.size()), expectedItem + "{}]");
 }
 
 TEST(LoopbackServerLog, SecretValuesAreMasked)
