@@ -96,9 +96,12 @@ USER
 
 export PB_API_BASE_URL=$base PB_WEB_BASE_URL=$base
 for mode in keyring locked; do
-  mkdir -m 700 "$work/$mode-user"
-  dbus-run-session -- bash "$work/user.sh" $mode "$work/$mode-user" "$build" "$repo" "$work" 2>"$work/bus.log" \
-    || { cat "$work/bus.log" >&2; exit 1; }
+  # The bus and the keyring it starts on demand live in the scratch user folder too.
+  mkdir -p -m 700 "$work/$mode-user/run"
+  env -u XDG_DATA_HOME -u XDG_CONFIG_HOME -u XDG_CACHE_HOME HOME="$work/$mode-user" XDG_RUNTIME_DIR="$work/$mode-user/run" \
+    dbus-run-session -- bash "$work/user.sh" $mode "$work/$mode-user" "$build" "$repo" "$work" >"$work/bus.out" 2>"$work/bus.log" \
+    || { cat "$work/bus.out" "$work/bus.log" >&2; exit 1; }
+  grep '^keyring test' "$work/bus.out"
 done
 mkdir -m 700 "$work/file-user"
 bash "$work/user.sh" file "$work/file-user" "$build" "$repo" "$work"

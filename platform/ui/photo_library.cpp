@@ -91,7 +91,9 @@ std::shared_ptr<Image> PhotoAsset::fullResolutionImage() const
 {
     if (m_image || m_path.empty())
         return m_image;
-    return readPicture(m_path);
+    if (auto image = readPicture(m_path))
+        return image;
+    return m_thumbnail;   // the file went away since the album was read: what is left of it
 }
 
 std::shared_ptr<Image> PhotoAsset::thumbnail() const

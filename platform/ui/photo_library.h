@@ -33,7 +33,7 @@ public:
     // A picture in a file, already decoded once as `image` (which it keeps only as the thumbnail).
     PhotoAsset(const std::shared_ptr<Image>& image, std::string path);
 
-    // The picture as stored; one in a file is read again (null when the file is gone or damaged now).
+    // The picture as stored; one in a file is read again (its thumbnail when the file is gone or damaged now).
     std::shared_ptr<Image> fullResolutionImage() const;
     // thumbnailSide points square at the main screen's scale; made on first use.
     std::shared_ptr<Image> thumbnail() const;

@@ -250,8 +250,9 @@ TEST(UserFoldersTest, PicturesFolderFollowsTheUserDirsFileAndElseIsTheHomesPictu
     };
     for (const auto& c : cases) {
         files::removeFile(dirs);
-        if (c.file)
+        if (c.file) {
             ASSERT_TRUE(files::atomicWrite(dirs, c.file));
+        }
         EXPECT_EQ(files::userPicturesFolder(), c.expected) << (c.file ? c.file : "(no file)");
     }
 }
