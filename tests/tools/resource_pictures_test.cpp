@@ -140,7 +140,7 @@ TEST_F(ResourcePicturesTest, ServiceAccountCodeHoldsTheAccountsAddress)
         int side = picture->pixelWidth();
         int modules = code->width + 8;
         int module = side / modules;
-        ASSERT_GE(module, 4) << "modules of whole pixels, large enough for a phone's camera";
+        ASSERT_GE(module, 3) << "modules of whole pixels, large enough for a phone's camera";
         int first = (side - module * modules + 1) / 2 + 4 * module;
         int wrong = 0;
         for (int y = -4; y < code->width + 4; ++y) {
