@@ -578,6 +578,9 @@ void ConfirmOrderViewController::btnSelectOrdinary()
     if (m_invoiceType != 1)
         m_invoiceField.reset();
     showInvoiceBlock(m_invoiceType == 1);
+    // The block grew by the title field: bring all of it into sight above the bottom bar.
+    if (m_invoiceType == 1)
+        m_tableView->scrollRectToVisible(m_invoiceBlock->frame(), true);
 }
 
 void ConfirmOrderViewController::btnSelectVAT()

@@ -66,8 +66,11 @@ void PaySuccessedViewController::viewDidLoad()
     m_scroll->addSubview(makeLabel({ 25, 177.5, 285, 15 }, session.m_payReceiveAddr, 14, Color::gray()));
     m_scroll->addSubview(makeLine({ 25, 204.5, 320, 0.5 }, grey));
     m_scroll->addSubview(makeLabel({ 180, 217, 50, 15 }, "实付款:", 14, Color::black()));
-    m_scroll->addSubview(makeLabel({ 230, 218, 70, 13 }, "¥" + money::yuanText(money::fenFromText(session.m_payMoney)), 12,
-        colorFromHexString(checkout::kPink)));
+    auto paid = makeLabel({ 230, 218, 70, 13 }, "¥" + money::yuanText(money::fenFromText(session.m_payMoney)), 12,
+        colorFromHexString(checkout::kPink));
+    // A large amount shrinks (down to 10 points) before it is cut.
+    paid->setAdjustsFontSizeToFitWidth(true);
+    m_scroll->addSubview(paid);
     m_scroll->addSubview(makeLine({ 25, 244, 320, 0.5 }, grey));
 
     auto detail = std::make_shared<Button>(Rect { 210, 256.5, 80, 30 });

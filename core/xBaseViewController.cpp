@@ -1,5 +1,6 @@
 #include "core/xBaseViewController.h"
 
+#include "core/TitleBar.h"
 #include "core/UIHelpers.h"
 #include "platform/ui/button.h"
 #include "platform/ui/image.h"
@@ -53,7 +54,7 @@ void xBaseViewController::createTitle()
     bool version7 = isSystemVersion7OrLater();
     auto pageView = view();
 
-    auto bar = std::make_shared<ImageView>(Rect { 0, version7 ? 20.0 : 0.0, screen.width, kTitleBarHeight });
+    auto bar = std::make_shared<TitleBar>(Rect { 0, version7 ? 20.0 : 0.0, screen.width, kTitleBarHeight });
     bar->setTag(kTitleBarTag);
     bar->setUserInteractionEnabled(true);
     bar->setBackgroundColor(colorFromHexString("#ffffff"));
@@ -79,6 +80,7 @@ void xBaseViewController::createTitle()
     title->setTag(kTitleLabelTag);
     title->setUserInteractionEnabled(true);
     bar->addSubview(title);
+    bar->setTitleLabel(title);
 
     auto arrow = std::make_shared<ImageView>(Rect { 15, 11, 22, 22 });
     arrow->setImage(Image::named("ws_back.png"));

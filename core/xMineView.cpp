@@ -41,7 +41,7 @@ struct OrderButton {
     const char* icon;
 };
 constexpr OrderButton kOrderButtons[] = {
-    { xMineView::kBoughtButtonTag, "我买的东西", "累计购买.png" },
+    { xMineView::kBoughtButtonTag, "我买的东西", "mine_bought.png" },
     { xMineView::kSoldButtonTag, "我卖的东西", "shop" },
 };
 

@@ -62,6 +62,8 @@ std::shared_ptr<Button> stateButton(Rect frame, const ButtonLook& look, int tag,
     button->setBackgroundColor(look.background);
     button->setTitleColor(look.titleColor);
     button->setFont(look.bold ? Font::boldSystemFont(13) : Font::systemFont(13));
+    // Long state names (return states) shrink, down to 10 points, before they are cut.
+    button->titleLabel()->setAdjustsFontSizeToFitWidth(true);
     button->setCornerRadius(look.cornerRadius);
     if (look.pinkBorder) {
         button->setBorderWidth(1);

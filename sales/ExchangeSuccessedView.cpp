@@ -13,6 +13,9 @@ namespace {
 constexpr double kBoxSide = 234;
 constexpr double kPictureSide = 142;
 constexpr double kCloseSide = 16;
+// The clear close area starts this far left of the close button's left edge.
+constexpr double kCloseAreaLead = 30;
+constexpr double kCloseAreaSide = 46;
 constexpr const char* kAccent = "f02896";
 
 }
@@ -65,7 +68,7 @@ void ExchangeSuccessedView::initUI()
     close->setImage(Image::named("successedEixt.png"));
     close->addTarget(ControlEvent::TouchUpInside, cancel);
     box->addSubview(close);
-    auto closeArea = std::make_shared<Button>(Rect { closeX - 30 + 16, 0, 46, 46 });
+    auto closeArea = std::make_shared<Button>(Rect { closeX - kCloseAreaLead, 0, kCloseAreaSide, kCloseAreaSide });
     closeArea->setBackgroundColor(Color::clear());
     closeArea->addTarget(ControlEvent::TouchUpInside, cancel);
     box->addSubview(closeArea);
@@ -74,6 +77,8 @@ void ExchangeSuccessedView::initUI()
     confirm->setTitle("查看Kelva币余额");
     confirm->setTitleColor(Color::white());
     confirm->setFont(Font::systemFont(15));
+    // The title is a little wider than the button at 15 points: it shrinks to fit.
+    confirm->titleLabel()->setAdjustsFontSizeToFitWidth(true);
     confirm->setBackgroundColor(colorFromHexString(kAccent));
     confirm->setCornerRadius(13);
     confirm->addTarget(ControlEvent::TouchUpInside, [weak](Control&) {

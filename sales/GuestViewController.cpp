@@ -42,6 +42,8 @@ ClientCell::ClientCell(TableViewCellStyle style, std::string reuseIdentifier)
     auto content = std::make_shared<View>(Rect { 0, 0, 320, kRowHeight });
     content->setBackgroundColor(Color::clear());
     ClientName = makeLabel({ 32, 10, 71, 21 }, "", 17, Color::black());
+    // Names longer than four characters shrink (down to 10 points) before they are cut.
+    ClientName->setAdjustsFontSizeToFitWidth(true);
     ClientPhone = makeLabel({ 113, 10, 122, 21 }, "", 17, Color::black());
     clientAddress = makeLabel({ 32, 35, 247, 41 }, "", 12, Color::lightGray());
     clientAddress->setNumberOfLines(2);

@@ -10,6 +10,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev zlib1g-dev libsimdjson-dev
   nlohmann-json3-dev rapidjson-dev libmimalloc-dev
   libsdl2-dev xvfb xauth xdotool
+  libqrencode-dev
   clang libclang-rt-dev
   libsecret-1-dev gnome-keyring dbus libsecret-tools
 )

@@ -35,6 +35,10 @@ constexpr double kBottomBarHeight = 38;
 constexpr double kPanelWidth = 300, kPanelHeight = 265, kListWidth = 150, kListHeight = 246;   // scaled
 constexpr double kPanelY = 47;                                                           // scaled
 constexpr double kPanelRowHeight = 41;
+// The search overlay's "返回": from x 20 up to the keyword box at x 55, its text starting right of the
+// back arrow's ink (which ends about x 30) and shrinking to fit the space left.
+const Rect kSearchBackFrame { 20, 0, 35, 44 };
+constexpr double kSearchBackTextInset = 11;
 const Color kPanelBackground = Color::rgb255(247, 247, 247);
 const Color kLevel2Background = Color::rgb255(238, 238, 238);
 const Color kPanelText = Color::rgb255(56, 54, 51);
@@ -286,10 +290,12 @@ void SelectCommodityViewController::createBar()
     auto arrow = std::make_shared<ImageView>(Rect { 15, 11, 22, 22 });
     arrow->setImage(Image::named("ws_back.png"));
     m_searchOverlay->addSubview(arrow);
-    auto back = std::make_shared<Label>(Rect { 20, 0, 60, 44 });
+    auto back = std::make_shared<Label>(kSearchBackFrame);
     back->setText("返回");
     back->setFont(Font::systemFont(15));
-    back->setTextAlignment(TextAlignment::Center);
+    back->setTextAlignment(TextAlignment::Left);
+    back->setTextInsets({ 0, kSearchBackTextInset, 0, 0 });
+    back->setAdjustsFontSizeToFitWidth(true);
     m_searchOverlay->addSubview(back);
     auto backButton = std::make_shared<Button>(Rect { 0, 0, 100 - 45, 44 });
     backButton->addTarget(ControlEvent::TouchUpInside, [this](Control&) { btnBackAction(); });

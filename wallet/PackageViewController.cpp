@@ -72,6 +72,8 @@ PackageCell::PackageCell(TableViewCellStyle style, std::string reuseIdentifier)
     cardPrice->setAdjustsFontSizeToFitWidth(true);
     content->addSubview(cardPrice);
     cardDate = makeLabel({ 106, 53, 120, 13 }, 12, "b9b9b9");
+    // The validity line is wider than its place on the narrow screen: it shrinks before it is cut.
+    cardDate->setAdjustsFontSizeToFitWidth(true);
     content->addSubview(cardDate);
     lab = makeLabel({ 226, 53, 76, 13 }, 12, "b9b9b9");
     lab->setTextAlignment(TextAlignment::Right);

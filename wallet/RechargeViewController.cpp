@@ -30,6 +30,8 @@ constexpr std::array<MenuEntry, 2> kMenu { {
 
 constexpr double kDesignHeaderHeight = 311.5;
 constexpr double kCircleWidth = 182;
+// The width of the circle picture's ring, with a little air, that the balance keeps off.
+constexpr double kBalanceRingInset = 16;
 constexpr double kCircleHeight = 197;
 const Color kBalanceColour { 224 / 255.0, 24 / 255.0, 128 / 255.0, 1 };
 
@@ -81,6 +83,9 @@ std::shared_ptr<View> RechargeViewController::makeTableHeader()
     balance->setFont(Font::boldSystemFont(24));
     balance->setTextColor(kBalanceColour);
     balance->setTextAlignment(TextAlignment::Center);
+    // A long balance stays inside the ring of the circle picture, shrinking before it is cut.
+    balance->setTextInsets({ 0, kBalanceRingInset, 0, kBalanceRingInset });
+    balance->setAdjustsFontSizeToFitWidth(true);
     circle->addSubview(balance);
 
     auto records = std::make_shared<Button>(Rect { (kCircleWidth - 90) / 2, balance->frame().maxY() + 16, 90, 35 });

@@ -145,6 +145,25 @@ void AttributedString::append(const AttributedString& other)
     coalesce();
 }
 
+AttributedString AttributedString::prefixOfBytes(size_t bytes) const
+{
+    if (bytes >= m_text.size())
+        return *this;
+    while (bytes > 0 && (static_cast<unsigned char>(m_text[bytes]) & 0xC0) == 0x80)
+        --bytes;
+    AttributedString result;
+    result.m_text = m_text.substr(0, bytes);
+    result.m_length = utf16Length(result.m_text);
+    for (const auto& run : m_runs) {
+        if (run.range.location >= result.m_length)
+            break;
+        Run kept = run;
+        kept.range.length = std::min(run.range.end(), result.m_length) - run.range.location;
+        result.m_runs.push_back(std::move(kept));
+    }
+    return result;
+}
+
 TextAttributes AttributedString::attributesAt(size_t index, TextRange* effectiveRange) const
 {
     for (auto& run : m_runs) {

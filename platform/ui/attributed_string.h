@@ -82,6 +82,9 @@ public:
     }
 
     void append(const AttributedString& other);
+    // The text up to `bytes` bytes of its UTF-8 (taken back to the start of a character) with its
+    // attributes; the whole text when it is no longer.
+    AttributedString prefixOfBytes(size_t bytes) const;
 
     // The attributes at a UTF-16 index and, when asked, the range over which they hold.
     TextAttributes attributesAt(size_t index, TextRange* effectiveRange = nullptr) const;

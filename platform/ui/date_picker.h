@@ -56,6 +56,10 @@ public:
     // (date), "5月17日 周四" "14" "05" (date and time), "14" "05" (time); otherwise "May" "17" "1990",
     // "Thu May 17" "14" "05", "14" "05".
     std::vector<std::string> componentTitles() const;
+    int numberOfComponents() const;
+    // The text of a wheel `offset` rows below (above, when negative) its selected row: the neighbouring
+    // years, months, days, dates, hours or minutes (months, days, hours and minutes turn round).
+    std::string titleForRow(int component, int offset) const;
 
     void drawRect(Graphics& graphics, const Rect& rect) override;
 

@@ -117,6 +117,14 @@ void Label::setMinimumScaleFactor(double factor)
     changed();
 }
 
+void Label::setTextInsets(const EdgeInsets& insets)
+{
+    if (m_textInsets == insets)
+        return;
+    m_textInsets = insets;
+    changed();
+}
+
 AttributedString Label::displayedText() const
 {
     if (m_attributedText)
@@ -140,11 +148,23 @@ TextLayoutOptions Label::layoutOptions(double width, double fontScale) const
 
 double Label::fontScaleForDrawing() const
 {
-    Rect b = bounds();
+    Rect b = bounds().insetBy(m_textInsets);
     if (!m_adjustsFontSize || m_text.empty() || b.width <= 0)
         return 1;
     AttributedString text = displayedText();
-    double floor = std::max(m_minimumScaleFactor, 0.01);
+    double smallest = m_font.pointSize;
+    for (auto& run : text.runs()) {
+        if (run.attributes.font)
+            smallest = std::min(smallest, run.attributes.font->pointSize);
+    }
+    double floor = std::clamp(std::max(m_minimumScaleFactor, smallestShrunkFontSize / std::max(smallest, 0.01)), 0.01, 1.0);
+    if (floor >= 1)
+        return 1;
+    // More than the smallest font can show in the bounds does not fit at any scale: leave it out of the
+    // measuring.
+    TextLayoutOptions shown = layoutOptions(b.width);
+    shown.maxHeight = m_numberOfLines == 1 ? 0 : b.height;
+    text = text.prefixOfBytes(TextMeasure::shownBytes(text, shown, floor));
     auto fits = [&](double scale) {
         AttributedString t = scaledFonts(text, scale);
         if (m_numberOfLines == 1) {
@@ -182,7 +202,7 @@ Size Label::sizeThatFits(Size size) const
 
 void Label::drawRect(Graphics& graphics, const Rect& rect)
 {
-    drawTextInRect(graphics, rect);
+    drawTextInRect(graphics, rect.insetBy(m_textInsets));
 }
 
 void Label::drawTextInRect(Graphics& graphics, const Rect& rect)

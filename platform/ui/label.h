@@ -40,13 +40,21 @@ public:
     LineBreakMode lineBreakMode() const { return m_lineBreakMode; }
     void setLineBreakMode(LineBreakMode mode);
 
-    // Shrinks the font, down to minimumScaleFactor of its size (no limit at 0), until the text fits.
+    // Shrinks the font, down to minimumScaleFactor of its size, until the text fits; never below
+    // smallestShrunkFontSize (a smaller font stays as it is). What still does not fit is cut by the line
+    // break mode, with "…" by default.
+    static constexpr double smallestShrunkFontSize = 10;
     bool adjustsFontSizeToFitWidth() const { return m_adjustsFontSize; }
     void setAdjustsFontSizeToFitWidth(bool on);
     double minimumScaleFactor() const { return m_minimumScaleFactor; }
     void setMinimumScaleFactor(double factor);
     // The factor applied to the fonts when the text is drawn (1 unless shrinking).
     double fontScaleForDrawing() const;
+
+    // Space kept free of text at the edges of the bounds (none by default): the text is laid out, centred
+    // and truncated within the rest, as if the label were that small.
+    const EdgeInsets& textInsets() const { return m_textInsets; }
+    void setTextInsets(const EdgeInsets& insets);
 
     // The text as drawn: the attributed text, or the plain text in the label's font and colour.
     AttributedString displayedText() const;
@@ -73,6 +81,7 @@ private:
     LineBreakMode m_lineBreakMode { LineBreakMode::TruncatingTail };
     bool m_adjustsFontSize { false };
     double m_minimumScaleFactor { 0 };
+    EdgeInsets m_textInsets;
 };
 
 }

@@ -147,6 +147,24 @@ Point ScrollView::maximumContentOffset() const
         std::max(min.y, m_contentSize.height + m_contentInset.bottom - b.height) };
 }
 
+void ScrollView::scrollRectToVisible(const Rect& rect, bool animated)
+{
+    Rect b = bounds();
+    auto axis = [](double offset, double size, double from, double length, double low, double high) {
+        if (from + length > offset + size)
+            offset = from + length - size;
+        if (from < offset)
+            offset = from;
+        return std::clamp(offset, low, high);
+    };
+    Point low = minimumContentOffset();
+    Point high = maximumContentOffset();
+    Point offset { axis(b.x, b.width, rect.x, rect.width, low.x, high.x),
+        axis(b.y, b.height, rect.y, rect.height, low.y, high.y) };
+    if (offset != contentOffset())
+        setContentOffset(offset, animated);
+}
+
 bool ScrollView::scrollsHorizontally() const
 {
     return m_alwaysBounceHorizontal

@@ -88,6 +88,9 @@ public:
     // plus inset at the view's far edge (never less than the first).
     Point minimumContentOffset() const;
     Point maximumContentOffset() const;
+    // Moves the content the least it takes (within the resting offsets) so that a rectangle of the
+    // content is in sight; its top left wins when it is larger than the view.
+    void scrollRectToVisible(const Rect& rect, bool animated);
 
     bool isPagingEnabled() const { return m_pagingEnabled; }
     void setPagingEnabled(bool on) { m_pagingEnabled = on; }

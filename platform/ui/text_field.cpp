@@ -262,18 +262,32 @@ std::string TextField::displayedText() const
     return dots;
 }
 
+namespace {
+
+// The size of a field's text on its one line. Past the widest line nothing can show, so a huge text is
+// not laid out whole.
+Size oneLineSize(const std::string& text, const Font& font)
+{
+    TextLayoutOptions options;
+    options.maximumLines = 1;
+    options.defaultFont = font;
+    return TextMeasure::layout(AttributedString(text), options).size;
+}
+
+}
+
 Font TextField::fontForDrawing() const
 {
     if (!m_adjustsFontSize || m_text.empty())
         return m_font;
     double available = textRectForBounds(bounds()).width;
-    double width = TextMeasure::lineSize(displayedText(), m_font).width;
+    double width = oneLineSize(displayedText(), m_font).width;
     if (width <= available || width <= 0)
         return m_font;
     // Proportional first; measured widths do not scale exactly, so step down until the text fits.
     double size = m_font.pointSize * available / width;
     for (int i = 0; i < 40 && size > m_minimumFontSize
-         && TextMeasure::lineSize(displayedText(), m_font.withSize(size)).width > available;
+         && oneLineSize(displayedText(), m_font.withSize(size)).width > available;
          ++i)
         size -= 0.25;
     size = std::max(m_minimumFontSize, size);
@@ -284,7 +298,7 @@ void TextField::drawLine(Graphics& graphics, const std::string& text, const Rect
 {
     if (text.empty())
         return;
-    double lineHeight = TextMeasure::lineSize(text, font).height;
+    double lineHeight = oneLineSize(text, font).height;
     double y = rect.y + (rect.height - lineHeight) / 2;
     if (contentVerticalAlignment() == ContentVerticalAlignment::Top)
         y = rect.y;

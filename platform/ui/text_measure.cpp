@@ -380,12 +380,68 @@ double alignmentOffset(TextAlignment alignment, double available, double lineWid
     }
 }
 
+double smallestFontSize(const AttributedString& text, const TextLayoutOptions& options)
+{
+    double smallest = options.defaultFont.pointSize;
+    for (auto& run : text.runs()) {
+        if (run.attributes.font)
+            smallest = std::min(smallest, run.attributes.font->pointSize);
+    }
+    return std::max(smallest, 0.01);
 }
 
-TextLayout TextMeasure::layout(const AttributedString& text, const TextLayoutOptions& options)
+// The text cut to what the options can show (the text itself when it all may show).
+const AttributedString& shownPart(const AttributedString& text, const TextLayoutOptions& options,
+    AttributedString& storage)
 {
-    if (text.empty())
+    size_t bytes = TextMeasure::shownBytes(text, options);
+    if (bytes >= text.string().size())
+        return text;
+    storage = text.prefixOfBytes(bytes);
+    return storage;
+}
+
+}
+
+size_t TextMeasure::shownBytes(const AttributedString& text, const TextLayoutOptions& options, double fontScale)
+{
+    const std::string& s = text.string();
+    double font = smallestFontSize(text, options) * std::max(fontScale, 0.01);
+    double lines = options.maximumLines > 0 ? options.maximumLines : 0;
+    if (options.maxHeight > 0) {
+        double fitting = std::ceil(options.maxHeight / font) + 1;
+        lines = lines > 0 ? std::min(lines, fitting) : fitting;
+    }
+    if (lines <= 0)
+        return s.size();
+    double lineWidth = options.width > 0 ? options.width : widestLine;
+    double perLine = std::floor(lineWidth / (font * narrowestAdvance)) + 1;
+    double characters = lines * perLine;
+    if (characters >= static_cast<double>(s.size()))
+        return s.size();
+    // Up to that many characters, and no further than one character past the last line break that can show.
+    auto limit = static_cast<size_t>(characters);
+    size_t breaks = 0;
+    size_t taken = 0;
+    size_t at = 0;
+    while (at < s.size() && taken <= limit) {
+        unsigned char c = static_cast<unsigned char>(s[at]);
+        ++at;
+        while (at < s.size() && (static_cast<unsigned char>(s[at]) & 0xC0) == 0x80)
+            ++at;
+        ++taken;
+        if (c == '\n' && static_cast<double>(++breaks) >= lines)
+            limit = taken;
+    }
+    return at;
+}
+
+TextLayout TextMeasure::layout(const AttributedString& fullText, const TextLayoutOptions& options)
+{
+    if (fullText.empty())
         return {};
+    AttributedString storage;
+    const AttributedString& text = shownPart(fullText, options, storage);
     auto key = cacheKey(text, options);
     auto& layouts = cache();
     if (const TextLayout* cached = layouts.find(key))
@@ -435,11 +491,13 @@ double TextMeasure::roundedHeight(std::string_view text, const Font& font, doubl
     return std::ceil(boundingSize(s, { width, 1e9 }).height);
 }
 
-void TextMeasure::draw(_cairo* cr, const AttributedString& text, const Rect& rect, TextLayoutOptions options)
+void TextMeasure::draw(_cairo* cr, const AttributedString& fullText, const Rect& rect, TextLayoutOptions options)
 {
-    if (text.empty())
+    if (fullText.empty())
         return;
     options.width = rect.width;
+    AttributedString storage;
+    const AttributedString& text = shownPart(fullText, options, storage);
     PangoContext* ctx = engine().makeContext();
     pango_cairo_update_context(cr, ctx);
     Built built = build(ctx, text, options, true);

@@ -82,8 +82,18 @@ public:
     // The height of a text within a width with a paragraph style, taken up to the next whole point.
     static double roundedHeight(std::string_view text, const Font& font, double width, const ParagraphStyle& style);
 
-    // Lays a text out with the given limits.
+    // Lays a text out with the given limits. A text longer than the limits can show is cut first (see
+    // shownBytes), so a huge text costs no more than a full one.
     static TextLayout layout(const AttributedString& text, const TextLayoutOptions& options);
+
+    // How many bytes of a text the limits of `options` can show at most, with the fonts scaled by
+    // `fontScale`: `maximumLines` (or as many lines as `maxHeight` holds) of `width` (or of widestLine
+    // when every paragraph is one line), each character at least narrowestAdvance of the smallest font
+    // wide and each line at least one font size high, plus one character so that the layout still sees
+    // the text go on and truncates. The text's size when the limits bound no line count.
+    static size_t shownBytes(const AttributedString& text, const TextLayoutOptions& options, double fontScale = 1);
+    static constexpr double widestLine = 20000;
+    static constexpr double narrowestAdvance = 0.1;
 
     // Draws a text laid out with `options` (its width is the rectangle's) with its first line at the top
     // of `rect`, onto a cairo context whose user space is in points.

@@ -11,6 +11,9 @@ namespace platform {
 
 namespace {
 
+// How far below the bounds a line may end and still be laid out for drawing: more than any line is high.
+constexpr double kPartLineAllowance = 100;
+
 // The part [from, to) of an attributed text, with its attributes.
 AttributedString slice(const AttributedString& text, size_t from, size_t to)
 {
@@ -212,6 +215,9 @@ void TextView::drawRect(Graphics& graphics, const Rect&)
         return;
     Rect r = textRect();
     TextLayoutOptions options = layoutOptions(r.width);
+    // The view clips to its bounds: lines below them are left out of the layout (a line partly in
+    // sight stays).
+    options.maxHeight = std::max(r.height, 0.0) + kPartLineAllowance;
     AttributedString text = attributedText();
     double height = TextMeasure::layout(text, options).size.height;
     graphics.drawText(text, { r.x, r.y, r.width, height }, options);

@@ -11,6 +11,7 @@
 #include "platform/ui/button.h"
 #include "platform/ui/label.h"
 #include "platform/ui/navigation_controller.h"
+#include "platform/ui/screen.h"
 #include "platform/vendors/alipay_client.h"
 #include "platform/vendors/unionpay_plugin.h"
 
@@ -676,4 +677,19 @@ TEST_F(ConfirmOrderTest, TheCouponPickerOpensForTheOrdersGoodsAndItsChoiceFillsT
     driver.drain();
     Value order = sentOrder();
     EXPECT_EQ(order["payment"], Value("0")) << alertMessage();
+}
+
+TEST_F(ConfirmOrderTest, TickingTheOrdinaryInvoiceBringsItsTitleFieldIntoSight)
+{
+    shipping_address::storeDefault(address("501", "1"));
+    openWithCommodity();
+    double screenHeight = platform::Screen::main().bounds().height;
+    page->btnSelectOrdinary();
+    driver.advance(1);
+    ASSERT_TRUE(page->invoiceTitleField());
+    // The whole field lies between the title bar and the bottom bar (50 points high).
+    platform::Rect field = platform::TestDriver::frameInWindow(*page->invoiceTitleField());
+    EXPECT_GE(field.y, 64);
+    EXPECT_LE(field.maxY(), screenHeight - 50);
+    EXPECT_TRUE(platform::TestDriver::isVisible(*page->invoiceTitleField()));
 }

@@ -12,6 +12,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 using namespace platform;
 
 namespace {
@@ -194,6 +196,38 @@ TEST_F(SideMenuAndMinePageTest, MineHeaderAndTilesAreScaledForTheScreen)
             EXPECT_EQ(tile->m_funName->text(), page->mArrFunName[static_cast<std::size_t>(tile->nFunIndex)]);
             EXPECT_EQ(tile->m_funIcon->image()->name(), page->mArrFunIcons[static_cast<std::size_t>(tile->nFunIndex)]);
         }
+    }
+}
+
+TEST_F(SideMenuAndMinePageTest, OrderButtonIconsStandOutFromTheHeader)
+{
+    open();
+    auto page = minePage();
+    auto header = page->bgImageView->image();
+    ASSERT_TRUE(header && !header->isPlaceholder());
+    for (int tag : { xMineView::kBoughtButtonTag, xMineView::kSoldButtonTag }) {
+        SCOPED_TRACE(tag);
+        auto button = std::dynamic_pointer_cast<Button>(page->_bgView->viewWithTag(tag));
+        ASSERT_TRUE(button);
+        auto icon = button->currentImage();
+        ASSERT_TRUE(icon && !icon->isPlaceholder());
+        // The header's colour under the button, and the icon's ink (its opaque pixels) against it.
+        Rect at = button->frame();
+        Color ground = header->pixelColor(static_cast<int>(at.midX() / page->bgImageView->frame().width * header->pixelWidth()),
+            static_cast<int>(at.midY() / page->bgImageView->frame().height * header->pixelHeight()));
+        double difference = 0;
+        int inked = 0;
+        for (int y = 0; y < icon->pixelHeight(); ++y) {
+            for (int x = 0; x < icon->pixelWidth(); ++x) {
+                Color c = icon->pixelColor(x, y);
+                if (c.a < 0.8)
+                    continue;
+                difference += std::abs(c.r - ground.r) + std::abs(c.g - ground.g) + std::abs(c.b - ground.b);
+                ++inked;
+            }
+        }
+        ASSERT_GT(inked, 0);
+        EXPECT_GT(difference / inked, 0.6);
     }
 }
 

@@ -11,6 +11,7 @@
 #include "platform/ui/application.h"
 #include "platform/ui/navigation_controller.h"
 #include "platform/ui/screen.h"
+#include "platform/ui/text_measure.h"
 #include "support/page_test.h"
 
 #include <gtest/gtest.h>
@@ -164,6 +165,44 @@ TEST_F(BasePageTest, TitleBarFramesFollowTheScreenAndTheSystemVersion)
         EXPECT_EQ(parts.backButton->frame(), (Rect { 0, 0, 100, 44 }));
         // The button lies over the arrow, so a tap on the arrow reaches it.
         EXPECT_EQ(window->hitTest(TestDriver::frameInWindow(*parts.arrow).center()), parts.backButton);
+    }
+}
+
+TEST_F(BasePageTest, LongTitlesStayBetweenTheBarsButtonsAndEndWithAnEllipsis)
+{
+    startScreen({ 375, 667 });
+    auto page = std::make_shared<SamplePage>();
+    showStack({ page });
+    auto bar = page->titleBar();
+    // A page's own button at the right, and a wider clear tap area around it that draws nothing.
+    auto button = std::make_shared<Button>(Rect { 290, 5, 70, 26 });
+    button->setTitle("运费说明");
+    bar->addSubview(button);
+    bar->addSubview(std::make_shared<Button>(Rect { 240, 0, 135, 44 }));
+    auto title = page->titleLabel();
+
+    struct Case {
+        std::string text;
+        bool truncated;
+    };
+    for (const Case& c : { Case { "我的页面", false },
+             Case { "双十一全场包邮限时秒杀第二件半价满三百减五十特惠活动专场", true } }) {
+        SCOPED_TRACE(c.text);
+        page->setTitleName(c.text);
+        bar->layoutIfNeeded();
+        title->displayIfNeeded();
+        // The label keeps its frame across the bar; its text keeps clear of the arrow and the button, the
+        // same space off both sides.
+        EXPECT_EQ(title->frame(), (Rect { 0, 12, 375, 16 }));
+        ASSERT_EQ(title->drawing().count(DrawOp::Kind::Text), 1u);
+        const DrawOp& op = title->drawing().ops()[0];
+        EXPECT_GE(op.rect.x, 15 + 22);
+        EXPECT_LE(op.rect.maxX(), 290);
+        EXPECT_NEAR(op.rect.midX(), 375 / 2.0, 1e-9);
+        TextLayout shown = TextMeasure::layout(op.text, op.textOptions);
+        ASSERT_EQ(shown.lines.size(), 1u);
+        EXPECT_EQ(shown.lines[0].truncated, c.truncated);
+        EXPECT_LE(shown.size.width, op.rect.width + 1e-6);
     }
 }
 

@@ -167,6 +167,67 @@ TEST_F(KeyboardKeysTest, KeyboardPanelIsOnTheScreenOnlyWhileAnInputEdits)
     EXPECT_EQ(layers(), 2u);
 }
 
+TEST_F(KeyboardKeysTest, KeyboardPanelDrawsLabelledKeysForTheEditingField)
+{
+    // The labels the panel draws, left to right and top to bottom.
+    auto drawnLabels = [] {
+        auto panel = KeyboardPanel::shared();
+        panel->displayIfNeeded();
+        std::vector<std::string> labels;
+        for (auto& op : panel->drawing().ops()) {
+            if (op.kind == DrawOp::Kind::Text)
+                labels.push_back(op.text.string());
+        }
+        return labels;
+    };
+    struct Case {
+        KeyboardType type;
+        ReturnKeyType returnKey;
+        std::vector<std::string> labels;
+    };
+    const std::vector<std::string> pad { "1", "2", "3", "4", "5", "6", "7", "8", "9" };
+    auto padWith = [&](std::vector<std::string> last) {
+        auto labels = pad;
+        labels.insert(labels.end(), last.begin(), last.end());
+        return labels;
+    };
+    const Case cases[] = {
+        { KeyboardType::NumberPad, ReturnKeyType::Default, padWith({ "0", "删除" }) },
+        { KeyboardType::PhonePad, ReturnKeyType::Default, padWith({ "+*#", "0", "删除" }) },
+        { KeyboardType::DecimalPad, ReturnKeyType::Done, padWith({ ".", "0", "删除" }) },
+        { KeyboardType::Default, ReturnKeyType::Search, {} },
+        { KeyboardType::EmailAddress, ReturnKeyType::Default, {} },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << static_cast<int>(c.type));
+        second->setKeyboardType(c.type);
+        second->setReturnKeyType(c.returnKey);
+        ASSERT_TRUE(second->becomeFirstResponder());
+        auto labels = drawnLabels();
+        if (!c.labels.empty()) {
+            EXPECT_EQ(labels, c.labels);
+            continue;
+        }
+        // The letter keyboard: 26 letters, shift, delete, the number switch, space and the return key.
+        ASSERT_EQ(labels.size(), 31u);
+        EXPECT_EQ(labels[0], "q");
+        EXPECT_EQ(labels[19], "⇧");
+        EXPECT_EQ(labels[28], "123");
+        EXPECT_EQ(labels[29], "空格");
+        EXPECT_EQ(labels[30], c.returnKey == ReturnKeyType::Search ? "搜索" : "换行");
+    }
+    // Every key lies inside the panel, none over another.
+    Size size = KeyboardPanel::shared()->bounds().size();
+    for (auto type : { KeyboardType::Default, KeyboardType::PhonePad }) {
+        auto keys = KeyboardPanel::keys(size, type, ReturnKeyType::Default);
+        for (size_t i = 0; i < keys.size(); ++i) {
+            EXPECT_TRUE(Rect({ 0, 0, size.width, size.height }).contains(keys[i].frame)) << keys[i].label;
+            for (size_t j = i + 1; j < keys.size(); ++j)
+                EXPECT_FALSE(keys[i].frame.intersects(keys[j].frame)) << keys[i].label << " " << keys[j].label;
+        }
+    }
+}
+
 TEST(TourTest, ReadsEveryKindOfStep)
 {
     std::string error;

@@ -334,13 +334,61 @@ TEST(UiDatePicker, WheelsShowTheDateInItsZoneAndLocale)
     picker.setDatePickerMode(DatePickerMode::Date);
     EXPECT_EQ(picker.componentTitles(), (std::vector<std::string> { "Dec", "30", "1969" }));
 
+    // The band shows the titles in black; the rows around it are grey.
     picker.displayIfNeeded();
     std::vector<std::string> drawn;
     for (auto& op : picker.drawing().ops()) {
-        if (op.kind == DrawOp::Kind::Text)
+        if (op.kind == DrawOp::Kind::Text && op.textOptions.defaultColor == Color::black())
             drawn.push_back(op.text.string());
     }
     EXPECT_EQ(drawn, picker.componentTitles());
+}
+
+TEST(UiDatePicker, WheelsShowTheRowsAroundTheSelectedOne)
+{
+    DatePicker picker(Rect { 0, 0, 320, 216 });
+    picker.setTimeZone(TimeZone::gmt());
+    picker.setLocale("zh_CN");
+    struct Case {
+        DatePickerMode mode;
+        const char* date;
+        int offset;
+        std::vector<std::string> titles;
+    };
+    // Months, days, hours and minutes turn round; days within their month (29 in a leap February); the
+    // date wheel of date and time moves a day a row.
+    const Case cases[] = {
+        { DatePickerMode::Date, "2016-02-28 10:00", 1, { "2017年", "3月", "29日" } },
+        { DatePickerMode::Date, "2016-02-28 10:00", 2, { "2018年", "4月", "1日" } },
+        { DatePickerMode::Date, "2015-01-01 10:00", -1, { "2014年", "12月", "31日" } },
+        { DatePickerMode::DateAndTime, "2016-02-28 23:59", 1, { "2月29日 周一", "00", "00" } },
+        { DatePickerMode::DateAndTime, "2016-02-28 00:00", -3, { "2月25日 周四", "21", "57" } },
+        { DatePickerMode::Time, "2016-02-28 00:00", 0, { "00", "00" } },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.date << " " << c.offset);
+        picker.setDatePickerMode(c.mode);
+        picker.setDate(gmt(c.date));
+        std::vector<std::string> titles;
+        for (int component = 0; component < picker.numberOfComponents(); ++component)
+            titles.push_back(picker.titleForRow(component, c.offset));
+        EXPECT_EQ(titles, c.titles);
+    }
+
+    // 216 points of 32-point rows: the band and the three rows in sight above and below it, in grey.
+    picker.setDatePickerMode(DatePickerMode::Date);
+    picker.setDate(gmt("2016-02-28 10:00"));
+    picker.displayIfNeeded();
+    std::vector<std::string> firstWheel;
+    for (auto& op : picker.drawing().ops()) {
+        if (op.kind == DrawOp::Kind::Text && op.rect.x < 320 / 3.0) {
+            firstWheel.push_back(op.text.string());
+            bool inBand = op.rect.y > 108 - 16 && op.rect.maxY() < 108 + 16;
+            EXPECT_EQ(op.textOptions.defaultColor, inBand ? Color::black() : Color::gray()) << op.text.string();
+        }
+    }
+    EXPECT_EQ(firstWheel,
+        (std::vector<std::string> { "2013年", "2014年", "2015年", "2016年", "2017年", "2018年", "2019年" }));
 }
 
 TEST_F(PickerTest, TapsAndDragsTurnTheWheelUnderTheFinger)

@@ -139,3 +139,95 @@ TEST(UiLabel, DrawTextInRectHookSeesTheBounds)
     EXPECT_EQ(bar.rect.y, 10);
     EXPECT_EQ(bar.rect.height, 0.5);
 }
+
+TEST(UiLabel, ShrinkingStopsAtTenPointsAndTruncatesTheRest)
+{
+    struct Case {
+        double fontSize;
+        double minimumScaleFactor;
+        const char* text;
+        double scale;
+        bool truncated;
+    };
+    // 60 points wide: "中文中文中文" is 90 points at 15, a 7-digit amount fits when shrunk, twelve
+    // characters do not fit even at 10 points.
+    const Case cases[] = {
+        { 15, 0, "中文中文中文", 60.0 / 90, false },
+        { 15, 0, "中文中文中文中文中文中文", 10.0 / 15, true },
+        { 15, 0.9, "中文中文中文中文中文中文", 0.9, true },
+        { 20, 0, "中文中文中文中文中文中文", 0.5, true },
+        // A font already below 10 points is not shrunk at all.
+        { 9, 0, "中文中文中文中文中文中文", 1, true },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.fontSize << " " << c.minimumScaleFactor << " " << c.text);
+        auto label = std::make_shared<Label>(Rect { 0, 0, 60, 20 });
+        label->setFont(Font::systemFont(c.fontSize));
+        label->setAdjustsFontSizeToFitWidth(true);
+        label->setMinimumScaleFactor(c.minimumScaleFactor);
+        label->setText(c.text);
+        EXPECT_NEAR(label->fontScaleForDrawing(), c.scale, 0.01);
+        label->displayIfNeeded();
+        ASSERT_EQ(label->drawing().count(DrawOp::Kind::Text), 1u);
+        const DrawOp& op = label->drawing().ops()[0];
+        EXPECT_GE(op.textOptions.defaultFont.pointSize, std::min(c.fontSize, Label::smallestShrunkFontSize) - 0.01);
+        TextLayout shown = TextMeasure::layout(op.text, op.textOptions);
+        ASSERT_EQ(shown.lines.size(), 1u);
+        EXPECT_EQ(shown.lines[0].truncated, c.truncated);
+        EXPECT_LE(shown.size.width, 60 + 1e-6);
+    }
+}
+
+TEST(UiLabel, TextInsetsNarrowTheTextButNotTheFrame)
+{
+    auto label = std::make_shared<Label>(Rect { 0, 0, 200, 20 });
+    label->setFont(Font::systemFont(15));
+    label->setTextAlignment(TextAlignment::Center);
+    label->setText("中文中文中文中文");   // 120 points
+    label->setTextInsets({ 0, 50, 0, 50 });
+    label->displayIfNeeded();
+    EXPECT_EQ(label->frame(), (Rect { 0, 0, 200, 20 }));
+    const DrawOp& op = label->drawing().ops()[0];
+    EXPECT_EQ(op.rect.x, 50);
+    EXPECT_EQ(op.rect.width, 100);
+    EXPECT_TRUE(TextMeasure::layout(op.text, op.textOptions).lines[0].truncated);
+}
+
+TEST(UiLabel, AHugeTextIsCutToWhatTheLabelCanShowBeforeLayout)
+{
+    // A megabyte of server text: digits without a break, and lines.
+    std::string digits(1 << 20, '9');
+    std::string lines;
+    while (lines.size() < (1u << 20))
+        lines += "豆子记录一行\n";
+    for (int numberOfLines : { 1, 3 }) {
+        for (const std::string* text : { &digits, &lines }) {
+            SCOPED_TRACE(testing::Message() << numberOfLines << " lines, " << (text == &digits ? "digits" : "lines"));
+            auto label = std::make_shared<Label>(Rect { 0, 0, 100, 60 });
+            label->setFont(Font::systemFont(12));
+            label->setNumberOfLines(numberOfLines);
+            label->setText(*text);
+            label->displayIfNeeded();
+            const DrawOp& op = label->drawing().ops()[0];
+            size_t shown = TextMeasure::shownBytes(op.text, op.textOptions);
+            // At most the lines of the label, a character being at least a tenth of the font wide.
+            EXPECT_LE(shown, numberOfLines * (100 / 1.2 + 1) * 3 + 4);
+            // The cut text lays out as the whole one: the same lines, the last one ending in "…".
+            TextLayout whole = TextMeasure::layout(op.text, op.textOptions);
+            ASSERT_EQ(whole.lines.size(), static_cast<size_t>(numberOfLines));
+            EXPECT_TRUE(whole.lines.back().truncated);
+            auto prefixOptions = op.textOptions;
+            prefixOptions.maximumLines = 0;
+            prefixOptions.maxHeight = 0;
+            TextLayout first = TextMeasure::layout(op.text.prefixOfBytes(shown), prefixOptions);
+            EXPECT_GT(first.lines.size(), whole.lines.size());
+        }
+    }
+    // Measured on one line, a huge text is cut past the widest line (the whole would be 7 million points).
+    auto label = std::make_shared<Label>();
+    label->setFont(Font::systemFont(12));
+    label->setText(digits);
+    double width = label->sizeThatFits({}).width;
+    EXPECT_GT(width, TextMeasure::widestLine);
+    EXPECT_LT(width, 1e6);
+}

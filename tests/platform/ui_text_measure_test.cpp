@@ -145,3 +145,44 @@ TEST(UiAttributedString, MixedFontsMeasureAsTheirParts)
     EXPECT_NEAR(whole.width, digits + yuan, 0.05);
     EXPECT_NEAR(whole.height, TextMeasure::lineSize("1", Font::systemFont(30)).height, 0.05);
 }
+
+TEST(UiTextMeasure, ShownBytesStopAtTheLinesAndWidthTheLimitsAllow)
+{
+    TextLayoutOptions options;
+    options.defaultFont = Font::systemFont(10);
+    // 11 characters a line (10 points over the narrowest advance of 1 point, and one for a part), and one
+    // character more.
+    options.width = 10;
+    struct Case {
+        std::string text;
+        int maximumLines;
+        double maxHeight;
+        size_t shown;
+    };
+    const Case cases[] = {
+        { std::string(100, 'a'), 1, 0, 12 },
+        { std::string(100, 'a'), 2, 0, 23 },
+        // As many lines as the height holds, each at least one font size high, and one more.
+        { std::string(100, 'a'), 0, 20, 34 },
+        // Line breaks end lines: the text stops one character after the last one that can show.
+        { "a\nb\nc\n" + std::string(100, 'd'), 2, 0, 5 },
+        // A text shorter than the limits is never cut, whatever its lines.
+        { "a\nb\nc\nd", 2, 0, 7 },
+        // Characters, not bytes, count; a cut never splits one.
+        { "中文中文中文中文中文中文中文中文", 1, 0, 36 },
+        // Without a bound on the lines nothing is cut.
+        { std::string(100, 'a'), 0, 0, 100 },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        TextLayoutOptions o = options;
+        o.maximumLines = c.maximumLines;
+        o.maxHeight = c.maxHeight;
+        EXPECT_EQ(TextMeasure::shownBytes(AttributedString(c.text), o), c.shown);
+    }
+    // Smaller fonts in the text, or a scale, let more show.
+    AttributedString small(std::string(100, 'a'), TextAttributes::withFont(Font::systemFont(5)));
+    options.maximumLines = 1;
+    EXPECT_EQ(TextMeasure::shownBytes(small, options), 22u);
+    EXPECT_EQ(TextMeasure::shownBytes(AttributedString(std::string(100, 'a')), options, 0.5), 22u);
+}

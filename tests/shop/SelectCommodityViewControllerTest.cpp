@@ -6,6 +6,7 @@
 #include "platform/foundation/settings.h"
 #include "platform/foundation/user_defaults.h"
 #include "platform/ui/label.h"
+#include "platform/ui/text_measure.h"
 #include "shop_fixture.h"
 
 using namespace platform;
@@ -353,4 +354,32 @@ TEST_F(PickerTest, TheDemoAccountHasNoFilterButtonsButSortsAndTicks)
     }
 }
 
+}
+
+TEST_F(PickerTest, SearchOverlaysBackTextStaysClearOfTheArrowAndTheKeywordBox)
+{
+    openPicker(ScriptedReply::text(goodsReply(20)));
+    auto overlay = picker->view()->viewWithTag(SelectCommodityViewController::kSearchOverlayTag);
+    ASSERT_TRUE(overlay);
+    std::shared_ptr<Label> back;
+    Rect box;
+    for (auto& view : overlay->subviews()) {
+        if (auto label = std::dynamic_pointer_cast<Label>(view); label && label->text() == "返回")
+            back = label;
+        else if (view->borderWidth() > 0)
+            box = view->frame();
+    }
+    ASSERT_TRUE(back);
+    EXPECT_EQ(box.x, 55);
+    back->displayIfNeeded();
+    ASSERT_EQ(back->drawing().count(DrawOp::Kind::Text), 1u);
+    const DrawOp& op = back->drawing().ops()[0];
+    TextLayout shown = TextMeasure::layout(op.text, op.textOptions);
+    ASSERT_EQ(shown.lines.size(), 1u);
+    EXPECT_FALSE(shown.lines[0].truncated);
+    EXPECT_GE(op.textOptions.defaultFont.pointSize, 10);
+    // Left-aligned: the text runs from the left of its rectangle, past the arrow's ink (x 15 + 15).
+    double left = back->frame().x + op.rect.x;
+    EXPECT_GE(left, 30);
+    EXPECT_LE(left + shown.size.width, box.x);
 }

@@ -4,6 +4,7 @@
 #include "platform/ui/screen.h"
 
 #include <gtest/gtest.h>
+#include <qrencode.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -123,4 +124,35 @@ TEST_F(ResourcePicturesTest, ResourcesAreWhatTheGeneratorDraws)
                                        << " (resources/README.md)";
     }
     std::filesystem::remove_all(out);
+}
+
+TEST_F(ResourcePicturesTest, ServiceAccountCodeHoldsTheAccountsAddress)
+{
+    // Read as a scanner would: the module grid of the code for the address, sampled at each module's middle.
+    QRcode* code = QRcode_encodeString(pictures::kServiceAccountAddress, 0, QR_ECLEVEL_M, QR_MODE_8, 1);
+    ASSERT_TRUE(code);
+    for (double scale : { 1.0, 2.0 }) {
+        SCOPED_TRACE(scale);
+        Screen::main().setScale(scale);
+        Image::clearCache();
+        auto picture = Image::named("wechat_service_code.png");
+        ASSERT_TRUE(picture && !picture->isPlaceholder());
+        int side = picture->pixelWidth();
+        int modules = code->width + 8;
+        int module = side / modules;
+        ASSERT_GE(module, 3) << "modules of whole pixels, large enough for a phone's camera";
+        int first = (side - module * modules + 1) / 2 + 4 * module;
+        int wrong = 0;
+        for (int y = -4; y < code->width + 4; ++y) {
+            for (int x = -4; x < code->width + 4; ++x) {
+                bool inside = x >= 0 && y >= 0 && x < code->width && y < code->width;
+                bool dark = inside && (code->data[y * code->width + x] & 1);
+                Color c = picture->pixelColor(first + x * module + module / 2, first + y * module + module / 2);
+                if ((c.r < 0.5) != dark)
+                    ++wrong;
+            }
+        }
+        EXPECT_EQ(wrong, 0);
+    }
+    QRcode_free(code);
 }

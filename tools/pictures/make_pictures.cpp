@@ -32,6 +32,7 @@
 #include <vector>
 
 #include <jpeglib.h>
+#include <qrencode.h>
 
 using namespace pictures;
 using platform::Rect;
@@ -553,6 +554,58 @@ void drawText(cairo_t* cr, const std::string& text, const Rect& area, uint32_t c
         { area.x, area.y + (area.height - used.height) / 2, area.width, used.height }, options);
 }
 
+// A text from the top left of `area`, wrapped in its width; a text taller than the area stops the run.
+void drawParagraph(cairo_t* cr, const std::string& text, const Rect& area, uint32_t color, double size, bool bold = false)
+{
+    platform::TextLayoutOptions options;
+    options.defaultFont = platform::Font { size, bold };
+    options.defaultColor = toColor(color);
+    options.alignment = platform::TextAlignment::Left;
+    // Line breaking by the language's rules: no comma or full stop starts a line.
+    options.lineBreakMode = platform::LineBreakMode::WordWrap;
+    options.maxHeight = area.height;
+    platform::AttributedString paragraph(text, platform::TextAttributes::withParagraphStyle({ size * 0.3 }));
+    options.width = area.width;
+    if (platform::TextMeasure::layout(paragraph, options).cut) {
+        std::cerr << "make_pictures: \"" << text << "\" does not fit its place\n";
+        std::exit(1);
+    }
+    platform::TextMeasure::draw(cr, paragraph, area, options);
+}
+
+// A QR code of `p.text`: dark modules of whole pixels on the light ground, with the four-module quiet zone,
+// centred.
+void drawCode(cairo_t* cr, const Picture& p)
+{
+    cairo_matrix_t matrix;
+    cairo_get_matrix(cr, &matrix);
+    double scale = matrix.xx;
+    setColor(cr, p.bg);
+    cairo_paint(cr);
+    QRcode* code = QRcode_encodeString(p.text.c_str(), 0, QR_ECLEVEL_M, QR_MODE_8, 1);
+    if (!code) {
+        std::cerr << "make_pictures: no QR code for " << p.name << "\n";
+        std::exit(1);
+    }
+    int modules = code->width + 8;
+    double pixels = std::floor(std::min(p.width, p.height) * scale / modules);
+    double module = pixels / scale;
+    double left = std::round((p.width - module * modules) / 2 * scale) / scale + 4 * module;
+    double top = std::round((p.height - module * modules) / 2 * scale) / scale + 4 * module;
+    cairo_save(cr);
+    cairo_set_antialias(cr, CAIRO_ANTIALIAS_NONE);
+    setColor(cr, p.fg);
+    for (int y = 0; y < code->width; ++y) {
+        for (int x = 0; x < code->width; ++x) {
+            if (code->data[y * code->width + x] & 1)
+                cairo_rectangle(cr, left + x * module, top + y * module, module, module);
+        }
+    }
+    cairo_fill(cr);
+    cairo_restore(cr);
+    QRcode_free(code);
+}
+
 // The part of a TopBar picture's height that the bar takes.
 constexpr double kTopBarShare = 0.55;
 
@@ -701,8 +754,20 @@ void drawScene(cairo_t* cr, const Picture& p)
         // A long page: a heading, then numbered cards down the page.
         drawText(cr, p.text, { 20, 40, w - 40, 40 }, ink, 30, true);
         drawText(cr, p.subtitle, { 20, 88, w - 40, 22 }, kGrey, 15);
-        const char* steps[] = { "注册并登录", "编辑店铺信息", "挑选商品上架", "分享店铺链接", "朋友下单购买", "查看订单与收益",
-            "申请提现", "联系客服" };
+        struct Step {
+            const char* title;
+            const char* text;
+        };
+        const Step steps[] = {
+            { "注册并登录", "用手机号注册，填写短信验证码并设置登录密码，注册后即可登录。" },
+            { "编辑店铺信息", "在“我的店”里填写店铺名称、头像和简介，让朋友一眼认出你的店。" },
+            { "挑选商品上架", "在商品库里按分类浏览，把喜欢的商品上架到自己的店铺。" },
+            { "分享店铺链接", "把店铺或商品分享到微信、QQ和微博，朋友点开链接就能逛你的店。" },
+            { "朋友下单购买", "朋友在你的店里下单付款，品牌商负责发货，物流进度随时可查。" },
+            { "查看订单与收益", "在“我的销售”里查看店铺订单、销售统计和每月返利。" },
+            { "申请提现", "绑定银行卡后，每月结算的返利会转入你的银行卡。" },
+            { "联系客服", "有问题可在“反馈咨询”里留言，或关注Pockabell微信服务号。" },
+        };
         double y = 140;
         double cardHeight = (h - y - 30) / 8 - 16;
         for (int i = 0; i < 8; ++i, y += cardHeight + 16) {
@@ -712,10 +777,8 @@ void drawScene(cairo_t* cr, const Picture& p)
             setColor(cr, ink);
             circle(cr, 52, y + cardHeight / 2, 20, true);
             drawText(cr, std::to_string(i + 1), { 32, y + cardHeight / 2 - 20, 40, 40 }, kWhite, 22, true);
-            drawText(cr, steps[i], { 84, y + cardHeight / 2 - 16, w - 120, 32 }, kGrey, 18);
-            setColor(cr, kLightGrey);
-            box(cr, 84, y + cardHeight / 2 + 24, w - 130, 6, 3, true);
-            box(cr, 84, y + cardHeight / 2 + 38, (w - 130) * 0.6, 6, 3, true);
+            drawParagraph(cr, steps[i].title, { 84, y + 16, w - 116, 28 }, ink, 18, true);
+            drawParagraph(cr, steps[i].text, { 84, y + 50, w - 116, cardHeight - 56 }, kGrey, 14);
         }
         return;
     }
@@ -781,6 +844,9 @@ void drawPicture(cairo_t* cr, const Picture& p)
         break;
     case Look::Ticket:
         drawTicket(cr, p);
+        break;
+    case Look::Code:
+        drawCode(cr, p);
         break;
     }
 }

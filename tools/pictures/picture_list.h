@@ -31,7 +31,13 @@ enum class Look {
     Dialog, // a white card: `glyph` on an `fg` disc at the top, the first line of `text` as title and its
             // second line under it, `subtitle` as a small note beside a check box at the lower left
     Ticket, // a white card with a stub in `fg` over its left quarter, cut off by a perforation
+    Code,   // a QR code of `text` in `fg` on `bg`, with its quiet zone
 };
+
+// The address of the app's WeChat service account, as its code picture holds it: the page that shows the
+// picture takes it from the resources, so the address is drawn into the picture rather than read from a
+// setting.
+inline constexpr const char* kServiceAccountAddress = "http://www.pockabell.example/wechat/service";
 
 enum class Shape {
     None,    // the background fills the picture
@@ -120,6 +126,11 @@ inline Picture dialog(std::string name, double w, double h, std::string glyph, s
     return { std::move(name), w, h, Look::Dialog, std::move(glyph), std::move(lines), accent, kWhite, Shape::Rounded, std::move(note) };
 }
 
+inline Picture code(std::string name, double w, double h, std::string content)
+{
+    return { std::move(name), w, h, Look::Code, {}, std::move(content), 0x000000, kWhite, Shape::None };
+}
+
 // The four screen heights of the height-dependent pictures and their name endings.
 struct ScreenVariant {
     const char* suffix;
@@ -184,7 +195,9 @@ inline std::vector<Picture> catalogue()
         icon("Rectangle 23 + ￥.png", 44, 44, "gift", kPink),
         icon("Group.png", 44, 44, "coin", kPink),
         icon("销售统计.png", 44, 44, "chart", kPink),
-        icon("shop", 20, 20, "shop", kPink),
+        // The order buttons sit on the pink header: their icons are white like their titles and borders.
+        icon("shop", 20, 20, "shop", kWhite),
+        icon("mine_bought.png", 20, 20, "bag", kWhite),
 
         // Share targets.
         text("新浪.png", 50, 50, "微博", kWhite, kPink, Shape::Circle),
@@ -273,7 +286,7 @@ inline std::vector<Picture> catalogue()
         text("bank_pay.png", 28, 18, "银联", kWhite, kPinkDark),
         text("ani_pay.png", 25, 25, "支", kWhite, kMidGrey),
         icon("pay_successed_love.png", 52, 35, "heart_filled", kPink),
-        text("wechat_service_code.png", 160, 160, "扫码关注 Pockabell 微信服务号", kGrey, kWhite),
+        code("wechat_service_code.png", 160, 160, kServiceAccountAddress),
         icon("收货人信息.png", 22, 22, "person", kPink),
         icon("累计购买.png", 22, 22, "bag", kPink),
         icon("callPhone.png", 18, 18, "phone", kPink),
