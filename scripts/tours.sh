@@ -58,8 +58,11 @@ run_tour() {
   [ -n "$seed" ] && cp -r "$seed/." "$home"
   shots="$shots_root/$name"
   rm -rf "$shots"
+  # The tour's peak memory (resident set, in KB), told with its result.
+  local measure=()
+  [ -x /usr/bin/time ] && measure=(/usr/bin/time -f %M -o "$work/$name.rss")
   if PB_API_BASE_URL="$base" PB_WEB_BASE_URL="$base" PB_HOME="$home" \
-      "$build/pockabell" --tour "$tour" --shots "$shots" >"$work/$name.log" 2>&1; then
+      "${measure[@]}" "$build/pockabell" --tour "$tour" --shots "$shots" >"$work/$name.log" 2>&1; then
     echo passed >"$work/$name.result"
   else
     echo failed >"$work/$name.result"
@@ -86,6 +89,7 @@ for tour in "${tours[@]}"; do
   name=$(basename "$tour" .tour)
   if [ "$(cat "$work/$name.result" 2>/dev/null)" = passed ]; then
     echo "tour $name: passed, pictures in $shots_root/$name"
+    [ -s "$work/$name.rss" ] && echo "tour $name: peak RSS $(($(tail -n 1 "$work/$name.rss") / 1024)) MB"
   else
     echo "tour $name: FAILED" >&2
     cat "$work/$name.log" >&2 || true
