@@ -2,6 +2,7 @@
 
 #include "account/RootViewController.h"
 #include "core/UIHelpers.h"
+#include "platform/foundation/run_loop.h"
 #include "platform/foundation/user_defaults.h"
 #include "platform/ui/animation.h"
 #include "platform/ui/gesture_recognizer.h"
@@ -40,9 +41,10 @@ void BootPageViewController::viewDidLoad()
     myScroll->setPagingEnabled(true);
     view()->addSubview(myScroll);
 
+    std::vector<std::weak_ptr<ImageView>> pictures;
     for (int i = 0; i < kPageCount; ++i) {
         auto picture = std::make_shared<ImageView>(Rect { i * screen.width, 0, screen.width, screen.height });
-        picture->setImage(Image::named(fullScreenImageName("guide" + std::to_string(i))));
+        pictures.push_back(picture);
         if (i == kPageCount - 1) {
             picture->setUserInteractionEnabled(true);
             auto tap = std::make_shared<TapGestureRecognizer>();
@@ -55,6 +57,14 @@ void BootPageViewController::viewDidLoad()
         myScroll->addSubview(picture);
     }
 
+    // The guide's full-screen pictures are decoded on the loop's next turn, after the first frame: the
+    // launch cover stands over them on a first run, and the first screen comes sooner without them.
+    RunLoop::main().post([pictures = std::move(pictures)] {
+        for (size_t i = 0; i < pictures.size(); ++i) {
+            if (auto picture = pictures[i].lock())
+                picture->setImage(Image::named(fullScreenImageName("guide" + std::to_string(i))));
+        }
+    });
     if (UserDefaults::standard().stringForKey("boot_animation").value_or("") == "1")
         BootAnimation();
 }

@@ -76,7 +76,10 @@ run_tour() {
   mapfile -t settings < <(sed -n 's/^# env: *//p' "$tour" | sed 's|\${BASE}|'"$base"'|g')
   shots="$shots_root/$name"
   rm -rf "$shots"
-  if env PB_API_BASE_URL="$base" PB_WEB_BASE_URL="$base" PB_MERCHANT_WEB_BASE_URL="$base" PB_HOME="$home" \
+  # The tour's peak memory (resident set, in KB), told with its result.
+  local measure=()
+  [ -x /usr/bin/time ] && measure=(/usr/bin/time -f %M -o "$work/$name.rss")
+  if "${measure[@]}" env PB_API_BASE_URL="$base" PB_WEB_BASE_URL="$base" PB_MERCHANT_WEB_BASE_URL="$base" PB_HOME="$home" \
       "${settings[@]}" "$build/pockabell" --tour "$tour" --shots "$shots" >"$work/$name.log" 2>&1; then
     echo passed >"$work/$name.result"
   else
@@ -104,6 +107,7 @@ for tour in "${tours[@]}"; do
   name=$(basename "$tour" .tour)
   if [ "$(cat "$work/$name.result" 2>/dev/null)" = passed ]; then
     echo "tour $name: passed, pictures in $shots_root/$name"
+    [ -s "$work/$name.rss" ] && echo "tour $name: peak RSS $(($(tail -n 1 "$work/$name.rss") / 1024)) MB"
   else
     echo "tour $name: FAILED" >&2
     cat "$work/$name.log" >&2 || true

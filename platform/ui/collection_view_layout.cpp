@@ -11,13 +11,6 @@ namespace {
 // Room for rounding in sums of fractional sizes.
 constexpr double slack = 1e-6;
 
-struct Line {
-    size_t first { 0 };
-    size_t count { 0 };
-    double itemsWidth { 0 };
-    double height { 0 };
-};
-
 }
 
 void CollectionViewFlowLayout::setItemSize(Size size)
@@ -66,10 +59,12 @@ void CollectionViewFlowLayout::prepareLayout(CollectionView& view)
 {
     double width = view.bounds().width;
     auto del = view.delegate();
-    m_sections.clear();
+    m_sections.resize(static_cast<size_t>(std::max(0, view.numberOfSections())));
     double y = 0;
     for (int s = 0; s < view.numberOfSections(); ++s) {
-        Section section;
+        Section& section = m_sections[static_cast<size_t>(s)];
+        section.items.clear();
+        section.lines.clear();
         section.top = y;
         double headerHeight = del ? del->referenceSizeForHeaderInSection(view, *this, s).height : m_headerReferenceSize.height;
         section.header = { 0, y, width, std::max(0.0, headerHeight) };
@@ -80,37 +75,38 @@ void CollectionViewFlowLayout::prepareLayout(CollectionView& view)
             EdgeInsets inset = del ? del->insetForSectionAtIndex(view, *this, s) : m_sectionInset;
             double lineSpacing = del ? del->minimumLineSpacingForSectionAtIndex(view, *this, s) : m_minimumLineSpacing;
             double itemSpacing = del ? del->minimumInteritemSpacingForSectionAtIndex(view, *this, s) : m_minimumInteritemSpacing;
-            std::vector<Size> sizes;
-            for (int i = 0; i < count; ++i) {
-                Size size = del ? del->sizeForItemAtIndexPath(view, *this, IndexPath::forItem(i, s)) : m_itemSize;
-                sizes.push_back({ std::max(0.0, size.width), std::max(0.0, size.height) });
-            }
-
             double left = inset.left;
             double available = std::max(0.0, width - inset.left - inset.right);
-            std::vector<Line> lines;
-            for (size_t i = 0; i < sizes.size(); ++i) {
-                double w = sizes[i].width;
+
+            // The sizes first (kept in the frames), broken into lines as they come.
+            auto& items = section.items;
+            auto& lines = section.lines;
+            items.resize(static_cast<size_t>(count));
+            for (int i = 0; i < count; ++i) {
+                Size size = del ? del->sizeForItemAtIndexPath(view, *this, IndexPath::forItem(i, s)) : m_itemSize;
+                double w = std::max(0.0, size.width);
+                double h = std::max(0.0, size.height);
+                items[static_cast<size_t>(i)] = { 0, 0, w, h };
                 if (lines.empty()
                     || lines.back().itemsWidth + static_cast<double>(lines.back().count) * itemSpacing + w > available + slack)
-                    lines.push_back({ i, 0, 0, 0 });
+                    lines.push_back({ static_cast<size_t>(i), 0, 0, 0, 0 });
                 Line& line = lines.back();
                 ++line.count;
                 line.itemsWidth += w;
-                line.height = std::max(line.height, sizes[i].height);
+                line.height = std::max(line.height, h);
             }
 
             y += inset.top;
             double previousGap = -1;
-            section.items.resize(sizes.size());
             for (size_t l = 0; l < lines.size(); ++l) {
-                const Line& line = lines[l];
+                Line& line = lines[l];
+                line.top = y;
                 bool last = l + 1 == lines.size();
                 double evenGap = line.count > 1 ? (available - line.itemsWidth) / static_cast<double>(line.count - 1) : 0;
                 double x = left;
                 double gap = evenGap;
                 if (last) {
-                    double lastWidth = sizes[line.first + line.count - 1].width;
+                    double lastWidth = items[line.first + line.count - 1].width;
                     bool full = line.itemsWidth + static_cast<double>(line.count) * itemSpacing + lastWidth > available + slack;
                     double usedWithPrevious = line.itemsWidth + static_cast<double>(line.count - 1) * previousGap;
                     if (previousGap >= itemSpacing && usedWithPrevious <= available + slack)
@@ -122,10 +118,11 @@ void CollectionViewFlowLayout::prepareLayout(CollectionView& view)
                 }
                 if (line.count > 1 && !last)
                     previousGap = evenGap;
-                for (size_t k = 0; k < line.count; ++k) {
-                    Size size = sizes[line.first + k];
-                    section.items[line.first + k] = { x, y + (line.height - size.height) / 2, size.width, size.height };
-                    x += size.width + gap;
+                for (size_t k = line.first; k < line.first + line.count; ++k) {
+                    Rect& item = items[k];
+                    item.x = x;
+                    item.y = y + (line.height - item.height) / 2;
+                    x += item.width + gap;
                 }
                 y += line.height;
                 if (!last)
@@ -138,7 +135,6 @@ void CollectionViewFlowLayout::prepareLayout(CollectionView& view)
         section.footer = { 0, y, width, std::max(0.0, footerHeight) };
         y += section.footer.height;
         section.bottom = y;
-        m_sections.push_back(std::move(section));
     }
     m_contentSize = { width, y };
 }
@@ -174,9 +170,15 @@ std::vector<IndexPath> CollectionViewFlowLayout::indexPathsForItemsInRect(const 
         const Section& section = m_sections[s];
         if (section.bottom <= rect.minY() || section.top >= rect.maxY())
             continue;
-        for (size_t i = 0; i < section.items.size(); ++i) {
-            if (section.items[i].intersects(rect))
-                found.push_back(IndexPath::forItem(static_cast<int>(i), static_cast<int>(s)));
+        // Lines run down the section: the first that reaches below the rectangle's top, by binary search,
+        // then on until one starts below its bottom.
+        auto line = std::partition_point(section.lines.begin(), section.lines.end(),
+            [&](const Line& l) { return l.top + l.height <= rect.minY(); });
+        for (; line != section.lines.end() && line->top < rect.maxY(); ++line) {
+            for (size_t i = line->first; i < line->first + line->count; ++i) {
+                if (section.items[i].intersects(rect))
+                    found.push_back(IndexPath::forItem(static_cast<int>(i), static_cast<int>(s)));
+            }
         }
     }
     return found;

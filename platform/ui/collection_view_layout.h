@@ -60,10 +60,19 @@ public:
 private:
     friend class CollectionView;
 
+    // A line of items: its first item, how many, their widths together, its height and top.
+    struct Line {
+        size_t first { 0 };
+        size_t count { 0 };
+        double itemsWidth { 0 };
+        double height { 0 };
+        double top { 0 };
+    };
     struct Section {
         Rect header;
         Rect footer;
         std::vector<Rect> items;
+        std::vector<Line> lines;
         double top { 0 };
         double bottom { 0 };
     };

@@ -1,4 +1,5 @@
 #include "platform/ui/image.h"
+#include "platform/ui/image_decoding.h"
 
 #include "platform/foundation/bundle.h"
 #include "platform/foundation/settings.h"
@@ -33,9 +34,18 @@ std::optional<std::string>& resourceOverride()
     return dir;
 }
 
-std::map<std::string, std::shared_ptr<Image>>& namedCache()
+// Named pictures are shared between calls while anything holds them. Small ones (up to kKeptPictureBytes
+// decoded: icons) are kept for the life of the process; larger ones (covers, guide pages, backgrounds)
+// are decoded again once nothing shows them.
+constexpr std::size_t kKeptPictureBytes = 256 * 1024;
+struct NamedPicture {
+    std::weak_ptr<Image> shown;
+    std::shared_ptr<Image> kept;
+};
+
+std::map<std::string, NamedPicture>& namedCache()
 {
-    static std::map<std::string, std::shared_ptr<Image>> cache;
+    static std::map<std::string, NamedPicture> cache;
     return cache;
 }
 
@@ -146,18 +156,29 @@ void jpegMessage(j_common_ptr info, int level)
         jpegFail(info);
 }
 
-// True when a picture of this size may be decoded: within the pixel budget (the "max_image_pixels" setting)
-// and within what a cairo surface can hold.
-bool withinPixelBudget(std::uint64_t width, std::uint64_t height)
+// True when a picture of this size may be decoded: within the pixel budget (`budget`, 0 for none) and
+// within what a cairo surface can hold.
+bool withinPixelBudget(std::uint64_t width, std::uint64_t height, std::uint64_t budget)
 {
     if (width == 0 || height == 0 || width > 32767 || height > 32767)
         return false;
-    std::uint64_t budget = Settings::current().maxImagePixels();
     return budget == 0 || width * height <= budget;
 }
 
+// The options of a decode at full size within the pixel budget only.
+ImageDecodeOptions settingOnly()
+{
+    return { {}, Settings::current().maxImagePixels(), 0 };
+}
+
+// True when `bytes` of data can fill a picture of this size.
+bool dataCanFill(std::uint64_t width, std::uint64_t height, std::size_t bytes)
+{
+    return width * height <= kMaxImagePixelsPerByte * static_cast<std::uint64_t>(bytes);
+}
+
 // The size PNG data announces in its header chunk, checked before anything is allocated for it.
-bool pngWithinPixelBudget(const std::vector<uint8_t>& data)
+bool pngWithinPixelBudget(const std::vector<uint8_t>& data, const ImageDecodeOptions& options)
 {
     if (data.size() < 24 || std::memcmp(data.data() + 12, "IHDR", 4) != 0)
         return false;
@@ -165,7 +186,22 @@ bool pngWithinPixelBudget(const std::vector<uint8_t>& data)
         return (std::uint64_t(data[at]) << 24) | (std::uint64_t(data[at + 1]) << 16) | (std::uint64_t(data[at + 2]) << 8)
             | std::uint64_t(data[at + 3]);
     };
-    return withinPixelBudget(bigEndian(16), bigEndian(20));
+    std::uint64_t width = bigEndian(16);
+    std::uint64_t height = bigEndian(20);
+    return withinPixelBudget(width, height, options.maxPixels) && withinPixelBudget(width, height, options.maxDecodedPixels)
+        && dataCanFill(width, height, data.size());
+}
+
+// The smallest reduction n/8 at which a picture of this size still covers `shown` both ways (8: none).
+unsigned jpegReduction(std::uint64_t width, std::uint64_t height, Size shown)
+{
+    if (shown.width <= 0 || shown.height <= 0)
+        return 8;
+    for (unsigned n = 1; n < 8; ++n) {
+        if (static_cast<double>((width * n + 7) / 8) >= shown.width && static_cast<double>((height * n + 7) / 8) >= shown.height)
+            return n;
+    }
+    return 8;
 }
 
 // The start of row y of a surface; sizes cannot wrap for any picture a surface can hold.
@@ -179,10 +215,32 @@ uint32_t opaquePixel(unsigned r, unsigned g, unsigned b)
     return 0xFF000000u | (r << 16) | (g << 8) | b;
 }
 
-// Decodes baseline and progressive JPEG (RGB, grey, CMYK and YCCK) into an opaque RGB24 surface; null when
-// the data is not a whole JPEG picture. Only plain C objects live across the setjmp, so the jump skips no
-// destructors.
-cairo_surface_t* decodeJpeg(const std::vector<uint8_t>& data)
+// An RGB24 surface whose pixels are left as the allocator gives them, for a decoder that writes every row:
+// cairo's own clears them first, which for a full-screen picture costs as much as decoding it. Null when
+// there is no memory for it.
+cairo_surface_t* unclearedRgb24Surface(int width, int height)
+{
+    int stride = cairo_format_stride_for_width(CAIRO_FORMAT_RGB24, width);
+    if (stride <= 0 || height <= 0)
+        return nullptr;
+    auto* pixels = static_cast<unsigned char*>(std::malloc(static_cast<std::size_t>(stride) * static_cast<std::size_t>(height)));
+    if (!pixels)
+        return nullptr;
+    cairo_surface_t* surface = cairo_image_surface_create_for_data(pixels, CAIRO_FORMAT_RGB24, width, height, stride);
+    static cairo_user_data_key_t ownedPixels;
+    if (cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS
+        || cairo_surface_set_user_data(surface, &ownedPixels, pixels, std::free) != CAIRO_STATUS_SUCCESS) {
+        cairo_surface_destroy(surface);
+        std::free(pixels);
+        return nullptr;
+    }
+    return surface;
+}
+
+// Decodes baseline and progressive JPEG (RGB, grey, CMYK and YCCK) into an opaque RGB24 surface, reduced
+// toward options.shownPixels (`fullWidth` gets the picture's own width); null when the data is not a whole
+// JPEG picture or is refused. Only plain C objects live across the setjmp, so the jump skips no destructors.
+cairo_surface_t* decodeJpeg(const std::vector<uint8_t>& data, const ImageDecodeOptions& options, int* fullWidth = nullptr)
 {
     jpeg_decompress_struct info;
     JpegErrors errors;
@@ -203,7 +261,15 @@ cairo_surface_t* decodeJpeg(const std::vector<uint8_t>& data)
     jpeg_read_header(&info, TRUE);
     // Refused before the decoder allocates anything for the picture (a progressive picture's whole
     // coefficient store is allocated at the start).
-    if (!withinPixelBudget(info.image_width, info.image_height))
+    if (!withinPixelBudget(info.image_width, info.image_height, options.maxPixels)
+        || !dataCanFill(info.image_width, info.image_height, data.size()))
+        jpegFail(reinterpret_cast<j_common_ptr>(&info));
+    if (fullWidth)
+        *fullWidth = static_cast<int>(info.image_width);
+    info.scale_num = jpegReduction(info.image_width, info.image_height, options.shownPixels);
+    info.scale_denom = 8;
+    jpeg_calc_output_dimensions(&info);
+    if (!withinPixelBudget(info.output_width, info.output_height, options.maxDecodedPixels))
         jpegFail(reinterpret_cast<j_common_ptr>(&info));
     bool cmyk = info.jpeg_color_space == JCS_CMYK || info.jpeg_color_space == JCS_YCCK;
     // Adobe's writers store CMYK inverted (0 is full ink) and mark the file; others store plain ink amounts.
@@ -221,8 +287,8 @@ cairo_surface_t* decodeJpeg(const std::vector<uint8_t>& data)
 
     int width = static_cast<int>(info.output_width);
     int height = static_cast<int>(info.output_height);
-    surface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, width, height);
-    if (cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS)
+    surface = unclearedRgb24Surface(width, height);
+    if (!surface)
         jpegFail(reinterpret_cast<j_common_ptr>(&info));
 
     unsigned char* pixels = cairo_image_surface_get_data(surface);
@@ -341,8 +407,11 @@ std::shared_ptr<Image> Image::named(const std::string& name)
     if (name.empty())
         return nullptr;
     auto& cache = namedCache();
-    if (auto it = cache.find(name); it != cache.end())
-        return it->second;
+    if (auto it = cache.find(name); it != cache.end()) {
+        if (auto image = it->second.shown.lock())
+            return image;
+        cache.erase(it);
+    }
 
     std::string extension = pictureExtension(name);
     std::string base = name.substr(0, name.size() - extension.size());
@@ -368,11 +437,13 @@ std::shared_ptr<Image> Image::named(const std::string& name)
         } else {
             auto data = readFile(path);
             if (isJpegData(data))
-                surface = decodeJpeg(data);
+                surface = decodeJpeg(data, settingOnly());
         }
         if (surface) {
             std::shared_ptr<Image> image(new Image(surface, scaleOfFile(path), name, path));
-            cache.emplace(name, image);
+            bool small = static_cast<std::size_t>(image->pixelWidth()) * static_cast<std::size_t>(image->pixelHeight()) * 4
+                <= kKeptPictureBytes;
+            cache[name] = NamedPicture { image, small ? image : nullptr };
             return image;
         }
     }
@@ -432,29 +503,66 @@ std::shared_ptr<Image> Image::placeholder(const std::string& name, Size size)
     return image;
 }
 
-std::shared_ptr<Image> Image::fromPngData(const std::vector<uint8_t>& data, double scale, std::string name)
+ImageDecodeOptions ImageDecodeOptions::forScreen(Size shownPixels)
 {
-    if (!isPngData(data) || !pngWithinPixelBudget(data))
-        return nullptr;
+    const Screen& screen = Screen::main();
+    double scale = std::max(1.0, screen.scale());
+    double screenPixels = screen.bounds().width * scale * screen.bounds().height * scale;
+    return { shownPixels, Settings::current().maxImagePixels(),
+        static_cast<std::uint64_t>(std::max(1.0, screenPixels)) * kScreensPerPicture };
+}
+
+namespace {
+
+// Decodes PNG data that passed pngWithinPixelBudget; null when it is damaged.
+cairo_surface_t* decodePng(const std::vector<uint8_t>& data)
+{
     PngReader reader { &data, 0 };
     cairo_surface_t* surface = cairo_image_surface_create_from_png_stream(readChunk, &reader);
     if (cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS) {
         cairo_surface_destroy(surface);
         return nullptr;
     }
-    return std::shared_ptr<Image>(new Image(surface, scale > 0 ? scale : 1, std::move(name), {}));
+    return surface;
+}
+
+DecodedImage decode(const std::vector<uint8_t>& data, const ImageDecodeOptions& options, double scale, std::string name)
+{
+    if (!(scale > 0))
+        scale = 1;
+    if (isPngData(data)) {
+        if (!pngWithinPixelBudget(data, options))
+            return {};
+        return { Image::fromSurface(decodePng(data), scale, std::move(name)), false };
+    }
+    if (!isJpegData(data))
+        return {};
+    int fullWidth = 0;
+    cairo_surface_t* surface = decodeJpeg(data, options, &fullWidth);
+    if (!surface)
+        return {};
+    int width = cairo_image_surface_get_width(surface);
+    bool reduced = width < fullWidth;
+    return { Image::fromSurface(surface, reduced ? scale * width / fullWidth : scale, std::move(name)), reduced };
+}
+
+}
+
+DecodedImage decodeImage(const std::vector<uint8_t>& data, const ImageDecodeOptions& options, double scale)
+{
+    return decode(data, options, scale, {});
+}
+
+std::shared_ptr<Image> Image::fromPngData(const std::vector<uint8_t>& data, double scale, std::string name)
+{
+    if (!isPngData(data))
+        return nullptr;
+    return decode(data, settingOnly(), scale, std::move(name)).image;
 }
 
 std::shared_ptr<Image> Image::fromData(const std::vector<uint8_t>& data, double scale, std::string name)
 {
-    if (isPngData(data))
-        return fromPngData(data, scale, std::move(name));
-    if (!isJpegData(data))
-        return nullptr;
-    cairo_surface_t* surface = decodeJpeg(data);
-    if (!surface)
-        return nullptr;
-    return std::shared_ptr<Image>(new Image(surface, scale > 0 ? scale : 1, std::move(name), {}));
+    return decode(data, settingOnly(), scale, std::move(name)).image;
 }
 
 std::vector<uint8_t> Image::pngData() const

@@ -3,8 +3,11 @@
 #include "platform/foundation/crypto.h"
 #include "platform/foundation/files.h"
 #include "platform/foundation/http_client.h"
+#include "platform/foundation/run_loop.h"
+#include "platform/ui/screen.h"
 
 #include <algorithm>
+#include <cmath>
 #include <filesystem>
 
 namespace platform {
@@ -63,12 +66,44 @@ bool ManualImageLoader::answer(const std::string& url, const std::optional<std::
 
 bool ManualImageLoader::complete(const std::string& url, std::string bytes)
 {
-    return answer(url, std::move(bytes));
+    bool answered = answer(url, std::move(bytes));
+    ImageCache::shared().finishDecoding();
+    return answered;
 }
 
 bool ManualImageLoader::fail(const std::string& url)
 {
     return answer(url, std::nullopt);
+}
+
+namespace {
+
+std::size_t pixelBytes(const Image& image)
+{
+    return static_cast<std::size_t>(image.pixelWidth()) * static_cast<std::size_t>(image.pixelHeight()) * 4;
+}
+
+// The pixels a view shows a picture in, as it is now (0 x 0 before it has a size).
+Size shownPixelsOf(const View& view)
+{
+    double scale = std::max(1.0, Screen::main().scale());
+    Size size = view.bounds().size();
+    if (size.width <= 0 || size.height <= 0)
+        return {};
+    return { std::ceil(size.width * scale), std::ceil(size.height * scale) };
+}
+
+// True when the picture (`reduced`: decoded smaller than its data) has pixels enough for a view of
+// `shown` pixels.
+bool covers(const Image& image, bool reduced, Size shown)
+{
+    if (!reduced)
+        return true;
+    if (shown.width <= 0 || shown.height <= 0)
+        return false;
+    return image.pixelWidth() >= shown.width && image.pixelHeight() >= shown.height;
+}
+
 }
 
 ImageCache& ImageCache::shared()
@@ -104,17 +139,40 @@ std::shared_ptr<Image> ImageCache::fromDisk(const std::string& url)
     auto bytes = files::readFile(diskPath(url));
     if (!bytes)
         return nullptr;
-    return Image::fromData(std::vector<uint8_t>(bytes->begin(), bytes->end()));
+    return decodeImage(std::vector<uint8_t>(bytes->begin(), bytes->end()), ImageDecodeOptions::forScreen({})).image;
+}
+
+std::shared_ptr<Image> ImageCache::inMemory(const std::string& url, Size shownPixels) const
+{
+    auto it = m_memory.find(url);
+    if (it == m_memory.end())
+        return nullptr;
+    auto image = it->second.image.lock();
+    return image && covers(*image, it->second.reduced, shownPixels) ? image : nullptr;
+}
+
+void ImageCache::remember(const std::string& url, const DecodedImage& decoded)
+{
+    std::erase_if(m_memory, [](auto& entry) { return entry.second.image.expired(); });
+    m_memory[url] = { decoded.image, decoded.reduced };
+    m_recent.push_front(decoded.image);
+    m_recentBytes += pixelBytes(*decoded.image);
+    while (m_recent.size() > 1 && m_recentBytes > kRecentBytes) {
+        m_recentBytes -= pixelBytes(*m_recent.back());
+        m_recent.pop_back();
+    }
 }
 
 std::shared_ptr<Image> ImageCache::cachedImage(const std::string& url)
 {
     if (url.empty())
         return nullptr;
-    if (auto it = m_memory.find(url); it != m_memory.end())
-        return it->second;
+    if (auto it = m_memory.find(url); it != m_memory.end()) {
+        if (auto image = it->second.image.lock())
+            return image;
+    }
     if (auto image = fromDisk(url)) {
-        m_memory[url] = image;
+        remember(url, { image, false });
         return image;
     }
     return nullptr;
@@ -123,6 +181,8 @@ std::shared_ptr<Image> ImageCache::cachedImage(const std::string& url)
 void ImageCache::clearMemory()
 {
     m_memory.clear();
+    m_recent.clear();
+    m_recentBytes = 0;
 }
 
 void ImageCache::clearDisk()
@@ -176,14 +236,15 @@ void ImageCache::load(const std::shared_ptr<View>& view, unsigned slot, const st
         return;
     }
     m_requested.push_back(url);
-    if (auto image = cachedImage(url)) {
+    Size shown = shownPixelsOf(*view);
+    if (auto image = inMemory(url, shown)) {
         apply(image);
         if (completion)
             completion(image);
         return;
     }
     std::weak_ptr<View> weak = view;
-    fetch(url, [this, weak, key, id, apply, completion](std::shared_ptr<Image> image) {
+    fetch(url, shown, [this, weak, key, id, apply, completion](std::shared_ptr<Image> image) {
         auto view = weak.lock();
         if (!view)
             return;
@@ -206,51 +267,130 @@ void ImageCache::loadImage(const std::string& url, Completion done)
         return;
     }
     m_requested.push_back(url);
-    if (auto image = cachedImage(url)) {
+    if (auto image = inMemory(url, {})) {
         if (done)
             done(image);
         return;
     }
-    fetch(url, [done](std::shared_ptr<Image> image) {
+    fetch(url, {}, [done](std::shared_ptr<Image> image) {
         if (done)
             done(image);
     });
 }
 
-void ImageCache::fetch(const std::string& url, std::function<void(std::shared_ptr<Image>)> done)
+// Waits with the others for the address; the first waiter reads the disk copy, or fetches when there is
+// none or it is no picture.
+void ImageCache::fetch(const std::string& url, Size shownPixels, Done done)
 {
     auto& waiting = m_waiting[url];
-    waiting.push_back(std::move(done));
+    waiting.push_back({ std::move(done), shownPixels });
     if (waiting.size() > 1)
         return;
+    if (!files::exists(diskPath(url))) {
+        startFetch(url);
+        return;
+    }
     auto generation = m_generation;
-    loader().fetch(url, [this, url, generation](std::optional<std::string> bytes) {
-        if (generation == m_generation)
-            fetched(url, bytes);
+    decode(url, std::nullopt, [this, url, generation](DecodedImage decoded) {
+        if (generation != m_generation)
+            return;
+        if (decoded.image)
+            finish(url, decoded);
+        else
+            startFetch(url);
     });
 }
 
-void ImageCache::fetched(const std::string& url, const std::optional<std::string>& bytes)
+void ImageCache::startFetch(const std::string& url)
 {
-    std::shared_ptr<Image> image;
-    if (bytes)
-        image = Image::fromData(std::vector<uint8_t>(bytes->begin(), bytes->end()));
-    if (image) {
-        m_memory[url] = image;
-        files::atomicWrite(diskPath(url), *bytes);
+    auto generation = m_generation;
+    loader().fetch(url, [this, url, generation](std::optional<std::string> bytes) {
+        if (generation != m_generation)
+            return;
+        if (!bytes) {
+            finish(url, {});
+            return;
+        }
+        decode(url, std::move(bytes), [this, url, generation](DecodedImage decoded) {
+            if (generation == m_generation)
+                finish(url, decoded);
+        });
+    });
+}
+
+// The largest size the loads waiting for the address show it at (0 x 0 when one wants it whole).
+Size ImageCache::wantedPixels(const std::string& url) const
+{
+    Size wanted;
+    auto it = m_waiting.find(url);
+    if (it == m_waiting.end())
+        return wanted;
+    for (auto& waiter : it->second) {
+        if (waiter.shownPixels.width <= 0 || waiter.shownPixels.height <= 0)
+            return {};
+        wanted = { std::max(wanted.width, waiter.shownPixels.width), std::max(wanted.height, waiter.shownPixels.height) };
     }
+    return wanted;
+}
+
+// Decodes fetched bytes (and then keeps them on disk), or the disk copy when there are none, on the
+// background queue; `done` gets the picture on the main loop.
+void ImageCache::decode(const std::string& url, std::optional<std::string> bytes, std::function<void(DecodedImage)> done)
+{
+    struct Job {
+        std::optional<std::string> bytes;
+        std::string path;
+        ImageDecodeOptions options;
+        DecodedImage decoded;
+    };
+    auto job = std::make_shared<Job>(Job { std::move(bytes), diskPath(url), ImageDecodeOptions::forScreen(wantedPixels(url)), {} });
+    ++m_decoding;
+    RunLoop::main().runInBackground(
+        [job] {
+            bool fetched = job->bytes.has_value();
+            if (!fetched)
+                job->bytes = files::readFile(job->path);
+            if (!job->bytes)
+                return;
+            job->decoded = decodeImage(std::vector<uint8_t>(job->bytes->begin(), job->bytes->end()), job->options);
+            if (job->decoded.image && fetched)
+                files::atomicWrite(job->path, *job->bytes);
+        },
+        [this, job, generation = m_generation, done = std::move(done)] {
+            if (generation == m_generation)
+                --m_decoding;
+            done(std::move(job->decoded));
+        });
+}
+
+void ImageCache::finish(const std::string& url, const DecodedImage& decoded)
+{
+    if (decoded.image)
+        remember(url, decoded);
     auto node = m_waiting.extract(url);
     if (node.empty())
         return;
-    for (auto& done : node.mapped())
-        done(image);
+    for (auto& waiter : node.mapped())
+        waiter.done(decoded.image);
+}
+
+void ImageCache::finishDecoding()
+{
+    auto& loop = RunLoop::main();
+    if (loop.backgroundInline()) {
+        for (int turns = 0; m_decoding > 0 && turns < 100; ++turns)
+            loop.drainPosted();
+        return;
+    }
+    loop.runUntil([this] { return m_decoding == 0; }, 10);
 }
 
 void ImageCache::resetForTests()
 {
     ++m_generation;
-    m_memory.clear();
+    clearMemory();
     m_waiting.clear();
+    m_decoding = 0;
     m_bindings.clear();
     m_requested.clear();
     m_loader = nullptr;

@@ -41,6 +41,7 @@ namespace {
     X(SDL_CreateWindow) \
     X(SDL_GetWindowSizeInPixels) \
     X(SDL_SetWindowSize) \
+    X(SDL_SetHint) \
     X(SDL_CreateRenderer) \
     X(SDL_GetRendererOutputSize) \
     X(SDL_CreateTexture) \
@@ -93,6 +94,20 @@ constexpr double kEventInterval = 0.008;
 constexpr double kWheelStep = 40;
 // Dots per inch of a display of standard density.
 constexpr double kStandardDpi = 96;
+
+// The renderer to ask SDL for. The app draws with cairo and streams one texture, which any renderer shows
+// as fast; without a GPU (no DRI render node) SDL's default would be OpenGL on the software GL stack, some
+// 90 MB more than SDL's own software renderer drawing into the X server's shared memory. SDL_RENDER_DRIVER
+// and SDL_FRAMEBUFFER_ACCELERATION still choose otherwise.
+Uint32 rendererFlags()
+{
+    std::error_code ignored;
+    for (auto& node : std::filesystem::directory_iterator("/dev/dri", ignored)) {
+        if (node.path().filename().string().starts_with("renderD"))
+            return 0;
+    }
+    return SDL_RENDERER_SOFTWARE;
+}
 
 // "<pictures>/pockabell-20260101-120000.png" in the user's pictures folder (made when missing), never the
 // current folder; a number is added when that name is taken.
@@ -227,8 +242,13 @@ bool SdlWindow::open(const std::string& title, std::string& error)
             sdl().SDL_SetWindowSize(s.window, static_cast<int>(std::lround(size.width)), static_cast<int>(std::lround(size.height)));
         }
     }
-    if (s.window)
-        s.renderer = sdl().SDL_CreateRenderer(s.window, -1, 0);
+    if (s.window) {
+        Uint32 flags = rendererFlags();
+        // SDL's software renderer would still back the window with an OpenGL texture unless told not to.
+        if (flags == SDL_RENDERER_SOFTWARE)
+            sdl().SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+        s.renderer = sdl().SDL_CreateRenderer(s.window, -1, flags);
+    }
     if (s.renderer)
         sdl().SDL_GetRendererOutputSize(s.renderer, &s.pixelWidth, &s.pixelHeight);
     if (s.pixelWidth > 0)

@@ -231,6 +231,32 @@ TEST_F(CollectionViewTest, OnlyItemsOnScreenHaveCellsWhichAreReusedWithTheirCont
     EXPECT_EQ(grid->reusableCellCount("NumberCell") + grid->visibleCells().size(), static_cast<size_t>(NumberCell::made));
 }
 
+TEST_F(CollectionViewTest, VisibleItemsAreThoseWhoseFramesMeetTheScreenAtAnyOffset)
+{
+    // Three sections of lines of uneven heights and widths, with headers and gaps between lines.
+    page->counts = { 7, 0, 40 };
+    page->headerHeight = 25;
+    for (int i = 0; i < 40; ++i)
+        page->sizes.push_back({ 60.0 + (i * 37) % 90, 20.0 + (i * 53) % 140 });
+    layout->setMinimumLineSpacing(15);
+    show();
+    double end = grid->contentSize().height - 480;
+    for (double y : { 0.0, 1.0, 24.5, 25.0, 137.0, 500.0, 612.25, end / 2, end - 1, end }) {
+        SCOPED_TRACE(y);
+        grid->setContentOffset({ 0, y });
+        Rect screen { 0, y, 320, 480 };
+        std::vector<IndexPath> expected;
+        for (int s = 0; s < 3; ++s) {
+            for (int i = 0; i < page->counts[static_cast<size_t>(s)]; ++i) {
+                if (grid->frameForItemAtIndexPath(IndexPath::forItem(i, s)).intersects(screen))
+                    expected.push_back(IndexPath::forItem(i, s));
+            }
+        }
+        EXPECT_FALSE(expected.empty());
+        EXPECT_EQ(grid->indexPathsForVisibleItems(), expected);
+    }
+}
+
 TEST_F(CollectionViewTest, ReloadAsksAgainAtOnceAndClearsTheSelection)
 {
     show();

@@ -71,14 +71,18 @@ TEST_F(ImageCacheTest, LoadedPictureIsCachedInMemoryAndOnDisk)
     EXPECT_TRUE(files::exists(cache.diskPath(url)));
     EXPECT_EQ(cache.diskPath(url).rfind(home.path() + "/Library/Caches/images/", 0), 0u);
 
-    // From memory, then from disk after the memory is cleared: shown inside the call, no fetch.
+    // From memory inside the call, then from disk after the memory is cleared (decoded off the main loop);
+    // no fetch.
     auto second = std::make_shared<ImageView>();
     cache.setImage(second, url, placeholder);
     EXPECT_EQ(second->image(), view->image());
     cache.clearMemory();
     auto third = std::make_shared<ImageView>();
     cache.setImage(third, url, placeholder);
+    EXPECT_EQ(third->image(), placeholder);
+    cache.finishDecoding();
     ASSERT_TRUE(third->image());
+    EXPECT_NE(third->image(), placeholder);
     EXPECT_EQ(third->image()->pixelColor(1, 1), Color::red());
     EXPECT_THAT(loader->fetched(), ElementsAre(url));
 

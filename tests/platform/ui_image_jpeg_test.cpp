@@ -4,6 +4,7 @@
 #include "platform/foundation/settings.h"
 #include "platform/ui/image.h"
 #include "platform/ui/image_cache.h"
+#include "platform/ui/image_decoding.h"
 #include "platform/ui/image_view.h"
 #include "support/temp_home.h"
 #include "tools/loopback_server.h"
@@ -15,6 +16,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
+#include <thread>
 
 #include <jpeglib.h>
 
@@ -111,6 +113,18 @@ std::vector<uint8_t> hugeFrameJpeg()
                    "01010101010101010101010101010101010101010101ffc0000b087530753001011100ffda0008010100003f00ffd9");
 }
 
+// A 236-byte JPEG whose frame header claims 12543 × 2303 pixels, as a hostile server might send: decoded, it
+// would take 115 MB and seconds of padding out its missing data.
+std::vector<uint8_t> overclaimingJpeg()
+{
+    auto bytes = fromHex("ffd8ffdb004300010101010101010101010101010101010101010101010101010101010101010101010101010101010101"
+                         "01010101010101010101010101010101010101010101ffc0000b0808ff30ff01011100ffda0008010100003f00");
+    bytes.resize(234, 0x55);
+    bytes.push_back(0xFF);
+    bytes.push_back(0xD9);
+    return bytes;
+}
+
 // The first chunk of a PNG claiming width × height pixels; nothing after it.
 std::vector<uint8_t> pngHeader(std::uint32_t width, std::uint32_t height)
 {
@@ -153,6 +167,49 @@ TEST(ImageJpegTest, PicturesPastThePixelBudgetAreRefusedBeforeDecoding)
         EXPECT_EQ(Image::fromData(png) != nullptr, c.decoded);
         EXPECT_EQ(Image::fromPngData(png) != nullptr, c.decoded);
     }
+}
+
+TEST(ImageJpegTest, PicturesAreDecodedAtTheSizeShownAndRefusedBeyondWhatTheirDataOrTheScreenCanFill)
+{
+    // 64 x 32: left half red, right half blue.
+    JpegPicture wide;
+    wide.width = 64;
+    wide.height = 32;
+    wide.sample = [](int x, int) { return x < 32 ? std::vector<uint8_t> { 255, 0, 0 } : std::vector<uint8_t> { 0, 0, 255 }; };
+    auto jpeg = encodeJpeg(wide);
+    struct Case {
+        Size shown;
+        int width;
+        int height;
+    };
+    for (auto c : { Case { {}, 64, 32 }, Case { { 8, 4 }, 8, 4 }, Case { { 8, 1 }, 8, 4 }, Case { { 9, 4 }, 16, 8 },
+             Case { { 20, 20 }, 40, 20 }, Case { { 64, 32 }, 64, 32 }, Case { { 500, 500 }, 64, 32 } }) {
+        SCOPED_TRACE(testing::Message() << c.shown.width << " x " << c.shown.height);
+        auto [image, reduced] = decodeImage(jpeg, ImageDecodeOptions { c.shown, 0, 0 }, 2);
+        ASSERT_TRUE(image);
+        EXPECT_EQ(image->pixelWidth(), c.width);
+        EXPECT_EQ(image->pixelHeight(), c.height);
+        EXPECT_EQ(reduced, c.width < 64);
+        // The same size in points, and the same picture.
+        EXPECT_EQ(image->size(), (Size { 32, 16 }));
+        EXPECT_TRUE(roughly(image->pixelColor(1, c.height / 2), Color::red()));
+        EXPECT_TRUE(roughly(image->pixelColor(c.width - 1, c.height / 2), Color::blue()));
+    }
+
+    // More pixels, once reduced, than the caller allows (a few screens' worth): refused.
+    auto png = Image::withColor(Color::green(), { 64, 32 })->pngData();
+    EXPECT_EQ(decodeImage(jpeg, ImageDecodeOptions { {}, 0, 2047 }).image, nullptr);
+    EXPECT_TRUE(decodeImage(jpeg, ImageDecodeOptions { { 8, 4 }, 0, 2047 }).image);
+    EXPECT_EQ(decodeImage(png, ImageDecodeOptions { { 8, 4 }, 0, 2047 }).image, nullptr);
+    EXPECT_TRUE(decodeImage(png, ImageDecodeOptions { {}, 0, 2048 }).image);
+
+    // Headers that claim far more pixels than their data could fill, within the pixel budget.
+    auto hostile = overclaimingJpeg();
+    EXPECT_EQ(hostile.size(), 236u);
+    EXPECT_LT(12543u * 2303u, Settings::current().maxImagePixels());
+    EXPECT_EQ(Image::fromData(hostile), nullptr);
+    EXPECT_EQ(decodeImage(hostile, ImageDecodeOptions { { 100, 100 }, 0, 0 }).image, nullptr);
+    EXPECT_EQ(Image::fromData(pngHeader(1000, 1000)), nullptr);
 }
 
 TEST(ImageJpegTest, DecodesColourGreyAndCmykPictures)
@@ -262,6 +319,13 @@ TEST(ImageJpegTest, CutShortOrDamagedJpegIsNoPicture)
 
 namespace {
 
+// Keeps each fetch's answer for the test to give when it likes.
+class HeldLoader final : public ImageLoader {
+public:
+    void fetch(const std::string&, Done done) override { answers.push_back(std::move(done)); }
+    std::vector<Done> answers;
+};
+
 class ImageCacheJpegTest : public ScreenTest {
 protected:
     test_support::TempHome home;
@@ -334,4 +398,82 @@ TEST_F(ImageCacheJpegTest, CutShortJpegLeavesThePlaceholderAndNothingOnDisk)
     EXPECT_TRUE(loader->complete(url, jpeg));
     ASSERT_NE(view->image(), placeholder);
     EXPECT_TRUE(roughly(view->image()->pixelColor(4, 8), Color::red()));
+}
+
+TEST_F(ImageCacheJpegTest, PicturesAreDecodedOffTheMainLoopAndHandedBackOnIt)
+{
+    auto loader = std::make_shared<HeldLoader>();
+    cache.setLoader(loader);
+    const auto mainThread = std::this_thread::get_id();
+    struct Answer {
+        bool called { false };
+        std::shared_ptr<Image> image;
+        std::thread::id thread;
+    };
+
+    // A normal picture and the hostile one, each into its own view, and one into a view that is gone
+    // before its picture is decoded.
+    auto hostileView = std::make_shared<ImageView>(Rect { 0, 0, 80, 80 });
+    auto goneView = std::make_shared<ImageView>(Rect { 0, 0, 80, 80 });
+    Answer normal, hostile, gone;
+    auto record = [&](Answer& answer) {
+        return [&answer](std::shared_ptr<Image> image) {
+            answer = { true, std::move(image), std::this_thread::get_id() };
+        };
+    };
+    cache.setImage(view, "http://img.example.com/goods/1.jpg", placeholder, record(normal));
+    cache.setImage(hostileView, "http://img.example.com/goods/2.jpg", placeholder, record(hostile));
+    cache.setImage(goneView, "http://img.example.com/goods/3.jpg", placeholder, record(gone));
+    ASSERT_EQ(loader->answers.size(), 3u);
+    loader->answers[0](text(redBlueJpeg()));
+    loader->answers[1](text(overclaimingJpeg()));
+    loader->answers[2](text(redBlueJpeg()));
+    std::weak_ptr<ImageView> goneWeak = goneView;
+    goneView.reset();
+
+    // Nothing is decoded inside the answers; the loop goes on and the pictures come back on it.
+    EXPECT_FALSE(normal.called || hostile.called || gone.called);
+    EXPECT_EQ(view->image(), placeholder);
+    cache.finishDecoding();
+    ASSERT_TRUE(normal.called);
+    EXPECT_EQ(normal.thread, mainThread);
+    ASSERT_TRUE(normal.image);
+    EXPECT_EQ(view->image(), normal.image);
+    EXPECT_TRUE(hostile.called);
+    EXPECT_EQ(hostile.image, nullptr);
+    EXPECT_EQ(hostileView->image(), placeholder);
+    EXPECT_FALSE(files::exists(cache.diskPath("http://img.example.com/goods/2.jpg")));
+    EXPECT_FALSE(gone.called);
+    EXPECT_TRUE(goneWeak.expired());
+}
+
+TEST_F(ImageCacheJpegTest, PictureDecodedSmallForOneViewIsDecodedAgainForALargerOne)
+{
+    auto loader = std::make_shared<ManualImageLoader>();
+    cache.setLoader(loader);
+    const std::string url = "http://img.example.com/goods/14.jpg";
+    JpegPicture wide;
+    wide.width = 64;
+    wide.height = 32;
+    wide.sample = [](int, int) { return std::vector<uint8_t> { 255, 0, 0 }; };
+
+    // 4 x 4 points at 2x: a quarter of the picture's pixels each way cover it.
+    auto small = std::make_shared<ImageView>(Rect { 0, 0, 4, 4 });
+    cache.setImage(small, url, placeholder);
+    EXPECT_TRUE(loader->complete(url, text(encodeJpeg(wide))));
+    ASSERT_NE(small->image(), placeholder);
+    EXPECT_EQ(small->image()->pixelWidth(), 16);
+    EXPECT_EQ(small->image()->size(), (Size { 64, 32 }));
+
+    // The same size shows it at once from memory; a larger view gets it from disk at its size, unfetched.
+    auto same = std::make_shared<ImageView>(Rect { 0, 0, 4, 4 });
+    cache.setImage(same, url, placeholder);
+    EXPECT_EQ(same->image(), small->image());
+    auto large = std::make_shared<ImageView>(Rect { 0, 0, 32, 16 });
+    cache.setImage(large, url, placeholder);
+    EXPECT_EQ(large->image(), placeholder);
+    cache.finishDecoding();
+    ASSERT_NE(large->image(), placeholder);
+    EXPECT_EQ(large->image()->pixelWidth(), 64);
+    EXPECT_THAT(loader->fetched(), ElementsAre(url));
 }

@@ -80,6 +80,28 @@ TEST_F(ImageFixture, NamesWithAndWithoutExtension)
     EXPECT_FALSE(Image::pathForResource("ic_share", "jpg"));
 }
 
+TEST_F(ImageFixture, LargePicturesGoWhenNothingShowsThemAndSmallOnesStay)
+{
+    writePng("cover.png", 400, 400); // 640 KB decoded
+    writePng("icon.png", 40, 40);
+    auto cover = Image::named("cover.png");
+    auto icon = Image::named("icon.png");
+    ASSERT_TRUE(cover && icon);
+    EXPECT_EQ(Image::named("cover.png"), cover);
+    std::weak_ptr<Image> coverLeft = cover;
+    std::weak_ptr<Image> iconLeft = icon;
+    cover.reset();
+    icon.reset();
+    EXPECT_TRUE(coverLeft.expired());
+    EXPECT_FALSE(iconLeft.expired());
+    // Asked for again, the large one is read again, whole.
+    auto again = Image::named("cover.png");
+    ASSERT_TRUE(again);
+    EXPECT_FALSE(again->isPlaceholder());
+    EXPECT_EQ(again->pixelWidth(), 400);
+    EXPECT_EQ(Image::named("icon.png"), iconLeft.lock());
+}
+
 TEST_F(ImageFixture, TwoTimesPictureIsPreferredOnATwoTimesScreen)
 {
     writePng("tab@2x.png", 40, 40, Color::blue());
