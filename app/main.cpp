@@ -7,8 +7,9 @@
 // --headless) it reports what a display would show: it logs every first screen the start-up reaches, and
 // once the start-up has settled (a screen other than the launch cover stands and the delegate waits for no
 // reply, or an alert asks the user something) it logs a text dump of the screen and ends; without settling
-// it ends after kStartupBound seconds. A tour (platform/ui/tour.h) runs headless and writes its pictures
-// into DIR.
+// it ends after kStartupBound seconds. A tour (platform/ui/tour.h) runs without a window and writes its
+// pictures into DIR. Web pages are fetched and drawn by the web engine in the window and in a tour on a
+// display (an X or Wayland display, such as Xvfb's); headless they show only their address.
 
 #include "core/AppDelegate.h"
 #include "core/BackArrow.h"
@@ -20,7 +21,9 @@
 #include "platform/ui/sdl_window.h"
 #include "platform/ui/tour.h"
 #include "platform/ui/view_inspector.h"
+#include "platform/ui/web_view.h"
 
+#include <cstdlib>
 #include <fstream>
 #include <iostream>
 #include <memory>
@@ -125,8 +128,19 @@ private:
     std::string m_last;
 };
 
+// The web engine where there is a display to run it on; else the log says once that pages are not drawn.
+void chooseWebPages(bool display)
+{
+    platform::WebView::useEngine(display);
+    if (!display)
+        platform::SystemLog::shared().write("no display: web pages show their address only, they are not fetched or drawn");
+}
+
+bool hasDisplay() { return std::getenv("DISPLAY") || std::getenv("WAYLAND_DISPLAY"); }
+
 int runHeadless(const std::shared_ptr<AppDelegate>& delegate)
 {
+    chooseWebPages(false);
     auto& loop = platform::RunLoop::main();
     auto& log = platform::SystemLog::shared();
     FirstScreenLog screens(delegate);
@@ -168,6 +182,7 @@ int runTour(const std::shared_ptr<AppDelegate>& delegate, const Options& options
         std::cerr << "pockabell: tour " << options.tour << " " << error << "\n";
         return 2;
     }
+    chooseWebPages(hasDisplay());
     FirstScreenLog screens(delegate);
     launch(delegate);
     screens.follow();
@@ -202,6 +217,7 @@ int main(int argc, char** argv)
         return runHeadless(delegate);
     }
     window.onEscape = [] { tapBackArrowOfTopPage(); };
+    chooseWebPages(true);
     FirstScreenLog screens(delegate);
     launch(delegate);
     screens.follow();

@@ -10,6 +10,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev zlib1g-dev libsimdjson-dev
   nlohmann-json3-dev rapidjson-dev libmimalloc-dev
   libsdl2-dev xvfb xauth xdotool
+  libwebkit2gtk-4.1-dev bubblewrap xdg-dbus-proxy
   clang libclang-rt-dev
 )
 
