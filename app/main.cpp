@@ -8,8 +8,10 @@
 // --headless) it reports what a display would show: it logs every first screen the start-up reaches, and
 // once the start-up has settled (a screen other than the launch cover stands and the delegate waits for no
 // reply, or an alert asks the user something) it logs a text dump of the screen and ends; without settling
-// it ends after kStartupBound seconds. A tour (platform/ui/tour.h) runs headless and writes its pictures
-// into DIR. Before anything else the home folder is made, or made owner-only again (files::prepareHome).
+// it ends after kStartupBound seconds. A tour (platform/ui/tour.h) runs without a window and writes its
+// pictures into DIR; web pages are fetched and drawn by the web engine in the window and in a tour on a
+// display (an X or Wayland display, such as Xvfb's); headless they show only their address. Before anything else the home folder is made, or made
+// owner-only again (files::prepareHome).
 
 #include "core/AppDelegate.h"
 #include "core/BackArrow.h"
@@ -22,7 +24,9 @@
 #include "platform/ui/sdl_window.h"
 #include "platform/ui/tour.h"
 #include "platform/ui/view_inspector.h"
+#include "platform/ui/web_view.h"
 
+#include <cstdlib>
 #include <fstream>
 #include <iostream>
 #include <memory>
@@ -167,8 +171,19 @@ private:
     std::string m_last;
 };
 
+// The web engine where there is a display to run it on; else the log says once that pages are not drawn.
+void chooseWebPages(bool display)
+{
+    platform::WebView::useEngine(display);
+    if (!display)
+        platform::SystemLog::shared().write("no display: web pages show their address only, they are not fetched or drawn");
+}
+
+bool hasDisplay() { return std::getenv("DISPLAY") || std::getenv("WAYLAND_DISPLAY"); }
+
 int runHeadless(const std::shared_ptr<AppDelegate>& delegate)
 {
+    chooseWebPages(false);
     auto& loop = platform::RunLoop::main();
     auto& log = platform::SystemLog::shared();
     FirstScreenLog screens(delegate);
@@ -210,6 +225,7 @@ int runTour(const std::shared_ptr<AppDelegate>& delegate, const Options& options
         std::cerr << "pockabell: tour " << options.tour << " " << error << "\n";
         return 2;
     }
+    chooseWebPages(hasDisplay());
     FirstScreenLog screens(delegate);
     launch(delegate);
     screens.follow();
@@ -250,6 +266,7 @@ int main(int argc, char** argv)
         return runHeadless(delegate);
     }
     window.onEscape = [] { goBackFromTopPage(); };
+    chooseWebPages(true);
     FirstScreenLog screens(delegate);
     launch(delegate);
     screens.follow();

@@ -11,6 +11,7 @@ packages=(
   nlohmann-json3-dev rapidjson-dev libmimalloc-dev
   libsdl2-dev xvfb xauth xdotool
   libqrencode-dev
+  libwebkit2gtk-4.1-dev bubblewrap xdg-dbus-proxy
   clang libclang-rt-dev
   libsecret-1-dev gnome-keyring dbus libsecret-tools
 )

@@ -21,11 +21,13 @@ export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
 export LSAN_OPTIONS=${LSAN_OPTIONS:-suppressions=$PWD/scripts/lsan.supp:print_suppressions=0}
 ctest --test-dir "$build" --output-on-failure --verbose --parallel "$(nproc)" --timeout 900
 
-# The scripted tours against the loopback server, then the desktop window on a virtual display.
+# The scripted tours against the loopback server, then the desktop window and the web engine on a virtual
+# display.
 PB_TOUR_BUILD="$build" scripts/tours.sh
 PB_TEST_BUILD="$build" scripts/window_test.sh
 # The secure store and the home folder against a real keyring on a private session bus, and without one.
 PB_TEST_BUILD="$build" scripts/keyring_test.sh
+PB_TEST_BUILD="$build" scripts/web_test.sh
 
 # Each fuzz target for 30 seconds (PB_FUZZ_SECONDS=0 skips them).
 fuzz_seconds=${PB_FUZZ_SECONDS:-30}

@@ -437,6 +437,18 @@ void RunLoop::removeTurnObserver(WatchId id)
     m_turnObservers.erase(id);
 }
 
+RunLoop::WatchId RunLoop::addPollSource(PollSource source)
+{
+    WatchId id = ++m_nextId;
+    m_pollSources[id] = std::make_shared<PollSource>(std::move(source));
+    return id;
+}
+
+void RunLoop::removePollSource(WatchId id)
+{
+    m_pollSources.erase(id);
+}
+
 // ---- driving ----
 
 void RunLoop::runOnce(double maxWaitSeconds)
@@ -456,7 +468,6 @@ void RunLoop::runOnce(double maxWaitSeconds)
         for (auto& [id, deadline] : m_deadlines)
             wait = std::min(wait, deadline.due - current);
     }
-    wait = std::max(wait, 0.0);
 
     std::vector<pollfd> fds;
     std::vector<std::pair<WatchId, std::shared_ptr<Watch>>> watched;
@@ -467,13 +478,40 @@ void RunLoop::runOnce(double maxWaitSeconds)
         fds.push_back({ watch->fd, watch->events, 0 });
         watched.emplace_back(id, watch);
     }
+    // Each outside loop's descriptors follow the watches: (source, first index, count).
+    struct Prepared {
+        std::shared_ptr<PollSource> source;
+        std::size_t first;
+        std::size_t count;
+    };
+    std::vector<Prepared> prepared;
+    if (!m_pollSources.empty()) {
+        // Copied: a source's callbacks may add or remove sources.
+        std::vector<std::shared_ptr<PollSource>> sources;
+        for (auto& [id, source] : m_pollSources)
+            sources.push_back(source);
+        for (auto& source : sources) {
+            std::size_t first = fds.size();
+            source->prepare(fds, wait);
+            prepared.push_back({ source, first, fds.size() - first });
+        }
+    }
+    wait = std::max(wait, 0.0);
     int timeoutMs = static_cast<int>(std::ceil(wait * 1000));
     int ready = poll(fds.data(), fds.size(), timeoutMs);
     bool ran = false;
+    // The outside loops first, before any callback of ours can turn this loop again in between.
+    for (auto& [source, first, count] : prepared) {
+        if (ready < 0) {
+            for (std::size_t i = first; i < first + count; ++i)
+                fds[i].revents = 0;
+        }
+        ran = source->dispatch(fds.data() + first, count) || ran;
+    }
     if (ready > 0) {
         if (fds[0].revents)
             clearWakeup();
-        for (std::size_t i = 1; i < fds.size(); ++i) {
+        for (std::size_t i = 1; i < watched.size() + 1; ++i) {
             if (!fds[i].revents)
                 continue;
             auto& [id, watch] = watched[i - 1];

@@ -17,6 +17,8 @@
 #include <thread>
 #include <vector>
 
+struct pollfd;
+
 namespace platform {
 
 class Clock {
@@ -140,6 +142,17 @@ public:
     WatchId addTurnObserver(std::function<void()> callback);
     void removeTurnObserver(WatchId id);
 
+    // Another event loop turned inside this one (the web engine's): before each wait `prepare` appends the
+    // descriptors it waits on and may shorten the wait (seconds); after the wait `dispatch` gets back its
+    // part of the descriptors with their revents and runs what became ready, returning whether it ran
+    // anything. Both may be entered again from inside `dispatch` when a callback turns the loop.
+    struct PollSource {
+        std::function<void(std::vector<pollfd>& fds, double& wait)> prepare;
+        std::function<bool(pollfd* fds, std::size_t count)> dispatch;
+    };
+    WatchId addPollSource(PollSource source);
+    void removePollSource(WatchId id);
+
     // Real time in seconds on a clock that never jumps (not the app clock), for measuring waits.
     static double steadyNow();
 
@@ -198,6 +211,7 @@ private:
     std::map<WatchId, std::shared_ptr<Watch>> m_watches;
     std::map<WatchId, Deadline> m_deadlines;
     std::map<WatchId, std::function<void()>> m_turnObservers;
+    std::map<WatchId, std::shared_ptr<PollSource>> m_pollSources;
 
     bool m_quit { false };
     bool m_backgroundInline { false };

@@ -14,6 +14,8 @@
 #include "platform/ui/touch.h"
 #include "platform/ui/view.h"
 #include "platform/ui/view_inspector.h"
+#include "platform/ui/web_engine.h"
+#include "platform/ui/web_view.h"
 
 #include <SDL.h>
 #include <dlfcn.h>
@@ -137,6 +139,30 @@ std::shared_ptr<ScrollView> scrollViewAt(Point point, bool horizontal)
             return scroll;
     }
     return nullptr;
+}
+
+// The web view of the engine under a point of the screen, if any.
+std::shared_ptr<WebView> webViewAt(Point point)
+{
+    auto window = screenWindowAt(point);
+    for (auto v = window ? window->hitTest(point) : nullptr; v; v = v->superview()) {
+        if (auto web = std::dynamic_pointer_cast<WebView>(v); web && web->hasEngine())
+            return web;
+    }
+    return nullptr;
+}
+
+// Keys that edit in a web page's focused field.
+std::optional<WebKey> webKeyFor(SDL_Keycode key)
+{
+    switch (key) {
+    case SDLK_BACKSPACE: return WebKey::Backspace;
+    case SDLK_DELETE: return WebKey::Delete;
+    case SDLK_RETURN:
+    case SDLK_KP_ENTER: return WebKey::Enter;
+    case SDLK_TAB: return WebKey::Tab;
+    default: return std::nullopt;
+    }
 }
 
 }
@@ -355,6 +381,8 @@ void SdlWindow::run()
         int y = 0;
         sdl().SDL_GetMouseState(&x, &y);
         bool horizontal = dy == 0;
+        if (auto web = webViewAt(points(x, y)); web && web->scrollContentBy(-dx * kWheelStep, -dy * kWheelStep))
+            return;
         auto scroll = scrollViewAt(points(x, y), horizontal);
         if (!scroll)
             return;
@@ -375,8 +403,12 @@ void SdlWindow::run()
             break;
         }
         TextInput* input = TextInput::firstResponder();
-        if (!input)
+        if (!input) {
+            auto web = WebView::focusedWebView();
+            if (auto webKey = webKeyFor(sym.sym); web && webKey)
+                web->pressKey(*webKey);
             return;
+        }
         switch (sym.sym) {
         case SDLK_BACKSPACE:
             KeyboardKeys::deleteBackward(*input);
@@ -436,6 +468,8 @@ void SdlWindow::run()
             case SDL_TEXTINPUT:
                 if (auto* input = TextInput::firstResponder())
                     KeyboardKeys::type(*input, event.text.text);
+                else if (auto web = WebView::focusedWebView())
+                    web->typeText(event.text.text);
                 break;
             case SDL_KEYDOWN:
                 key(event.key.keysym);
@@ -444,13 +478,14 @@ void SdlWindow::run()
                 break;
             }
         }
-        // Text input (and an input method's window) only while an input edits.
-        bool editing = TextInput::firstResponder() != nullptr;
+        // Text input (and an input method's window) only while an input edits, or a web page was clicked.
+        auto web = TextInput::firstResponder() ? nullptr : WebView::focusedWebView();
+        bool editing = TextInput::firstResponder() != nullptr || web;
         if (editing != s.textInput) {
             s.textInput = editing;
             if (editing) {
                 // An input method puts its candidates next to the field.
-                auto view = TextInput::firstResponderView();
+                std::shared_ptr<View> view = web ? web : TextInput::firstResponderView();
                 Rect field = view ? view->convertRectTo(view->bounds(), nullptr) : Rect {};
                 SDL_Rect area { static_cast<int>(field.x * s.zoom), static_cast<int>(field.y * s.zoom),
                     static_cast<int>(field.width * s.zoom), static_cast<int>(field.height * s.zoom) };

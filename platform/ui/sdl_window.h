@@ -10,8 +10,10 @@
 //  - typed text (SDL text input, so input methods work) goes to the input that edits, with Backspace,
 //    Delete, Left, Right, Return and Tab; the keyboard panel covers the bottom of the screen meanwhile and
 //    takes the clicks there;
-//  - Escape calls onEscape (the app taps its back arrow); F12 writes the screen to a PNG in the user's
-//    pictures folder (platform/foundation/files.h) and logs its path;
+//  - in a web page of the engine a click is a click in the page, a drag or the wheel scrolls it, and after a
+//    click there typed text goes to the page's focused field (while no input of the app edits);
+//  - Escape calls onEscape (the app runs the top page's back action); F12 writes the screen to a PNG in
+//    the user's pictures folder (platform/foundation/files.h) and logs its path;
 //  - closing the window quits the main loop.
 
 #include "platform/ui/geometry.h"

@@ -9,6 +9,7 @@
 #include "platform/ui/text_input.h"
 #include "platform/ui/touch.h"
 #include "platform/ui/view_inspector.h"
+#include "platform/ui/web_view.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -261,7 +262,8 @@ bool Tour::settle(double boundSeconds)
     double quietSince = -1;
     return loop.runUntil(
         [&] {
-            bool busy = HttpClient::shared().activeCount() > 0 || Animation::runningCount() > 0;
+            bool busy = HttpClient::shared().activeCount() > 0 || Animation::runningCount() > 0
+                || WebView::busyCount() > 0;
             double now = RunLoop::steadyNow();
             if (busy) {
                 quietSince = -1;
@@ -282,7 +284,7 @@ bool Tour::run(const std::string& shotsDirectory, std::string& error) const
     for (const Step& step : m_steps) {
         if (!step.now && !settle(kSettleBound))
             return fail(step, "the app did not settle within " + std::to_string(static_cast<int>(kSettleBound))
-                    + " seconds (a request or an animation kept running)",
+                    + " seconds (a request, an animation or a web page kept running)",
                 error);
         switch (step.kind) {
         case Step::Kind::TapText: {

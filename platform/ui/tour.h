@@ -18,7 +18,8 @@
 //                        pictures of what shows only while a request runs, such as the launch cover)
 //
 // Blank lines and lines starting with "#" are skipped. Texts are in double quotes (\" and \\ inside).
-// Before every step the app settles: no request in flight and no animation, for a short quiet spell. A
+// Before every step the app settles: no request in flight, no animation and no web page loading or about
+// to be drawn, for a short quiet spell. A
 // step that finds nothing to act on ends the tour with a message naming its line.
 
 #include "platform/ui/geometry.h"
@@ -62,8 +63,8 @@ public:
     // made when missing. False, with what went wrong in `error`, when a step failed.
     bool run(const std::string& shotsDirectory, std::string& error) const;
 
-    // Waits (turning the main loop) until no request is in flight and no animation runs, for a short quiet
-    // spell; false when that did not happen within `boundSeconds`.
+    // Waits (turning the main loop) until no request is in flight, no animation runs and no web page loads
+    // or waits to be drawn, for a short quiet spell; false when that did not happen within `boundSeconds`.
     static bool settle(double boundSeconds);
 
 private:

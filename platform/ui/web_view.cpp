@@ -1,7 +1,11 @@
 #include "platform/ui/web_view.h"
 
 #include "platform/foundation/run_loop.h"
+#include "platform/foundation/system_log.h"
+#include "platform/ui/image.h"
+#include "platform/ui/screen.h"
 #include "platform/ui/text_measure.h"
+#include "platform/ui/web_engine.h"
 
 #include <algorithm>
 #include <cctype>
@@ -11,6 +15,18 @@ namespace platform {
 namespace {
 
 bool s_autoFinish = false;
+bool s_useEngine = false;
+std::weak_ptr<WebView> s_focused;
+
+bool isWebScheme(const std::string& url)
+{
+    auto lower = [&](size_t n) {
+        std::string scheme = url.substr(0, n);
+        std::transform(scheme.begin(), scheme.end(), scheme.begin(), [](unsigned char c) { return std::tolower(c); });
+        return scheme;
+    };
+    return lower(7) == "http://" || lower(8) == "https://";
+}
 
 bool isHexDigit(char c) { return std::isxdigit(static_cast<unsigned char>(c)) != 0; }
 
@@ -56,11 +72,89 @@ bool isLoadableAddress(const std::string& url)
 
 }
 
-WebView::WebView() = default;
+WebView::WebView()
+{
+    engine();
+}
 
 WebView::WebView(const Rect& frame)
     : View(frame)
 {
+    engine();
+}
+
+WebView::~WebView() = default;
+
+void WebView::useEngine(bool on) { s_useEngine = on; }
+
+bool WebView::engineInUse() { return s_useEngine; }
+
+int WebView::busyCount() { return s_useEngine ? web_engine::busyViews() : 0; }
+
+WebEngineView* WebView::engine()
+{
+    if (!m_engine && !m_engineTried && s_useEngine) {
+        m_engineTried = true;
+        std::string error;
+        m_engine = web_engine::makeView(*this, error);
+        if (!m_engine) {
+            // One message for the process: every later view fails the same way.
+            SystemLog::shared().write("web pages are not drawn: the web engine cannot start (" + error + ")");
+            s_useEngine = false;
+        } else {
+            updateEngineGeometry();
+        }
+    }
+    return m_engine.get();
+}
+
+void WebView::updateEngineGeometry()
+{
+    if (m_engine)
+        m_engine->setGeometry(bounds().size(), Screen::main().scale(), m_scalesPageToFit);
+}
+
+void WebView::setScalesPageToFit(bool on)
+{
+    m_scalesPageToFit = on;
+    updateEngineGeometry();
+}
+
+void WebView::boundsSizeDidChange(Size oldSize)
+{
+    View::boundsSizeDidChange(oldSize);
+    updateEngineGeometry();
+}
+
+bool WebEngineView::deliver(WebView& view, const WebEngineEvent& event) { return view.engineEvent(event); }
+
+bool WebView::engineEvent(const WebEngineEvent& event)
+{
+    auto guard = keepAlive();
+    auto delegate = m_delegate.lock();
+    switch (event.kind) {
+    case WebEngineEvent::Kind::Decide:
+        return !delegate || delegate->shouldStartLoadWithRequest(*this, event.url, event.type);
+    case WebEngineEvent::Kind::Started:
+        m_loadedAddresses.push_back(event.url);
+        setNeedsDisplay();
+        if (delegate)
+            delegate->webViewDidStartLoad(*this);
+        return true;
+    case WebEngineEvent::Kind::Finished:
+        if (delegate)
+            delegate->webViewDidFinishLoad(*this);
+        return true;
+    case WebEngineEvent::Kind::Failed:
+        setNeedsDisplay();
+        if (delegate)
+            delegate->didFailLoadWithError(*this, WebLoadError { event.code, event.description });
+        return true;
+    case WebEngineEvent::Kind::Drew:
+        setNeedsDisplay();
+        return true;
+    }
+    return false;
 }
 
 void WebView::setAutoFinish(bool on) { s_autoFinish = on; }
@@ -81,6 +175,21 @@ bool WebView::navigate(const std::string& url, WebViewNavigationType type, std::
     if (!isLoadableAddress(url))
         return false;
     auto guard = keepAlive();
+    if (auto* web = engine()) {
+        if (isWebScheme(url)) {
+            web->load(url);
+            return true;
+        }
+        // Asked like any navigation, but the engine never sees it.
+        auto delegate = m_delegate.lock();
+        if (delegate && !delegate->shouldStartLoadWithRequest(*this, url, type))
+            return false;
+        if (delegate)
+            delegate->webViewDidStartLoad(*this);
+        if ((delegate = m_delegate.lock()))
+            delegate->didFailLoadWithError(*this, WebLoadError { kUnsupportedAddress, "unsupported address: " + url });
+        return false;
+    }
     std::uint64_t id = ++m_navigationCount;
     if (auto delegate = m_delegate.lock(); delegate && !delegate->shouldStartLoadWithRequest(*this, url, type))
         return false;
@@ -106,7 +215,7 @@ bool WebView::navigate(const std::string& url, WebViewNavigationType type, std::
 
 bool WebView::finishLoad()
 {
-    if (!m_pending)
+    if (m_engine || !m_pending)
         return false;
     PendingLoad load = std::move(*m_pending);
     m_pending.reset();
@@ -126,7 +235,7 @@ bool WebView::finishLoad()
 
 bool WebView::failLoad(int code, std::string description)
 {
-    if (!m_pending)
+    if (m_engine || !m_pending)
         return false;
     m_pending.reset();
     setNeedsDisplay();
@@ -138,14 +247,26 @@ bool WebView::failLoad(int code, std::string description)
 
 void WebView::stopLoading()
 {
+    if (m_engine) {
+        m_engine->stop();
+        setNeedsDisplay();
+        return;
+    }
     if (m_pending) {
         m_pending.reset();
         setNeedsDisplay();
     }
 }
 
+bool WebView::isLoading() const
+{
+    return m_engine ? m_engine->isLoading() : m_pending.has_value();
+}
+
 std::string WebView::requestURL() const
 {
+    if (m_engine)
+        return m_engine->url();
     if (m_pending)
         return m_pending->url;
     if (m_historyIndex >= 0)
@@ -155,19 +276,29 @@ std::string WebView::requestURL() const
 
 void WebView::reload()
 {
+    if (m_engine) {
+        m_engine->reload();
+        return;
+    }
     if (m_historyIndex >= 0)
         navigate(m_history[static_cast<size_t>(m_historyIndex)], WebViewNavigationType::Reload, m_historyIndex);
 }
 
-bool WebView::canGoBack() const { return m_historyIndex > 0; }
+bool WebView::canGoBack() const { return m_engine ? m_engine->canGoBack() : m_historyIndex > 0; }
 
 bool WebView::canGoForward() const
 {
+    if (m_engine)
+        return m_engine->canGoForward();
     return m_historyIndex >= 0 && static_cast<size_t>(m_historyIndex) + 1 < m_history.size();
 }
 
 void WebView::goBack()
 {
+    if (m_engine) {
+        m_engine->goBack();
+        return;
+    }
     if (canGoBack())
         navigate(m_history[static_cast<size_t>(m_historyIndex - 1)], WebViewNavigationType::BackForward,
             m_historyIndex - 1);
@@ -175,6 +306,10 @@ void WebView::goBack()
 
 void WebView::goForward()
 {
+    if (m_engine) {
+        m_engine->goForward();
+        return;
+    }
     if (canGoForward())
         navigate(m_history[static_cast<size_t>(m_historyIndex + 1)], WebViewNavigationType::BackForward,
             m_historyIndex + 1);
@@ -183,6 +318,15 @@ void WebView::goForward()
 std::string WebView::stringByEvaluatingJavaScriptFromString(const std::string& script)
 {
     m_evaluatedScripts.push_back(script);
+    if (m_engine) {
+        // The pages ask synchronously: the loop keeps turning (timers, replies, drawing) until the engine
+        // answers or the bound has passed.
+        auto guard = keepAlive();
+        auto answer = std::make_shared<std::optional<std::optional<std::string>>>();
+        m_engine->evaluate(script, [answer](std::optional<std::string> result) { *answer = std::move(result); });
+        RunLoop::main().runUntil([&] { return answer->has_value(); }, kScriptBound);
+        return answer->has_value() && answer->value() ? *answer->value() : std::string();
+    }
     auto it = m_scriptResults.find(script);
     return it == m_scriptResults.end() ? std::string() : it->second;
 }
@@ -195,6 +339,12 @@ void WebView::setScriptResult(const std::string& script, std::string result)
 void WebView::drawRect(Graphics& graphics, const Rect& rect)
 {
     graphics.fillRect(rect, Color::white());
+    if (m_engine) {
+        if (auto picture = m_engine->picture()) {
+            graphics.drawImage(picture, { 0, 0, picture->size().width, picture->size().height });
+            return;
+        }
+    }
     std::string address = requestURL();
     if (address.empty() || rect.width <= 16)
         return;
@@ -207,6 +357,69 @@ void WebView::drawRect(Graphics& graphics, const Rect& rect)
     AttributedString text(address);
     Size size = TextMeasure::layout(text, options).size;
     graphics.drawText(text, { rect.x + 8, rect.y + 8, options.width, size.height }, options);
+}
+
+// ---- input ----
+
+void WebView::touchesBegan(const Touch& touch)
+{
+    if (!m_engine)
+        return View::touchesBegan(touch);
+    m_touchPoint = touch.locationIn(this);
+    m_touchMoved = false;
+}
+
+void WebView::touchesMoved(const Touch& touch)
+{
+    if (!m_engine)
+        return View::touchesMoved(touch);
+    // Without scrolling of its own the drag is the enclosing scroll view's (its recogniser sees it).
+    Point at = touch.locationIn(this);
+    m_touchMoved = true;
+    scrollContentBy(m_touchPoint.x - at.x, m_touchPoint.y - at.y);
+    m_touchPoint = at;
+}
+
+void WebView::touchesEnded(const Touch& touch)
+{
+    if (!m_engine)
+        return View::touchesEnded(touch);
+    if (m_touchMoved)
+        return;
+    s_focused = std::static_pointer_cast<WebView>(shared_from_this());
+    m_engine->click(touch.locationIn(this));
+}
+
+void WebView::touchesCancelled(const Touch& touch)
+{
+    if (!m_engine)
+        View::touchesCancelled(touch);
+}
+
+bool WebView::scrollContentBy(double dx, double dy)
+{
+    if (!m_engine || !m_scrollEnabled)
+        return false;
+    m_engine->scrollBy(dx, dy);
+    return true;
+}
+
+void WebView::typeText(const std::string& text)
+{
+    if (m_engine)
+        m_engine->typeText(text);
+}
+
+void WebView::pressKey(WebKey key)
+{
+    if (m_engine)
+        m_engine->pressKey(key);
+}
+
+std::shared_ptr<WebView> WebView::focusedWebView()
+{
+    auto view = s_focused.lock();
+    return view && view->window() ? view : nullptr;
 }
 
 }

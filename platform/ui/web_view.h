@@ -15,6 +15,14 @@
 // Addresses are texts. One that is empty or that does not parse as an absolute address (a scheme, then
 // only address characters, non-ASCII and spaces percent-escaped) is not loaded at all: nothing is asked
 // or reported. Any scheme is accepted; pages decide themselves which addresses they hand over.
+//
+// With the engine on (useEngine, where there is a display) the same calls fetch and draw real pages
+// (platform/ui/web_engine.h): the delegate's calls come from the engine's navigations and loads (a link,
+// a form, a redirect or a frame asks too), the history is the engine's, a script's result is the page's,
+// and the view draws the page's picture at the screen's scale. Only http and https addresses are loaded:
+// another address that the delegate allows fails with kUnsupportedAddress. A tap in the view is a click
+// in the page, a drag scrolls it unless scrolling is off, and typed text (typeText) goes to the page's
+// focused field. The test driver's calls below then do nothing.
 
 #include "platform/ui/view.h"
 
@@ -27,7 +35,11 @@
 
 namespace platform {
 
+class Image;
+class WebEngineView;
 class WebView;
+struct WebEngineEvent;
+enum class WebKey;
 
 enum class WebViewNavigationType {
     LinkClicked,
@@ -72,6 +84,22 @@ class WebView : public View {
 public:
     WebView();
     explicit WebView(const Rect& frame);
+    ~WebView() override;
+
+    // The error code of a load refused because the engine loads only http and https addresses.
+    static constexpr int kUnsupportedAddress = -1002;
+    // How long evaluating a script may wait for the engine, in seconds.
+    static constexpr double kScriptBound = 2;
+
+    // Web views made after useEngine(true) fetch and draw pages with the engine; the engine itself starts
+    // with the first of them. Off by default (tests, no display). When the engine cannot start, the log
+    // says why once and web views stay stand-ins.
+    static void useEngine(bool on);
+    static bool engineInUse();
+    // Web views of the engine that are loading or about to draw (see web_engine.h).
+    static int busyCount();
+    // Whether this view shows pages through the engine.
+    bool hasEngine() const { return m_engine != nullptr; }
 
     // Held weakly.
     std::shared_ptr<WebViewDelegate> delegate() const { return m_delegate.lock(); }
@@ -81,7 +109,7 @@ public:
     void loadRequest(const std::string& url);
     // The address of the load in progress, else of the page shown; empty before the first load.
     std::string requestURL() const;
-    bool isLoading() const { return m_pending.has_value(); }
+    bool isLoading() const;
     // Drops the load in progress without reporting anything.
     void stopLoading();
     // Loads the page shown again (navigation type Reload).
@@ -98,7 +126,7 @@ public:
     std::string stringByEvaluatingJavaScriptFromString(const std::string& script);
 
     bool scalesPageToFit() const { return m_scalesPageToFit; }
-    void setScalesPageToFit(bool on) { m_scalesPageToFit = on; }
+    void setScalesPageToFit(bool on);
     unsigned dataDetectorTypes() const { return m_dataDetectorTypes; }
     void setDataDetectorTypes(unsigned types) { m_dataDetectorTypes = types; }
     // Whether the content scrolls on its own.
@@ -106,6 +134,19 @@ public:
     void setScrollEnabled(bool on) { m_scrollEnabled = on; }
 
     void drawRect(Graphics& graphics, const Rect& rect) override;
+    void boundsSizeDidChange(Size oldSize) override;
+    void touchesBegan(const Touch& touch) override;
+    void touchesMoved(const Touch& touch) override;
+    void touchesEnded(const Touch& touch) override;
+    void touchesCancelled(const Touch& touch) override;
+
+    // Input from the window. Scrolls the page by points (false when this view has no engine or its
+    // scrolling is off); types into the page's focused field; presses a key there.
+    bool scrollContentBy(double dx, double dy);
+    void typeText(const std::string& text);
+    void pressKey(WebKey key);
+    // The engine view last clicked, while it is in a window: typed text goes there.
+    static std::shared_ptr<WebView> focusedWebView();
 
     // Test driving.
     // A navigation from inside the content (a link, a form); returns whether it started loading.
@@ -126,6 +167,7 @@ public:
     static bool autoFinish();
 
 private:
+    friend class WebEngineView;
     struct PendingLoad {
         std::uint64_t id { 0 };
         std::string url;
@@ -137,6 +179,10 @@ private:
     bool navigate(const std::string& url, WebViewNavigationType type, std::optional<int> historyTarget);
     // Keeps the view alive while the delegate runs, when it is shared.
     std::shared_ptr<View> keepAlive();
+    // The engine view, made on first use when the engine is in use.
+    WebEngineView* engine();
+    void updateEngineGeometry();
+    bool engineEvent(const WebEngineEvent& event);
 
     std::weak_ptr<WebViewDelegate> m_delegate;
     bool m_scalesPageToFit { false };
@@ -150,6 +196,12 @@ private:
     std::vector<std::string> m_loadedAddresses;
     std::map<std::string, std::string> m_scriptResults;
     std::vector<std::string> m_evaluatedScripts;
+
+    std::unique_ptr<WebEngineView> m_engine;
+    bool m_engineTried { false };
+    // A finger in the view: where it was last, and whether it moved (then it is no click).
+    Point m_touchPoint;
+    bool m_touchMoved { false };
 };
 
 }

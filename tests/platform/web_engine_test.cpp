@@ -1,0 +1,298 @@
+// The web view with the real engine on a display: pages served from inside the test load, draw, answer
+// scripts, ask the delegate with the right kind of navigation, fail when nothing answers, walk their
+// history and take clicks, drags and typed text. scripts/web_test.sh runs them under Xvfb with PB_WEB_TEST
+// set; elsewhere they are skipped (see tests/support/local_pages.h).
+
+#include "platform/foundation/files.h"
+#include "platform/foundation/run_loop.h"
+#include "platform/ui/graphics.h"
+#include "platform/ui/image.h"
+#include "platform/ui/screen.h"
+#include "platform/ui/touch.h"
+#include "platform/ui/web_engine.h"
+#include "platform/ui/web_view.h"
+#include "platform/ui/window.h"
+#include "support/local_pages.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <netinet/in.h>
+#include <unistd.h>
+
+using namespace platform;
+using testsupport::blockPage;
+using testsupport::waitFor;
+
+namespace {
+
+struct Navigation {
+    std::string url;
+    WebViewNavigationType type;
+};
+
+class Recorder : public WebViewDelegate {
+public:
+    bool shouldStartLoadWithRequest(WebView&, const std::string& url, WebViewNavigationType type) override
+    {
+        asked.push_back({ url, type });
+        return refused.empty() || url.find(refused) == std::string::npos;
+    }
+    void webViewDidStartLoad(WebView&) override { ++started; }
+    void webViewDidFinishLoad(WebView&) override { ++finished; }
+    void didFailLoadWithError(WebView&, const WebLoadError& error) override { failures.push_back(error); }
+
+    std::vector<Navigation> asked;
+    std::string refused;
+    int started { 0 };
+    int finished { 0 };
+    std::vector<WebLoadError> failures;
+};
+
+// Links and a form filling the top of the page, each 100 CSS pixels high, then a long block.
+const std::string kLinksPage = blockPage(2000, "#eeeeee",
+    "<a href=\"/short\" style=\"display:block;height:100px\">下一页</a>"
+    "<form action=\"/short\" method=\"get\" style=\"margin:0\"><input name=\"q\" id=\"q\" style=\"display:block;"
+    "height:100px;width:300px\"><button type=\"submit\" style=\"display:block;height:100px;width:300px\">提交</button>"
+    "</form>");
+
+class WebEngineTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        if (!testsupport::webEngineTestsWanted())
+            return;
+        testsupport::startEngine();
+        s_pages = new testsupport::LocalPages({
+            { "/tall", blockPage(1500, "#cc2222") },
+            { "/short", blockPage(300) },
+            { "/refused", blockPage(200) },
+            { "/links", kLinksPage },
+        });
+    }
+    static void TearDownTestSuite()
+    {
+        delete s_pages;
+        s_pages = nullptr;
+    }
+
+    void SetUp() override
+    {
+        if (!testsupport::webEngineTestsWanted())
+            GTEST_SKIP() << "needs a display and PB_WEB_TEST (scripts/web_test.sh)";
+        Screen::main().setSize({ 375, 667 });
+        WebView::useEngine(true);
+        window = std::make_shared<Window>();
+        window->makeKeyAndVisible();
+        web = std::make_shared<WebView>(Rect { 0, 0, 375, 600 });
+        web->setDelegate(recorder);
+        window->addSubview(web);
+    }
+    void TearDown() override
+    {
+        web.reset();
+        window.reset();
+        WebView::useEngine(false);
+    }
+
+    static std::string url(const std::string& path) { return s_pages->url(path); }
+
+    bool loadAndWait(const std::string& address)
+    {
+        int before = recorder->finished;
+        web->loadRequest(address);
+        return waitFor([&] { return recorder->finished > before; }) && waitFor([] { return WebView::busyCount() == 0; });
+    }
+
+    // The picture the view draws, or null.
+    std::shared_ptr<const Image> drawnPicture()
+    {
+        Graphics graphics;
+        web->drawRect(graphics, web->bounds());
+        for (auto& op : graphics.ops()) {
+            if (op.kind == DrawOp::Kind::Image)
+                return op.image;
+        }
+        return nullptr;
+    }
+
+    static inline testsupport::LocalPages* s_pages { nullptr };
+    std::shared_ptr<Recorder> recorder = std::make_shared<Recorder>();
+    std::shared_ptr<Window> window;
+    std::shared_ptr<WebView> web;
+};
+
+TEST_F(WebEngineTest, APageLoadsDrawsAndAnswersScripts)
+{
+    ASSERT_TRUE(loadAndWait(url("/tall")));
+    ASSERT_TRUE(web->hasEngine());
+    EXPECT_EQ(recorder->started, recorder->finished);
+    EXPECT_TRUE(recorder->failures.empty());
+    EXPECT_EQ(web->requestURL(), url("/tall"));
+    EXPECT_FALSE(web->isLoading());
+
+    EXPECT_EQ(web->stringByEvaluatingJavaScriptFromString("document.body.scrollHeight"), "1500");
+    // No value, an exception and a syntax error all read as empty text.
+    for (const char* script : { "undefined", "null", "throw new Error('x')", "((" })
+        EXPECT_EQ(web->stringByEvaluatingJavaScriptFromString(script), "") << script;
+    EXPECT_EQ(web->stringByEvaluatingJavaScriptFromString("'页' + (1 + 1)"), "页2");
+
+    // The view draws the page's picture at the screen's scale: the red block fills it.
+    auto picture = drawnPicture();
+    ASSERT_TRUE(picture);
+    EXPECT_EQ(picture->pixelWidth(), static_cast<int>(375 * Screen::main().scale()));
+    EXPECT_EQ(picture->pixelHeight(), static_cast<int>(600 * Screen::main().scale()));
+    Color pixel = picture->pixelColor(100, 100);
+    EXPECT_NEAR(pixel.r, 0.8, 0.02);
+    EXPECT_NEAR(pixel.g, 0.133, 0.02);
+}
+
+TEST_F(WebEngineTest, RefusedAndUnsupportedAddressesNeverLoad)
+{
+    recorder->refused = "/refused";
+    web->loadRequest(url("/refused"));
+    ASSERT_TRUE(waitFor([&] { return !recorder->asked.empty(); }));
+    // Give a wrongly started load the time to show.
+    RunLoop::main().runUntil([] { return false; }, 0.5);
+    EXPECT_EQ(recorder->started, 0);
+    EXPECT_EQ(recorder->finished, 0);
+    EXPECT_TRUE(recorder->failures.empty());
+
+    // An address of another scheme is asked about but fails instead of reaching the engine.
+    for (std::string address : { "file:///etc/passwd", "ftp://127.0.0.1/x", "javascript:alert(1)" }) {
+        recorder->failures.clear();
+        web->loadRequest(address);
+        ASSERT_EQ(recorder->failures.size(), 1u) << address;
+        EXPECT_EQ(recorder->failures[0].code, WebView::kUnsupportedAddress) << address;
+    }
+    EXPECT_EQ(recorder->finished, 0);
+}
+
+TEST_F(WebEngineTest, ClicksInThePageAskWithTheirKindOfNavigation)
+{
+    struct Case {
+        Point tap;
+        WebViewNavigationType type;
+        std::string address;
+    };
+    // The link, then the form's button (points of the view = CSS pixels here).
+    const Case cases[] = {
+        { { 50, 50 }, WebViewNavigationType::LinkClicked, "/short" },
+        { { 50, 250 }, WebViewNavigationType::FormSubmitted, "/short?q=" },
+    };
+    for (const auto& c : cases) {
+        ASSERT_TRUE(loadAndWait(url("/links")));
+        recorder->asked.clear();
+        int before = recorder->finished;
+        tapAt(*window, c.tap);
+        ASSERT_TRUE(waitFor([&] { return recorder->finished > before; })) << c.address;
+        ASSERT_FALSE(recorder->asked.empty());
+        EXPECT_EQ(recorder->asked[0].url, url(c.address));
+        EXPECT_EQ(recorder->asked[0].type, c.type) << c.address;
+    }
+}
+
+TEST_F(WebEngineTest, TypedTextGoesToTheClickedField)
+{
+    ASSERT_TRUE(loadAndWait(url("/links")));
+    tapAt(*window, { 50, 150 });
+    EXPECT_EQ(WebView::focusedWebView(), web);
+    ASSERT_TRUE(waitFor([&] { return web->stringByEvaluatingJavaScriptFromString("document.activeElement.id") == "q"; }, 5));
+    web->typeText("手机 12");
+    web->pressKey(WebKey::Backspace);
+    EXPECT_EQ(web->stringByEvaluatingJavaScriptFromString("document.getElementById('q').value"), "手机 1");
+    // Return in a form's field sends the form.
+    recorder->asked.clear();
+    web->pressKey(WebKey::Enter);
+    ASSERT_TRUE(waitFor([&] { return !recorder->asked.empty(); }));
+    EXPECT_EQ(recorder->asked[0].type, WebViewNavigationType::FormSubmitted);
+}
+
+TEST_F(WebEngineTest, DragsScrollThePageUnlessItsScrollingIsOff)
+{
+    ASSERT_TRUE(loadAndWait(url("/tall")));
+    dispatchTouch(*window, { { 100, 400 }, { { 100, 350 }, { 100, 300 } }, { 100, 300 }, 0, 1, false });
+    EXPECT_EQ(web->stringByEvaluatingJavaScriptFromString("window.scrollY"), "100");
+    EXPECT_TRUE(web->scrollContentBy(0, 50));
+    EXPECT_EQ(web->stringByEvaluatingJavaScriptFromString("window.scrollY"), "150");
+
+    web->setScrollEnabled(false);
+    EXPECT_FALSE(web->scrollContentBy(0, 50));
+    dispatchTouch(*window, { { 100, 400 }, { { 100, 300 } }, { 100, 300 }, 0, 1, false });
+    EXPECT_EQ(web->stringByEvaluatingJavaScriptFromString("window.scrollY"), "150");
+}
+
+TEST_F(WebEngineTest, AClosedPortFailsTheLoad)
+{
+    // A port that was free a moment ago: nothing listens there.
+    int fd = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address {};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ASSERT_EQ(bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+    socklen_t length = sizeof address;
+    getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length);
+    close(fd);
+
+    web->loadRequest("http://127.0.0.1:" + std::to_string(ntohs(address.sin_port)) + "/");
+    ASSERT_TRUE(waitFor([&] { return !recorder->failures.empty(); }));
+    EXPECT_EQ(recorder->finished, 0);
+    EXPECT_FALSE(recorder->failures[0].description.empty());
+    EXPECT_FALSE(web->isLoading());
+}
+
+TEST_F(WebEngineTest, BackAndForwardWalkTheHistory)
+{
+    EXPECT_FALSE(web->canGoBack());
+    ASSERT_TRUE(loadAndWait(url("/tall")));
+    ASSERT_TRUE(loadAndWait(url("/short")));
+    ASSERT_TRUE(web->canGoBack());
+    EXPECT_FALSE(web->canGoForward());
+
+    recorder->asked.clear();
+    int before = recorder->finished;
+    web->goBack();
+    ASSERT_TRUE(waitFor([&] { return recorder->finished > before; }));
+    EXPECT_EQ(web->requestURL(), url("/tall"));
+    ASSERT_FALSE(recorder->asked.empty());
+    EXPECT_EQ(recorder->asked[0].type, WebViewNavigationType::BackForward);
+    EXPECT_FALSE(web->canGoBack());
+    EXPECT_TRUE(web->canGoForward());
+
+    before = recorder->finished;
+    web->goForward();
+    ASSERT_TRUE(waitFor([&] { return recorder->finished > before; }));
+    EXPECT_EQ(web->requestURL(), url("/short"));
+
+    recorder->asked.clear();
+    before = recorder->finished;
+    web->reload();
+    ASSERT_TRUE(waitFor([&] { return recorder->finished > before; }));
+    ASSERT_FALSE(recorder->asked.empty());
+    EXPECT_EQ(recorder->asked[0].type, WebViewNavigationType::Reload);
+}
+
+TEST_F(WebEngineTest, StopDropsTheLoadSilently)
+{
+    web->loadRequest(url("/tall"));
+    ASSERT_TRUE(waitFor([&] { return recorder->started > 0; }));
+    web->stopLoading();
+    RunLoop::main().runUntil([] { return false; }, 0.5);
+    EXPECT_TRUE(recorder->failures.empty());
+    EXPECT_FALSE(web->isLoading());
+}
+
+TEST_F(WebEngineTest, CookiesAndStorageStayWithTheOwner)
+{
+    ASSERT_TRUE(loadAndWait(url("/short")));
+    web->stringByEvaluatingJavaScriptFromString("document.cookie='a=1; max-age=3600'; localStorage.setItem('k','v'); 1");
+    std::string data = files::join(testsupport::useEngineHome(), "Library/WebKit");
+    struct stat info {};
+    ASSERT_EQ(stat(data.c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0700u);
+    ASSERT_EQ(stat(files::join(data, "cookies.sqlite").c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0600u);
+}
+
+}

@@ -1,0 +1,88 @@
+#pragma once
+
+// Small web pages served from inside a test on 127.0.0.1 (a free port), for tests that drive the real web
+// engine, and the switch those tests share: they run only where scripts/web_test.sh starts them (a
+// virtual display and PB_WEB_TEST set), since the engine's toolkit keeps allocations to the end of the
+// process that the leak checker of the test build would count.
+
+#include "platform/foundation/run_loop.h"
+#include "platform/testing/test_environment.h"
+#include "platform/ui/web_view.h"
+
+#include <httplib.h>
+
+#include <cstdlib>
+#include <map>
+#include <memory>
+#include <string>
+#include <thread>
+
+namespace testsupport {
+
+inline bool webEngineTestsWanted()
+{
+    return std::getenv("PB_WEB_TEST") && (std::getenv("DISPLAY") || std::getenv("WAYLAND_DISPLAY"));
+}
+
+// One home folder for the engine of the whole test program (the engine keeps the folder it started
+// with); its path.
+inline const std::string& useEngineHome()
+{
+    static auto* home = new platform::TemporaryHome;
+    return home->path();
+}
+
+// Starts the engine with the home folder above (the first web view of the engine starts it), leaving the
+// engine in use.
+inline void startEngine()
+{
+    useEngineHome();
+    platform::WebView::useEngine(true);
+    platform::WebView probe;
+}
+
+class LocalPages {
+public:
+    // path -> HTML of the page.
+    explicit LocalPages(std::map<std::string, std::string> pages)
+        : m_pages(std::move(pages))
+    {
+        for (auto& [path, html] : m_pages) {
+            m_server.Get(path, [&html = html](const httplib::Request&, httplib::Response& response) {
+                response.set_content(html, "text/html; charset=utf-8");
+            });
+        }
+        m_port = m_server.bind_to_any_port("127.0.0.1");
+        // Bound means listening: a connection before the thread accepts waits in the queue.
+        m_thread = std::thread([this] { m_server.listen_after_bind(); });
+    }
+    ~LocalPages()
+    {
+        m_server.stop();
+        m_thread.join();
+    }
+
+    std::string url(const std::string& path) const { return "http://127.0.0.1:" + std::to_string(m_port) + path; }
+
+private:
+    std::map<std::string, std::string> m_pages;
+    httplib::Server m_server;
+    int m_port { 0 };
+    std::thread m_thread;
+};
+
+// A page of one block `height` CSS pixels high in `color`, with `extra` HTML above the block.
+inline std::string blockPage(int height, const std::string& color = "#3366cc", const std::string& extra = {})
+{
+    return "<!DOCTYPE html><html><head><meta charset=\"utf-8\"><style>html,body{margin:0;padding:0}</style></head>"
+           "<body>" + extra + "<div style=\"height:" + std::to_string(height) + "px;background:" + color
+        + "\"></div></body></html>";
+}
+
+// Turns the main loop until `condition` holds, for at most `seconds` of real time.
+inline bool waitFor(const std::function<bool()>& condition, double seconds = 20)
+{
+    return platform::RunLoop::main().runUntil(condition, seconds);
+}
+
+}
