@@ -221,6 +221,7 @@ TEST_F(AddressBookTest, TheAddressPagesLinkToEachOther)
 {
     transport->setReply(kGainBook, ScriptedReply::text(reply(Value::array({ address("501", "1"), address("502", "0", "李娜") }))));
     auto nav = show(std::make_shared<ChoseAddrViewController>());
+    nav->setNavigationBarHidden(true, false); // as in the app: the pages draw their own bars
     driver.drain();
     tapAtText("管理");
     driver.advance(1);
@@ -259,6 +260,7 @@ TEST_F(AddressBookTest, TheEditorsSecondSaveWaitsForTheFirst)
 {
     transport->setReply(kEditBook, ScriptedReply::text(reply("", 3001, "地址过多")).after(1));
     auto nav = show(std::make_shared<xBaseViewController>());
+    nav->setNavigationBarHidden(true, false);
     auto editor = std::make_shared<NewOrEditShippingAddrVC>();
     editor->m_nType = 1;
     editor->m_dictInfo = address("501", "1");

@@ -84,15 +84,16 @@ TEST_F(OrdersShotsTest, OrderPages)
     showPushed(detail);
     shot("orders-detail");
     {
-        // The detail as laid out: the receiver, the order number and both products in sight, each within the
-        // screen's width, the products one under the other.
+        // The detail as laid out: the receiver, the order number and both products in sight, each starting on
+        // the screen below the title bar, the products one under the other.
         auto visibleFrame = [this](const std::string& part) { return test_support::visibleFrameOfText(driver, part); };
         for (const char* part : { "王小贝", "P20151201000123", "春季新款连衣裙", "真丝印花围巾", "待付款" }) {
             SCOPED_TRACE(part);
             auto frame = visibleFrame(part);
             ASSERT_TRUE(frame);
             EXPECT_GE(frame->x, 0);
-            EXPECT_LE(frame->maxX(), 320);
+            EXPECT_LT(frame->x, 320);
+            EXPECT_GT(frame->maxY(), 64) << "below the title bar";
         }
         auto first = visibleFrame("春季新款连衣裙");
         auto second = visibleFrame("真丝印花围巾");

@@ -90,6 +90,7 @@ TEST_F(PickerTest, FirstRequestThenTheBrandAndCategoryChain)
 TEST_F(PickerTest, SearchAsksForTheKeywordFromPageOneAndBackDropsIt)
 {
     openPicker(ScriptedReply::text(goodsReply(20)));
+    picker->navigationController()->setNavigationBarHidden(true, false); // as in the app
     picker->btnSearchActionShow();
     auto overlay = driver.viewWithTag(SelectCommodityViewController::kSearchOverlayTag);
     ASSERT_TRUE(overlay);
