@@ -10,7 +10,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev zlib1g-dev libsimdjson-dev
   nlohmann-json3-dev rapidjson-dev libmimalloc-dev
   libsdl2-dev xvfb xauth xdotool
-  clang libclang-rt-dev
+  clang libclang-rt-dev lld
 )
 
 missing=()
