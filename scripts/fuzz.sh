@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Builds the libFuzzer targets under fuzz/ with clang (AddressSanitizer and UndefinedBehaviorSanitizer)
-# and runs each for the given time. Crashes stop the run with the reproducing input under
+# and runs each for the given time. A crash fails the run and leaves the reproducing input under
 # build-fuzz/crashes/<target>/; new inputs go to build-fuzz/corpus/<target>, seeded from fuzz/corpus.
 #
 #   scripts/fuzz.sh [seconds per target, default 60] [target ...]
