@@ -14,6 +14,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include <sys/resource.h>
+
 #include <memory>
 #include <optional>
 #include <string>
@@ -48,6 +50,14 @@ const std::string& largeReply()
 {
     static const std::string text = makeProductReplyOfSize(10'000'000);
     return text;
+}
+
+// Page faults of the process so far: fresh memory the kernel had to map.
+long minorFaults()
+{
+    rusage usage {};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_minflt;
 }
 
 // Heap bytes the tree read from `text` holds: what destroying it frees.
@@ -92,7 +102,9 @@ BENCHMARK(BM_TreeWeightGridReply)->Iterations(3)->Unit(benchmark::kMillisecond);
 
 // The grid page shown with a reply of `rows` goods until its first frame is drawn: the list request is
 // answered, the models made and the collection view laid out. Time and the bytes the page keeps are
-// given per row; `peak_per_row` also counts the reply text and tree while they are handled.
+// given per row; `peak_per_row` also counts the reply text and tree while they are handled, and
+// `faults_per_row` the fresh pages the kernel had to map (costly on a loaded or virtual machine, and the
+// reason handling slows down per row as replies grow).
 static void BM_GridReplyHandling(benchmark::State& state)
 {
     const int rows = static_cast<int>(state.range(0));
@@ -101,13 +113,16 @@ static void BM_GridReplyHandling(benchmark::State& state)
     stage.answer(kBrandAction, R"({"ResultCode":1000,"Data":{"DisplayName":"森林小铺","MobilePhone":"4000000000"}})");
     bench_alloc::Counts counts;
     std::size_t shown = 0;
+    long faults = 0;
     for (auto _ : state) {
         auto page = std::make_shared<S_CommodityMoreProductVC>();
         page->setDictParameters(Value::object({ { "jgid", "88" } }));
+        long faultsBefore = minorFaults();
         bench_alloc::start();
         stage.show(page);
         stage.draw();
         counts = bench_alloc::stop();
+        faults += minorFaults() - faultsBefore;
         shown = page->dataSource.size();
         benchmark::DoNotOptimize(stage.surface.pixels.data());
         state.PauseTiming();
@@ -124,6 +139,7 @@ static void BM_GridReplyHandling(benchmark::State& state)
         benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
     state.counters["kept_per_row"] = static_cast<double>(counts.live) / rows;
     state.counters["peak_per_row"] = static_cast<double>(counts.peak) / rows;
+    state.counters["faults_per_row"] = static_cast<double>(faults) / static_cast<double>(state.iterations()) / rows;
 }
 BENCHMARK(BM_GridReplyHandling)->Arg(10)->Arg(100)->Arg(1000)->Arg(10'000)->Arg(100'000)->Unit(benchmark::kMillisecond);
 

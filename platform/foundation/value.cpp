@@ -251,13 +251,14 @@ static detail::ObjectBlock* copyObjectBlock(const detail::ObjectBlock* source, s
 static void copyValuesInto(Value* to, const Value* from, std::size_t count)
 {
     for (std::size_t i = 0; i < count; ++i) {
+        new (to + i) Value();
         try {
             if (from[i].m_tag & Value::kBorrowed)
-                new (to + i) Value(), to[i].copyBits(from[i]);
+                to[i].copyBits(from[i]);
             else
-                new (to + i) Value(from[i]);
+                to[i].copyFrom(from[i]);
         } catch (...) {
-            for (std::size_t k = 0; k < i; ++k)
+            for (std::size_t k = 0; k <= i; ++k)
                 to[k].~Value();
             throw;
         }
