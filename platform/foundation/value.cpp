@@ -102,9 +102,9 @@ const char* findStringSpecial(const char* p, const char* end, bool& isQuote)
 
 namespace detail {
 
-// Long keys of a tree read from text, one chunk after another.
-struct KeyChunk {
-    KeyChunk* next;
+// The memory of a tree read from text: chunks of containers, long texts and long keys.
+struct Chunk {
+    Chunk* next;
 };
 
 void retain(Arena* arena) noexcept
@@ -116,10 +116,9 @@ void release(Arena* arena) noexcept
 {
     if (arena->references.fetch_sub(1, std::memory_order_acq_rel) != 1)
         return;
-    for (KeyChunk* chunk = arena->keys; chunk;)
+    for (Chunk* chunk = arena->chunks; chunk;)
         ::operator delete(std::exchange(chunk, chunk->next));
-    arena->~Arena();
-    ::operator delete(arena);
+    delete arena;
 }
 
 }
@@ -1128,13 +1127,10 @@ public:
                 buildValue(*result);
             return result;
         }
-        // One block for every container and long text of the tree, sized by the first pass; the root
-        // value holds the one reference.
-        void* memory = ::operator new(sizeof(detail::Arena) + m_nodeBytes + m_textBytes);
-        m_arena = new (memory) detail::Arena();
+        // The root value holds the one reference to the arena.
+        m_arena = new detail::Arena();
         detail::retain(m_arena);
-        m_nodes = reinterpret_cast<char*>(m_arena + 1);
-        m_texts = m_nodes + m_nodeBytes;
+        m_arenaLeft = m_nodeBytes + m_textBytes + std::min(m_keyBytes, kSpareChunkSize);
         buildValue(*result);
         if (result->m_tag & Value::kBorrowed) {
             result->m_tag = static_cast<std::uint8_t>(result->kind()) | Value::kShared;
@@ -1365,7 +1361,9 @@ private:
     template<bool IsKey>
     void countText(std::size_t length)
     {
-        if (!IsKey && length > Value::kInlineText)
+        if (IsKey && length > MemberKey::kInlineMax)
+            m_keyBytes += offsetof(MemberKey::Record, bytes) + length + 3;   // at most: most keys repeat
+        else if (!IsKey && length > Value::kInlineText)
             m_textBytes += length;
     }
 
@@ -1636,8 +1634,7 @@ private:
                 slot.setInlineText(text);
                 return;
             }
-            char* bytes = m_texts;
-            m_texts += text.size();
+            char* bytes = take(text.size(), 1);
             std::memcpy(bytes, text.data(), text.size());
             slot.setLongText(bytes, static_cast<std::uint32_t>(text.size()));
             slot.m_tag |= Value::kBorrowed;
@@ -1655,8 +1652,7 @@ private:
     template<typename Block>
     Block* takeBlock(std::size_t itemSize, std::uint32_t count)
     {
-        auto* block = reinterpret_cast<Block*>(m_nodes);
-        m_nodes += sizeof(Block) + itemSize * count;
+        auto* block = reinterpret_cast<Block*>(take(sizeof(Block) + itemSize * count, alignof(Block)));
         block->arena = m_arena;
         block->size = 0;
         block->capacity = count;
@@ -1701,17 +1697,7 @@ private:
         const MemberKey::Record* cached = m_keyCache[slot];
         if (cached && cached->length == text.size() && std::memcmp(cached->bytes, text.data(), text.size()) == 0)
             return MemberKey::borrowing(cached);
-        std::size_t need = (offsetof(MemberKey::Record, bytes) + text.size() + 3) & ~std::size_t(3);
-        if (static_cast<std::size_t>(m_keyEnd - m_keyNext) < need) {
-            std::size_t chunkSize = std::max<std::size_t>(kKeyChunkSize, need + sizeof(detail::KeyChunk));
-            auto* chunk = static_cast<detail::KeyChunk*>(::operator new(chunkSize));
-            chunk->next = m_arena->keys;
-            m_arena->keys = chunk;
-            m_keyNext = reinterpret_cast<char*>(chunk + 1);
-            m_keyEnd = reinterpret_cast<char*>(chunk) + chunkSize;
-        }
-        auto* record = reinterpret_cast<MemberKey::Record*>(m_keyNext);
-        m_keyNext += need;
+        auto* record = reinterpret_cast<MemberKey::Record*>(take(offsetof(MemberKey::Record, bytes) + text.size(), alignof(MemberKey::Record)));
         record->length = static_cast<std::uint32_t>(text.size());
         std::memcpy(record->bytes, text.data(), text.size());
         m_keyCache[slot] = record;
@@ -1754,7 +1740,34 @@ private:
     }
 
     static constexpr std::size_t kKeyCacheSize = 256;
-    static constexpr std::size_t kKeyChunkSize = 4096;
+    // Chunks of moderate size come from memory the allocator already has at hand; one block for a large
+    // reply would be fresh pages from the system each time, and mapping them costs more than reading.
+    static constexpr std::size_t kChunkSize = std::size_t(64) << 10;
+    static constexpr std::size_t kSpareChunkSize = std::size_t(1) << 10;
+
+    // `size` bytes aligned to `align` in the arena's current chunk or a new one. The first pass counted
+    // what the tree needs (keys at most), so a small tree takes one chunk of its size.
+    char* take(std::size_t size, std::size_t align)
+    {
+        auto at = (reinterpret_cast<std::uintptr_t>(m_chunkNext) + align - 1) & ~(align - 1);
+        if (!m_chunkNext || at + size > reinterpret_cast<std::uintptr_t>(m_chunkEnd))
+            return takeFromNewChunk(size, align);
+        m_chunkNext = reinterpret_cast<char*>(at + size);
+        return reinterpret_cast<char*>(at);
+    }
+
+    [[gnu::noinline]] char* takeFromNewChunk(std::size_t size, std::size_t align)
+    {
+        // Past the counted room (alignment, chunk ends left unused) small chunks take the rest.
+        std::size_t room = std::max(size + align, m_arenaLeft > 0 ? std::min(m_arenaLeft, kChunkSize - sizeof(detail::Chunk)) : kSpareChunkSize);
+        auto* chunk = static_cast<detail::Chunk*>(::operator new(sizeof(detail::Chunk) + room));
+        chunk->next = m_arena->chunks;
+        m_arena->chunks = chunk;
+        m_arenaLeft -= std::min(m_arenaLeft, room);
+        m_chunkNext = reinterpret_cast<char*>(chunk + 1);
+        m_chunkEnd = m_chunkNext + room;
+        return take(size, align);
+    }
 
     const char* m_begin;
     const char* m_p;
@@ -1766,11 +1779,11 @@ private:
     const char* m_decoded { nullptr };   // the decoded buffer, once the first pass is done
     std::size_t m_nodeBytes { 0 };       // arena room for containers, counted by the first pass
     std::size_t m_textBytes { 0 };       // arena room for long texts
+    std::size_t m_keyBytes { 0 };        // arena room for long keys if none repeated
+    std::size_t m_arenaLeft { 0 };       // what the chunks to come are sized by
     detail::Arena* m_arena { nullptr };  // while the second pass builds
-    char* m_nodes { nullptr };
-    char* m_texts { nullptr };
-    char* m_keyNext { nullptr };
-    char* m_keyEnd { nullptr };
+    char* m_chunkNext { nullptr };
+    char* m_chunkEnd { nullptr };
     std::array<const MemberKey::Record*, kKeyCacheSize> m_keyCache {};
 };
 

@@ -12,7 +12,7 @@
 // of their own; a list is one block of values, an object one block of (key, value) members searched
 // linearly (replies have small objects). Keys of up to 7 bytes are kept inside the 8-byte key.
 //
-// A tree read from text lives in one block per reply (an arena): its containers, long texts and keys,
+// A tree read from text lives in one arena per reply: its containers, long texts and keys, in a few chunks
 // shared read-only by every value that refers to it and freed with the last of them. Copying a list or
 // object of such a tree therefore only takes a reference; the first change through a non-const accessor
 // gives the changed container a block of its own. Texts are copied out when a value is copied.
@@ -468,11 +468,11 @@ std::optional<Value> parseLenient(std::string_view text);
 
 namespace detail {
 
-// The shared block of a tree read from text: a header, then the containers, then the long texts; long
-// keys in chunks of their own. Freed when the last value referring to it goes.
+// The shared memory of a tree read from text: chunks holding its containers, long texts and long keys.
+// Freed when the last value referring to it goes.
 struct Arena {
     std::atomic<std::uint32_t> references { 0 };
-    struct KeyChunk* keys { nullptr };
+    struct Chunk* chunks { nullptr };
 };
 
 void retain(Arena* arena) noexcept;
