@@ -16,6 +16,11 @@ if [ -z "${DISPLAY:-}" ] && [ "${PB_TOUR_HEADLESS:-0}" != 1 ] && [ -z "${PB_TOUR
 fi
 if [ "${PB_TOUR_HEADLESS:-0}" = 1 ]; then
   unset DISPLAY WAYLAND_DISPLAY
+else
+  # With a display the web engine (GTK, WebKitGTK) loads into the app; the leak checker's thread walk
+  # crashes at exit in such a process, and GLib keeps allocations for the process's life. The unit tests
+  # keep leak checking.
+  export ASAN_OPTIONS="${ASAN_OPTIONS:-abort_on_error=1}:detect_leaks=0"
 fi
 
 build=${PB_TOUR_BUILD:-build-test}
