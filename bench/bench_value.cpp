@@ -14,6 +14,7 @@
 #    include <rapidjson/document.h>
 #    define PB_BENCH_RAPIDJSON 1
 #endif
+#include <simdjson.h>
 
 namespace {
 
@@ -27,6 +28,19 @@ const std::string& productReply()
 const std::string& strictProductReply()
 {
     static const std::string text = platform::parseLenient(productReply())->dump();
+    return text;
+}
+
+// About 10 MB of the same kind of reply, and its strict form.
+const std::string& largeReply()
+{
+    static const std::string reply = makeProductReplyOfSize(10'000'000);
+    return reply;
+}
+
+const std::string& strictLargeReply()
+{
+    static const std::string text = platform::parseLenient(largeReply())->dump();
     return text;
 }
 
@@ -53,6 +67,47 @@ void BM_ParseStrictProductReply(benchmark::State& state)
 }
 BENCHMARK(BM_ParseStrictProductReply);
 
+void BM_ParseLenientLargeReply(benchmark::State& state)
+{
+    parseRepeatedly(state, largeReply(), [](const std::string& text) { return platform::parseLenient(text); });
+}
+BENCHMARK(BM_ParseLenientLargeReply)->Unit(benchmark::kMillisecond);
+
+void BM_ParseStrictLargeReply(benchmark::State& state)
+{
+    parseRepeatedly(state, strictLargeReply(), [](const std::string& text) { return platform::Value::parse(text); });
+}
+BENCHMARK(BM_ParseStrictLargeReply)->Unit(benchmark::kMillisecond);
+
+// simdjson's DOM reader on the same strict text, used as it is meant to be: one parser kept across
+// replies (its tree lives in the parser's buffers until the next reply) and the text padded once.
+void parseWithSimdjson(benchmark::State& state, const std::string& text)
+{
+    simdjson::dom::parser parser;
+    simdjson::padded_string padded(text);
+    for (auto _ : state) {
+        simdjson::dom::element root;
+        if (parser.parse(padded).get(root) != simdjson::SUCCESS) {
+            state.SkipWithError("parse error");
+            break;
+        }
+        benchmark::DoNotOptimize(root);
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * static_cast<std::int64_t>(text.size()));
+}
+
+void BM_ParseStrictProductReplySimdjson(benchmark::State& state)
+{
+    parseWithSimdjson(state, strictProductReply());
+}
+BENCHMARK(BM_ParseStrictProductReplySimdjson);
+
+void BM_ParseStrictLargeReplySimdjson(benchmark::State& state)
+{
+    parseWithSimdjson(state, strictLargeReply());
+}
+BENCHMARK(BM_ParseStrictLargeReplySimdjson)->Unit(benchmark::kMillisecond);
+
 // Other tree-building readers on the same strict text, for comparison (installed by scripts/setup.sh).
 #if defined(PB_BENCH_NLOHMANN)
 void BM_ParseStrictProductReplyNlohmann(benchmark::State& state)
@@ -72,9 +127,8 @@ BENCHMARK(BM_ParseStrictProductReplyNlohmannOrdered);
 #if defined(PB_BENCH_RAPIDJSON)
 // RapidJSON's document with its default pool allocator; strings are copied out of the text (not in situ),
 // as the text of a reply does not outlive its parsing.
-void BM_ParseStrictProductReplyRapidJson(benchmark::State& state)
+void parseWithRapidJson(benchmark::State& state, const std::string& text)
 {
-    const std::string& text = strictProductReply();
     for (auto _ : state) {
         rapidjson::Document document;
         document.Parse(text.data(), text.size());
@@ -86,7 +140,18 @@ void BM_ParseStrictProductReplyRapidJson(benchmark::State& state)
     }
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * static_cast<std::int64_t>(text.size()));
 }
+
+void BM_ParseStrictProductReplyRapidJson(benchmark::State& state)
+{
+    parseWithRapidJson(state, strictProductReply());
+}
 BENCHMARK(BM_ParseStrictProductReplyRapidJson);
+
+void BM_ParseStrictLargeReplyRapidJson(benchmark::State& state)
+{
+    parseWithRapidJson(state, strictLargeReply());
+}
+BENCHMARK(BM_ParseStrictLargeReplyRapidJson)->Unit(benchmark::kMillisecond);
 #endif
 
 // Building the same tree by copying it (every text and container allocated, nothing read): the part of

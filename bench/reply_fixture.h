@@ -76,3 +76,10 @@ inline std::string makeProductReply(int rows)
     out += "\n]}}";
     return out;
 }
+
+// The product reply grown to about `bytes` of text.
+inline std::string makeProductReplyOfSize(std::size_t bytes)
+{
+    const std::size_t perRow = makeProductReply(200).size() / 200;
+    return makeProductReply(static_cast<int>(bytes / perRow));
+}

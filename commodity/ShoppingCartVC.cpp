@@ -526,7 +526,7 @@ void ShoppingCartVC::netRequestFinished(NetWebServiceRequest& request, const std
         postHudHidden();
         if (acceptReply(reply, kNetworkPoorTextAlt)) {
             successMessage();
-            std::erase_if(m_carArr, [&](const Value& row) { return textOf(row, "id") == sentId; });
+            erase_if(m_carArr, [&](const Value& row) { return textOf(row, "id") == sentId; });
             dropGoneSelections();
             myTable->reloadData();
             m_nClearCarIndex = 0;

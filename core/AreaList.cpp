@@ -15,7 +15,7 @@ std::vector<Area> readLevel(const platform::Value& list)
         if (!name.isString())
             continue;
         const auto& code = entry["areacode"];
-        areas.push_back({ name.asString(), code.isString() ? code.asString() : std::string(),
+        areas.push_back({ std::string(name.asString()), std::string(code.asString()),
             readLevel(entry["countryCode"]) });
     }
     return areas;

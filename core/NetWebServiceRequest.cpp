@@ -102,7 +102,7 @@ NetWebServiceRequest::Pointer NetWebServiceRequest::makeForm(std::string url, bo
         request->m_fields = signedCommonFields();
     // A missing value goes out as the empty text, never as "<null>".
     for (const auto& [name, value] : parameters.asObject())
-        setField(request->m_fields, name, value.isNull() ? std::string() : platform::describe(value));
+        setField(request->m_fields, name.str(), value.isNull() ? std::string() : platform::describe(value));
 
     platform::HttpRequest http;
     http.url = request->m_url;
@@ -112,7 +112,7 @@ NetWebServiceRequest::Pointer NetWebServiceRequest::makeForm(std::string url, bo
     http.forbidReuse = forbidReuse;
     if (picInfo) {
         for (const auto& [field, path] : picInfo->asObject())
-            http.files.push_back({ field, platform::stringOrEmpty(path) });
+            http.files.push_back({ field.str(), platform::stringOrEmpty(path) });
     }
     request->logRequest();
     request->start(std::move(http));

@@ -173,7 +173,7 @@ void RemoteNotificationManager::didReceiveRemoteNotification(const Value& payloa
     }
     const Value& aps = payload["aps"];
     if (aps.isObject() && aps["alert"].isString())
-        routeByKeyword(aps["alert"].asString());
+        routeByKeyword(std::string(aps["alert"].asString()));
 }
 
 void RemoteNotificationManager::handleJpushNotifycation(const Value& payload)

@@ -8,6 +8,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 namespace {
@@ -66,9 +67,23 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     readEverything(reply.root, 64);
 
     if (!reply.root.isNull()) {
-        auto back = platform::Value::parse(reply.root.dump());
+        std::string written = reply.root.dump();
+        auto back = platform::Value::parse(written);
         FUZZ_CHECK(back.has_value());
         FUZZ_CHECK(*back == reply.root);
+
+        // Copies of the tree and of one of its parts share the reply's block: they must read the same
+        // once the reply is gone, and a change to a copy must not reach the other.
+        platform::Value copy = reply.root;
+        const platform::Value& first = reply.root.isArray() ? reply.root[0]
+            : reply.root.size() > 0                        ? reply.root.asObject().begin()->second
+                                                           : reply.root;
+        platform::Value part = first;
+        std::string partText = part.dump();
+        reply = ServerReply();
+        part["changed"] = true;
+        FUZZ_CHECK(copy.dump() == written);
+        FUZZ_CHECK(part.isObject() || part.dump() == partText);
     }
     return 0;
 }

@@ -1,11 +1,15 @@
 #!/usr/bin/env bash
 # Builds the libFuzzer targets under fuzz/ with clang (AddressSanitizer and UndefinedBehaviorSanitizer)
-# and runs each for the given time. Crashes stop the run with the reproducing input under
+# and runs each for the given time. A crash fails the run and leaves the reproducing input under
 # build-fuzz/crashes/<target>/; new inputs go to build-fuzz/corpus/<target>, seeded from fuzz/corpus.
 #
 #   scripts/fuzz.sh [seconds per target, default 60] [target ...]
+#
+# The targets run side by side, one per core (PB_FUZZ_JOBS, default all cores); each still gets its full
+# time. With PB_FUZZ_STAGES set, the build's and the runs' wall times are written to that file.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+started=$(date +%s)
 
 seconds=${1:-60}
 shift || true
@@ -19,25 +23,56 @@ if command -v ccache >/dev/null && [ -z "${CCACHE_DISABLE:-}" ]; then
   export CCACHE_BASEDIR=${CCACHE_BASEDIR:-$PWD} CCACHE_NOHASHDIR=${CCACHE_NOHASHDIR:-true}
 fi
 CC=clang CXX=clang++ cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPB_SANITIZE=ON -DPB_FUZZ=ON \
-  -DPB_TESTS=OFF -DPB_BENCH=OFF "${launcher[@]}" >/dev/null
+  -DPB_TESTS=OFF -DPB_BENCH=OFF -DPB_UNITY=ON "${launcher[@]}" >/dev/null
 cmake --build "$build" --parallel "$(nproc)" --target "${targets[@]/#/fuzz_}"
+built=$(date +%s)
+echo "fuzz: build took $((built - started)) s"
 
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
 export LSAN_OPTIONS=${LSAN_OPTIONS:-suppressions=$PWD/scripts/lsan.supp:print_suppressions=0}
-for target in "${targets[@]}"; do
-  corpus="$build/corpus/$target"
-  crashes="$build/crashes/$target"
+# One target: its log, and a result file that the summary below reads in target order.
+run_target() {
+  local target=$1 corpus="$build/corpus/$1" crashes="$build/crashes/$1" status=0
   mkdir -p "$corpus" "$crashes"
-  echo "fuzz: $target for ${seconds}s"
-  status=0
   "$build/fuzz/fuzz_$target" "$corpus" "fuzz/corpus/$target" -max_total_time="$seconds" -max_len=65536 \
     -rss_limit_mb=2048 -malloc_limit_mb=1024 -timeout=10 -print_final_stats=1 -artifact_prefix="$crashes/" \
     >"$build/$target.log" 2>&1 || status=$?
+  echo "$status" >"$build/$target.status"
+}
+
+jobs_max=${PB_FUZZ_JOBS:-$(nproc)}
+running=()
+for target in "${targets[@]}"; do
+  if ((${#running[@]} >= jobs_max)); then
+    wait -n "${running[@]}" || true
+    still=()
+    for pid in "${running[@]}"; do
+      kill -0 "$pid" 2>/dev/null && still+=("$pid")
+    done
+    running=("${still[@]}")
+  fi
+  rm -f "$build/$target.status"
+  echo "fuzz: $target for ${seconds}s"
+  run_target "$target" &
+  running+=($!)
+done
+((${#running[@]} == 0)) || wait "${running[@]}" || true
+
+failed=0
+for target in "${targets[@]}"; do
+  echo "fuzz: $target"
   grep -E '^(#[0-9]+ +DONE|stat::number_of_executed_units|stat::peak_rss_mb)' "$build/$target.log" || true
+  status=$(cat "$build/$target.status" 2>/dev/null || echo 1)
   if [ "$status" -ne 0 ]; then
     tail -n 40 "$build/$target.log"
-    echo "fuzz: $target FAILED (reproducer in $crashes)"
-    exit 1
+    echo "fuzz: $target FAILED (reproducer in $build/crashes/$target)"
+    failed=1
   fi
 done
+finished=$(date +%s)
+echo "fuzz: runs took $((finished - built)) s"
+if [ -n "${PB_FUZZ_STAGES:-}" ]; then
+  printf 'fuzz-build %d\nfuzz-runs %d\n' $((built - started)) $((finished - built)) >"$PB_FUZZ_STAGES"
+fi
+exit $failed

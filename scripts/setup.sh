@@ -12,7 +12,7 @@ packages=(
   libsdl2-dev xvfb xauth xdotool
   libqrencode-dev
   libwebkit2gtk-4.1-dev bubblewrap xdg-dbus-proxy
-  clang libclang-rt-dev
+  clang libclang-rt-dev lld
   libsecret-1-dev gnome-keyring dbus libsecret-tools
 )
 

@@ -471,7 +471,7 @@ void SelectCommodityViewController::handleBrandReply(const ServerReply& reply)
     if (reply.succeeded()) {
         _arr_brands_directories.clear();
         if (reply.data().isArray())
-            _arr_brands_directories = reply.data().asArray();
+            _arr_brands_directories.assign(reply.data().asArray().begin(), reply.data().asArray().end());
         reloadPanelList(kBrandListTag);
     }
     // Whatever the answer, the category list follows.
@@ -484,7 +484,7 @@ void SelectCommodityViewController::handleCategoryReply(const ServerReply& reply
     m_categoriesReceived = true;
     if (reply.succeeded()) {
         if (reply.data().isArray())
-            _arr_categories_directories = reply.data().asArray();
+            _arr_categories_directories.assign(reply.data().asArray().begin(), reply.data().asArray().end());
         reloadPanelList(kCategoryListTag);
     }
     postHudHidden();
@@ -753,7 +753,7 @@ void SelectCommodityViewController::pickInPanel(int listTag, int row)
         auto& sub = brands ? _arr_brands_subdirectories : _arr_categories_subdirectories;
         if (row > 0) {
             const Value& children = entry[brands ? "Categorys" : "Childs"];
-            sub = children.isArray() ? children.asArray() : Array {};
+            sub.assign(children.asArray().begin(), children.asArray().end());
             if (brands)
                 _strJgid = stringOrEmpty(entry["BrandId"]);
             else

@@ -158,7 +158,7 @@ std::optional<LoopbackReply> SampleCart::handle(const LoopbackRequest& request)
     if (action == "ClearShopCartByProductId") {
         std::string id = field(request, "productid");
         auto& rows = m_rows.makeArray();
-        std::erase_if(rows, [&](const Value& row) {
+        erase_if(rows, [&](const Value& row) {
             return platform::stringOrEmpty(row["id"]) == id || platform::stringOrEmpty(row["parentid"]) == id;
         });
         return messageReply("删除成功");

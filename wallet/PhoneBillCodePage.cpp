@@ -209,7 +209,7 @@ void PhoneBillCodePage::showTextMessage(const ServerReply& reply)
 {
     const auto* message = reply.root.find("Message");
     if (message && message->isString())
-        presentMessageAlert(message->asString());
+        presentMessageAlert(std::string(message->asString()));
 }
 
 void PhoneBillCodePage::codeReplyArrived(const ServerReply& reply)

@@ -58,7 +58,7 @@ std::string textResource(std::string_view name, std::string_view type)
 std::string localizedString(std::string_view key)
 {
     const auto& entry = loadedTable()[key];
-    return entry.isString() ? entry.asString() : std::string(key);
+    return std::string(entry.isString() ? entry.asString() : key);
 }
 
 void setLocalizedTableForTests(std::optional<std::string> json)

@@ -290,7 +290,7 @@ std::string stringOrEmpty(const Value& value)
 {
     switch (value.kind()) {
     case ValueKind::String:
-        return value.asString() == "(null)" ? std::string() : value.asString();
+        return value.asString() == "(null)" ? std::string() : std::string(value.asString());
     case ValueKind::Integer:
         return integerText(value.asInteger());
     case ValueKind::Double:
@@ -314,7 +314,7 @@ std::string describe(const Value& value)
     case ValueKind::Double:
         return shortestText(value.asDouble());
     case ValueKind::String:
-        return value.asString();
+        return std::string(value.asString());
     case ValueKind::Array:
     case ValueKind::Object:
         return value.dump();

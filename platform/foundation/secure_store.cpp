@@ -60,11 +60,13 @@ void SecureStore::open() const
     for (const auto& [key, value] : values->asObject()) {
         if (!value.isString())
             continue;
-        if (!storeInKeyring(key, value.asString())) {
+        std::string name(key);
+        std::string secret(value.asString());
+        if (!storeInKeyring(name, secret)) {
             all = false;
             break;
         }
-        m_secrets[key] = value.asString();
+        m_secrets[name] = std::move(secret);
         ++moved;
     }
     if (!all)

@@ -86,7 +86,7 @@ std::string Settings::text(std::string_view key) const
     if (!value)
         return {};
     if (value->isString())
-        return value->asString();
+        return std::string(value->asString());
     if (value->isInteger())
         return std::to_string(value->asInteger());
     if (value->isDouble())
@@ -105,7 +105,7 @@ std::optional<double> Settings::number(std::string_view key) const
         return value->asDouble();
     if (!value->isString())
         return std::nullopt;
-    const std::string& text = value->asString();
+    std::string_view text = value->asString();
     double number = 0;
     auto result = std::from_chars(text.data(), text.data() + text.size(), number);
     if (result.ec != std::errc() || result.ptr != text.data() + text.size() || !std::isfinite(number))

@@ -179,7 +179,7 @@ std::optional<std::string> UserDefaults::stringForKey(std::string_view key) cons
         return std::nullopt;
     const Value& value = *found;
     switch (value.kind()) {
-    case ValueKind::String: return value.asString();
+    case ValueKind::String: return std::string(value.asString());
     case ValueKind::Integer: return std::to_string(value.asInteger());
     case ValueKind::Bool: return std::string(value.asBool() ? "1" : "0");
     case ValueKind::Double: {

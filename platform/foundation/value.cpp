@@ -11,6 +11,7 @@
 #include <limits>
 #include <memory>
 #include <new>
+#include <stdexcept>
 
 #if defined(__SSE2__)
 #    include <emmintrin.h>
@@ -49,6 +50,13 @@ bool sameNumber(std::int64_t i, double d)
     if (std::trunc(d) != d)
         return false;
     return static_cast<std::int64_t>(d) == i;
+}
+
+std::uint32_t checkedLength(std::size_t length)
+{
+    if (length > std::numeric_limits<std::uint32_t>::max())
+        throw std::length_error("platform::Value: text or container too long");
+    return static_cast<std::uint32_t>(length);
 }
 
 // First byte in [p, end) that ends a plain run inside a string: a quote, a backslash and, when strict,
@@ -90,29 +98,421 @@ const char* findStringSpecial(const char* p, const char* end, bool& isQuote)
 
 }
 
+// ---- arenas ----
+
+namespace detail {
+
+// The memory of a tree read from text: chunks of containers, long texts and long keys.
+struct Chunk {
+    Chunk* next;
+};
+
+void retain(Arena* arena) noexcept
+{
+    arena->references.fetch_add(1, std::memory_order_relaxed);
+}
+
+void release(Arena* arena) noexcept
+{
+    if (arena->references.fetch_sub(1, std::memory_order_acq_rel) != 1)
+        return;
+    for (Chunk* chunk = arena->chunks; chunk;)
+        ::operator delete(std::exchange(chunk, chunk->next));
+    delete arena;
+}
+
+}
+
+// ---- MemberKey ----
+
+MemberKey::MemberKey(std::string_view text)
+{
+    setText(text);
+}
+
+void MemberKey::setText(std::string_view text)
+{
+    if (text.size() <= kInlineMax) {
+        *this = inlined(text);
+        return;
+    }
+    std::uint32_t length = checkedLength(text.size());
+    auto* made = static_cast<Record*>(::operator new(offsetof(Record, bytes) + length));
+    made->length = length;
+    std::memcpy(made->bytes, text.data(), length);
+    m_bits = reinterpret_cast<std::uintptr_t>(made) | kOwned;
+}
+
+MemberKey::MemberKey(const MemberKey& other)
+{
+    // A key borrowed from an arena is copied out: the copy may outlive the arena.
+    if (other.m_bits & kInline)
+        m_bits = other.m_bits;
+    else
+        setText(other.view());
+}
+
+MemberKey& MemberKey::operator=(const MemberKey& other)
+{
+    if (this != &other) {
+        MemberKey copy(other);
+        *this = std::move(copy);
+    }
+    return *this;
+}
+
+MemberKey& MemberKey::operator=(MemberKey&& other) noexcept
+{
+    if (this != &other) {
+        release();
+        m_bits = std::exchange(other.m_bits, kInline);
+    }
+    return *this;
+}
+
+// ---- blocks ----
+
+// What the containers share: making and copying blocks.
+struct detail::ValueAccess {
+
+static detail::ArrayBlock* newArrayBlock(std::size_t capacity, detail::Arena* arena)
+{
+    std::uint32_t checked = checkedLength(capacity);
+    auto* block = static_cast<detail::ArrayBlock*>(::operator new(sizeof(detail::ArrayBlock) + capacity * sizeof(Value)));
+    block->arena = arena;
+    block->size = 0;
+    block->capacity = checked;
+    if (arena)
+        detail::retain(arena);
+    return block;
+}
+
+static detail::ObjectBlock* newObjectBlock(std::size_t capacity, detail::Arena* arena)
+{
+    std::uint32_t checked = checkedLength(capacity);
+    auto* block = static_cast<detail::ObjectBlock*>(::operator new(sizeof(detail::ObjectBlock) + capacity * sizeof(ObjectMember)));
+    block->arena = arena;
+    block->size = 0;
+    block->capacity = checked;
+    if (arena)
+        detail::retain(arena);
+    return block;
+}
+
+// An owned copy of any block (its own or an arena's), with room for `capacity` values; it refers to the
+// source's arena, so values borrowed from that arena are taken as they are.
+static detail::ArrayBlock* copyArrayBlock(const detail::ArrayBlock* source, std::size_t capacity)
+{
+    auto* block = newArrayBlock(capacity, source->arena);
+    try {
+        copyValuesInto(block->items(), const_cast<detail::ArrayBlock*>(source)->items(), source->size);
+    } catch (...) {
+        if (block->arena)
+            detail::release(block->arena);
+        ::operator delete(block);
+        throw;
+    }
+    block->size = source->size;
+    return block;
+}
+
+static detail::ObjectBlock* copyObjectBlock(const detail::ObjectBlock* source, std::size_t capacity)
+{
+    auto* block = newObjectBlock(capacity, source->arena);
+    ObjectMember* from = const_cast<detail::ObjectBlock*>(source)->items();
+    ObjectMember* to = block->items();
+    std::size_t i = 0;
+    try {
+        for (; i < source->size; ++i) {
+            ObjectMember* slot = to + i;
+            if (from[i].first.isBorrowed())
+                new (&slot->first) MemberKey(MemberKey::borrowing(from[i].first.record()));
+            else
+                new (&slot->first) MemberKey(from[i].first);
+            try {
+                copyValuesInto(&slot->second, &from[i].second, 1);
+            } catch (...) {
+                slot->first.~MemberKey();
+                throw;
+            }
+            block->size = static_cast<std::uint32_t>(i + 1);
+        }
+    } catch (...) {
+        Object owner;
+        owner.m_block = block;   // frees the members copied so far
+        throw;
+    }
+    return block;
+}
+
+// Copies `count` values into fresh slots of a block that refers to the same arena as the source block:
+// borrowed values keep pointing into that arena, everything else is copied as it would be on its own.
+static void copyValuesInto(Value* to, const Value* from, std::size_t count)
+{
+    for (std::size_t i = 0; i < count; ++i) {
+        new (to + i) Value();
+        try {
+            if (from[i].m_tag & Value::kBorrowed)
+                to[i].copyBits(from[i]);
+            else
+                to[i].copyFrom(from[i]);
+        } catch (...) {
+            for (std::size_t k = 0; k <= i; ++k)
+                to[k].~Value();
+            throw;
+        }
+    }
+}
+};
+
+using Blocks = detail::ValueAccess;
+
+Array::Array(std::initializer_list<Value> values)
+{
+    insert(end(), values.begin(), values.end());
+}
+
+Array::Array(const Array& other)
+{
+    if (other.m_block && other.m_block->size > 0)
+        m_block = Blocks::copyArrayBlock(other.m_block, other.m_block->size);
+}
+
+Array& Array::operator=(const Array& other)
+{
+    if (this != &other) {
+        Array copy(other);
+        *this = std::move(copy);
+    }
+    return *this;
+}
+
+Array& Array::operator=(Array&& other) noexcept
+{
+    if (this != &other) {
+        destroyBlock();
+        m_block = std::exchange(other.m_block, nullptr);
+    }
+    return *this;
+}
+
+void Array::destroyBlock() noexcept
+{
+    if (!m_block)
+        return;
+    Value* items = m_block->items();
+    for (std::uint32_t i = 0; i < m_block->size; ++i)
+        items[i].~Value();
+    if (m_block->arena)
+        detail::release(m_block->arena);
+    ::operator delete(m_block);
+    m_block = nullptr;
+}
+
+void Array::reserve(size_type count)
+{
+    if (count <= capacity())
+        return;
+    auto* block = Blocks::newArrayBlock(count, m_block ? m_block->arena : nullptr);
+    if (m_block) {
+        // Values move bitwise: borrowed ones stay with the same arena, which the new block refers to.
+        std::memcpy(static_cast<void*>(block->items()), m_block->items(), m_block->size * sizeof(Value));
+        block->size = m_block->size;
+        m_block->size = 0;
+        destroyBlock();
+    }
+    m_block = block;
+}
+
+void Array::clear() noexcept
+{
+    if (!m_block)
+        return;
+    Value* items = m_block->items();
+    for (std::uint32_t i = 0; i < m_block->size; ++i)
+        items[i].~Value();
+    m_block->size = 0;
+}
+
+Value* Array::openGap(const_iterator position, size_type extra)
+{
+    std::size_t offset = static_cast<std::size_t>(position - begin());
+    std::size_t count = size();
+    if (count + extra > capacity())
+        reserve(std::max<std::size_t>({ count + extra, capacity() * 2, 4 }));
+    Value* items = m_block->items();
+    std::memmove(static_cast<void*>(items + offset + extra), items + offset, (count - offset) * sizeof(Value));
+    m_block->size = static_cast<std::uint32_t>(count + extra);
+    return items + offset;
+}
+
+void Array::push_back(const Value& value)
+{
+    Value copy(value);   // value may be part of this list
+    push_back(std::move(copy));
+}
+
+void Array::push_back(Value&& value)
+{
+    Value taken(std::move(value));
+    Value* slot = openGap(end(), 1);
+    new (slot) Value();
+    slot->copyBits(taken);
+    new (&taken) Value();
+}
+
+Array::iterator Array::insert(const_iterator position, Value value)
+{
+    Value taken(std::move(value));
+    Value* slot = openGap(position, 1);
+    new (slot) Value();
+    slot->copyBits(taken);
+    new (&taken) Value();
+    return slot;
+}
+
+Array::iterator Array::erase(const_iterator first, const_iterator last)
+{
+    std::size_t offset = static_cast<std::size_t>(first - begin());
+    std::size_t count = static_cast<std::size_t>(last - first);
+    if (count == 0)
+        return begin() + offset;
+    Value* items = m_block->items();
+    for (std::size_t i = offset; i < offset + count; ++i)
+        items[i].~Value();
+    std::memmove(static_cast<void*>(items + offset), items + offset + count, (m_block->size - offset - count) * sizeof(Value));
+    m_block->size -= static_cast<std::uint32_t>(count);
+    return items + offset;
+}
+
+void Array::resize(size_type count)
+{
+    if (count <= size()) {
+        erase(begin() + count, end());
+        return;
+    }
+    std::size_t from = size();
+    Value* slots = openGap(end(), count - from);
+    for (std::size_t i = 0; i < count - from; ++i)
+        new (slots + i) Value();
+}
+
+Value& Array::at(size_type index)
+{
+    if (index >= size())
+        throw std::out_of_range("platform::Array::at");
+    return (*this)[index];
+}
+
+const Value& Array::at(size_type index) const
+{
+    if (index >= size())
+        throw std::out_of_range("platform::Array::at");
+    return (*this)[index];
+}
+
+bool Array::operator==(const Array& other) const
+{
+    return size() == other.size() && std::equal(begin(), end(), other.begin());
+}
+
 // ---- Object ----
 
-Object::Object(std::initializer_list<Member> members)
+Object::Object(std::initializer_list<std::pair<std::string_view, Value>> members)
 {
-    m_members.reserve(members.size());
+    reserve(members.size());
     for (const auto& member : members)
         set(member.first, member.second);
 }
 
+Object::Object(const Object& other)
+{
+    if (other.m_block && other.m_block->size > 0)
+        m_block = Blocks::copyObjectBlock(other.m_block, other.m_block->size);
+}
+
+Object& Object::operator=(const Object& other)
+{
+    if (this != &other) {
+        Object copy(other);
+        *this = std::move(copy);
+    }
+    return *this;
+}
+
+Object& Object::operator=(Object&& other) noexcept
+{
+    if (this != &other) {
+        destroyBlock();
+        m_block = std::exchange(other.m_block, nullptr);
+    }
+    return *this;
+}
+
+void Object::destroyBlock() noexcept
+{
+    if (!m_block)
+        return;
+    clear();
+    if (m_block->arena)
+        detail::release(m_block->arena);
+    ::operator delete(m_block);
+    m_block = nullptr;
+}
+
+void Object::clear() noexcept
+{
+    if (!m_block)
+        return;
+    ObjectMember* items = m_block->items();
+    for (std::uint32_t i = 0; i < m_block->size; ++i)
+        items[i].~ObjectMember();
+    m_block->size = 0;
+}
+
+void Object::reserve(std::size_t count)
+{
+    if (count <= (m_block ? m_block->capacity : 0))
+        return;
+    auto* block = Blocks::newObjectBlock(count, m_block ? m_block->arena : nullptr);
+    if (m_block) {
+        std::memcpy(static_cast<void*>(block->items()), m_block->items(), m_block->size * sizeof(ObjectMember));
+        block->size = m_block->size;
+        m_block->size = 0;
+        destroyBlock();
+    }
+    m_block = block;
+}
+
+ObjectMember& Object::append(std::string_view key)
+{
+    MemberKey made(key);
+    std::size_t count = size();
+    if (!m_block || count == m_block->capacity)
+        reserve(std::max<std::size_t>(count * 2, 4));
+    ObjectMember* slot = m_block->items() + count;
+    new (slot) ObjectMember { std::move(made), Value() };
+    ++m_block->size;
+    return *slot;
+}
+
 void Object::set(std::string_view key, Value value)
 {
-    if (Value* existing = find(key)) {
-        *existing = std::move(value);
-        return;
-    }
-    m_members.emplace_back(std::string(key), std::move(value));
+    Value taken(std::move(value));   // value may be part of this object
+    Value* slot = find(key);
+    if (!slot)
+        slot = &append(key).second;
+    *slot = std::move(taken);
 }
 
 bool Object::erase(std::string_view key)
 {
-    for (auto it = m_members.begin(); it != m_members.end(); ++it) {
-        if (it->first == key) {
-            m_members.erase(it);
+    ObjectMember* items = begin();
+    for (std::size_t i = 0; i < size(); ++i) {
+        if (items[i].first.equals(key)) {
+            items[i].~ObjectMember();
+            std::memmove(static_cast<void*>(items + i), items + i + 1, (m_block->size - i - 1) * sizeof(ObjectMember));
+            --m_block->size;
             return true;
         }
     }
@@ -123,7 +523,7 @@ Value& Object::operator[](std::string_view key)
 {
     if (Value* existing = find(key))
         return *existing;
-    return m_members.emplace_back(std::string(key), Value()).second;
+    return append(key).second;
 }
 
 const Value& Object::operator[](std::string_view key) const
@@ -134,19 +534,21 @@ const Value& Object::operator[](std::string_view key) const
 
 bool Object::operator==(const Object& other) const
 {
-    if (m_members.size() != other.m_members.size())
+    if (size() != other.size())
         return false;
     // Usually both sides have the same order; compare pairwise until they differ, then look up the rest.
+    const ObjectMember* mine = begin();
+    const ObjectMember* theirs = other.begin();
     std::size_t i = 0;
-    for (; i < m_members.size(); ++i) {
-        if (m_members[i].first != other.m_members[i].first)
+    for (; i < size(); ++i) {
+        if (!(mine[i].first == theirs[i].first))
             break;
-        if (!(m_members[i].second == other.m_members[i].second))
+        if (!(mine[i].second == theirs[i].second))
             return false;
     }
-    for (; i < m_members.size(); ++i) {
-        const Value* theirs = other.find(m_members[i].first);
-        if (!theirs || !(m_members[i].second == *theirs))
+    for (; i < size(); ++i) {
+        const Value* match = other.find(mine[i].first);
+        if (!match || !(mine[i].second == *match))
             return false;
     }
     return true;
@@ -154,28 +556,122 @@ bool Object::operator==(const Object& other) const
 
 // ---- Value: life cycle ----
 
-Value::Value(unsigned long long u) noexcept
+Value::Value(unsigned long long u) noexcept : Value()
 {
-    if (u <= static_cast<unsigned long long>(std::numeric_limits<std::int64_t>::max())) {
-        m_kind = ValueKind::Integer;
-        m_integer = static_cast<std::int64_t>(u);
-    } else {
-        m_kind = ValueKind::Double;
-        m_double = static_cast<double>(u);
+    if (u <= static_cast<unsigned long long>(std::numeric_limits<std::int64_t>::max()))
+        setScalar(ValueKind::Integer, static_cast<std::int64_t>(u));
+    else
+        setScalar(ValueKind::Double, static_cast<double>(u));
+}
+
+Value::Value(const char* text) : Value()
+{
+    if (text)
+        setText(text);
+}
+
+Value::Value(std::string_view text) : Value()
+{
+    setText(text);
+}
+
+Value::Value(Array array) noexcept : Value()
+{
+    new (m_storage) Array(std::move(array));
+    m_tag = static_cast<std::uint8_t>(ValueKind::Array);
+}
+
+Value::Value(Object object) noexcept : Value()
+{
+    new (m_storage) Object(std::move(object));
+    m_tag = static_cast<std::uint8_t>(ValueKind::Object);
+}
+
+// Expects this value to hold nothing.
+void Value::setText(std::string_view text)
+{
+    if (text.size() <= kInlineText) {
+        setInlineText(text);
+        return;
+    }
+    std::uint32_t length = checkedLength(text.size());
+    char* bytes = static_cast<char*>(::operator new(length));
+    std::memcpy(bytes, text.data(), length);
+    setLongText(bytes, length);
+}
+
+detail::Arena* Value::arena() const noexcept
+{
+    return isArray() ? arrayRef().m_block->arena : objectRef().m_block->arena;
+}
+
+void Value::releaseOwned() noexcept
+{
+    switch (kind()) {
+    case ValueKind::String:
+        ::operator delete(const_cast<char*>(load<const char*>()));
+        break;
+    case ValueKind::Array:
+    case ValueKind::Object:
+        if (m_tag & kShared)
+            detail::release(arena());
+        else if (isArray())
+            arrayRef().~Array();
+        else
+            objectRef().~Object();
+        break;
+    default:
+        break;
     }
 }
 
-Value::Value(const char* text)
+void Value::copyFrom(const Value& other)
 {
-    if (text) {
-        new (&m_string) std::string(text);
-        m_kind = ValueKind::String;
+    if (other.m_tag < static_cast<std::uint8_t>(ValueKind::String) || (other.m_tag & kInlineFlag)) {
+        copyBits(other);
+        return;
     }
+    if (other.isString()) {
+        setText(other.asString());
+        return;
+    }
+    if (other.inArena()) {
+        // A container of an arena: a reference to the arena instead of a copy.
+        detail::retain(other.arena());
+        copyBits(other);
+        m_tag = static_cast<std::uint8_t>(other.kind()) | kShared;
+        return;
+    }
+    if (other.isArray())
+        new (m_storage) Array(other.arrayRef());
+    else
+        new (m_storage) Object(other.objectRef());
+    m_tag = other.m_tag;
 }
 
-Value::Value(const Value& other)
+void Value::moveFrom(Value&& other) noexcept
+{
+    if (other.m_tag & kBorrowed) {
+        // Borrowed values own nothing: the source can be left null once copied. noexcept: only a failed
+        // allocation can throw here, which ends the program.
+        copyFrom(other);
+        other.m_small = 0;
+        other.m_tag = 0;
+        return;
+    }
+    copyBits(other);
+    other.m_small = 0;
+    other.m_tag = 0;
+}
+
+Value::Value(const Value& other) : Value()
 {
     copyFrom(other);
+}
+
+Value::Value(Value&& other) noexcept : Value()
+{
+    moveFrom(std::move(other));
 }
 
 Value& Value::operator=(const Value& other)
@@ -198,21 +694,30 @@ Value& Value::operator=(Value&& other) noexcept
     return *this;
 }
 
-void Value::releaseContainer() noexcept
+void Value::detach()
 {
-    if (m_kind == ValueKind::Array)
-        m_array.~vector();
-    else
-        m_object.~Object();
+    if (!inArena() || !(isArray() || isObject()))
+        return;
+    bool shared = m_tag & kShared;
+    detail::Arena* from = arena();
+    Value owned;
+    if (isArray()) {
+        const detail::ArrayBlock* block = arrayRef().m_block;
+        new (owned.m_storage) Array();
+        owned.arrayRef().m_block = Blocks::copyArrayBlock(block, std::max<std::size_t>(block->size, 4));
+    } else {
+        const detail::ObjectBlock* block = objectRef().m_block;
+        new (owned.m_storage) Object();
+        owned.objectRef().m_block = Blocks::copyObjectBlock(block, std::max<std::size_t>(block->size, 4));
+    }
+    owned.m_tag = static_cast<std::uint8_t>(kind());
+    if (shared)
+        detail::release(from);
+    copyBits(owned);
+    owned.m_tag = 0;
 }
 
-// Expects this value to be destroyed (or fresh).
-void Value::copyFrom(const Value& other)
-{
-    constructFrom(other);
-}
-
-Value Value::object(std::initializer_list<std::pair<std::string, Value>> members)
+Value Value::object(std::initializer_list<std::pair<std::string_view, Value>> members)
 {
     return Value(Object(members));
 }
@@ -224,42 +729,47 @@ Value Value::array(std::initializer_list<Value> elements)
 
 // ---- Value: access ----
 
-const std::string& Value::asString() const
-{
-    static const std::string empty;
-    return m_kind == ValueKind::String ? m_string : empty;
-}
-
-const Array& Value::asArray() const
+const Array& Value::asArray() const noexcept
 {
     static const Array empty;
-    return m_kind == ValueKind::Array ? m_array : empty;
+    return isArray() ? arrayRef() : empty;
 }
 
-const Object& Value::asObject() const
+const Object& Value::asObject() const noexcept
 {
     static const Object empty;
-    return m_kind == ValueKind::Object ? m_object : empty;
+    return isObject() ? objectRef() : empty;
 }
 
 Array& Value::makeArray()
 {
-    if (m_kind != ValueKind::Array) {
+    if (!isArray()) {
         destroy();
-        new (&m_array) Array();
-        m_kind = ValueKind::Array;
+        new (m_storage) Array();
+        m_tag = static_cast<std::uint8_t>(ValueKind::Array);
     }
-    return m_array;
+    detach();
+    return arrayRef();
 }
 
 Object& Value::makeObject()
 {
-    if (m_kind != ValueKind::Object) {
+    if (!isObject()) {
         destroy();
-        new (&m_object) Object();
-        m_kind = ValueKind::Object;
+        new (m_storage) Object();
+        m_tag = static_cast<std::uint8_t>(ValueKind::Object);
     }
-    return m_object;
+    detach();
+    return objectRef();
+}
+
+Value* Value::find(std::string_view key)
+{
+    if (!isObject())
+        return nullptr;
+    if (inArena() && !objectRef().find(key))
+        return nullptr;   // nothing to change: no copy needed
+    return makeObject().find(key);
 }
 
 const Value& Value::operator[](std::string_view key) const
@@ -270,67 +780,69 @@ const Value& Value::operator[](std::string_view key) const
 
 const Value& Value::operator[](std::size_t index) const
 {
-    if (m_kind == ValueKind::Array && index < m_array.size())
-        return m_array[index];
+    if (isArray() && index < arrayRef().size())
+        return arrayRef()[index];
     return sharedNull();
 }
 
 Value& Value::operator[](std::string_view key)
 {
-    if (m_kind == ValueKind::Null && this != &scratchSlot())
+    if (isNull() && this != &scratchSlot())
         makeObject();
-    if (m_kind == ValueKind::Object)
-        return m_object[key];
+    if (isObject())
+        return makeObject()[key];
     return scratchNull();
 }
 
 Value& Value::operator[](std::size_t index)
 {
-    if (m_kind == ValueKind::Array && index < m_array.size())
-        return m_array[index];
+    if (isArray() && index < arrayRef().size())
+        return makeArray()[index];
     return scratchNull();
 }
 
 void Value::set(std::string_view key, Value v)
 {
-    makeObject().set(key, std::move(v));
+    Value taken(std::move(v));   // v may live inside this value
+    makeObject().set(key, std::move(taken));
 }
 
 void Value::erase(std::string_view key)
 {
-    if (m_kind == ValueKind::Object)
-        m_object.erase(key);
+    if (isObject() && objectRef().contains(key))
+        makeObject().erase(key);
 }
 
 void Value::push_back(Value v)
 {
-    makeArray().push_back(std::move(v));
+    Value taken(std::move(v));
+    makeArray().push_back(std::move(taken));
 }
 
 bool Value::operator==(const Value& other) const
 {
-    if (m_kind != other.m_kind) {
-        if (m_kind == ValueKind::Integer && other.m_kind == ValueKind::Double)
-            return sameNumber(m_integer, other.m_double);
-        if (m_kind == ValueKind::Double && other.m_kind == ValueKind::Integer)
-            return sameNumber(other.m_integer, m_double);
+    if (kind() != other.kind()) {
+        if (isInteger() && other.isDouble())
+            return sameNumber(asInteger(), other.asDouble());
+        if (isDouble() && other.isInteger())
+            return sameNumber(other.asInteger(), asDouble());
         return false;
     }
-    switch (m_kind) {
+    switch (kind()) {
     case ValueKind::Null:
         return true;
     case ValueKind::Bool:
-        return m_bool == other.m_bool;
+        return asBool() == other.asBool();
     case ValueKind::Integer:
-        return m_integer == other.m_integer;
+        return asInteger() == other.asInteger();
     case ValueKind::Double:
-        return m_double == other.m_double;
+        return asDouble() == other.asDouble();
     case ValueKind::String:
-        return m_string == other.m_string;
+        return asString() == other.asString();
     case ValueKind::Array:
-        return m_array == other.m_array;
+        return arrayRef() == other.arrayRef();
     case ValueKind::Object:
-        return m_object == other.m_object;
+        return objectRef() == other.objectRef();
     }
     return false;
 }
@@ -574,15 +1086,19 @@ public:
         , m_scratch(scratch())
     {
         m_scratch.decoded.clear();
-        m_out = m_scratch.tape.data();
-        m_outEnd = m_out + m_scratch.tape.size();
+        m_out = m_scratch.tape.get();
+        m_outEnd = m_out + m_scratch.capacity;
     }
 
     ~JsonParser()
     {
         // The buffers are kept for the next reply unless a huge text made them large.
-        if (m_scratch.tape.size() > kKeptTokens)
-            std::vector<Token>().swap(m_scratch.tape);
+        if (m_scratch.capacity > kKeptTokens) {
+            m_scratch.tape.reset();
+            m_scratch.capacity = 0;
+        }
+        if (m_arena)
+            detail::release(m_arena);   // only when building failed
         if (m_scratch.decoded.capacity() > kKeptDecoded)
             std::string().swap(m_scratch.decoded);
     }
@@ -599,10 +1115,27 @@ public:
         if (m_p != m_end)
             return std::nullopt;
 
-        m_token = m_scratch.tape.data();
+        m_token = m_scratch.tape.get();
         m_decoded = m_scratch.decoded.data();
         std::optional<Value> result(std::in_place);
+        Tag rootTag = m_token->tag;
+        if (rootTag != Tag::Array && rootTag != Tag::Object) {
+            // A lone scalar or text needs no arena.
+            if (rootTag == Tag::Text || rootTag == Tag::Decoded)
+                *result = Value(tokenText(*m_token));
+            else
+                buildValue(*result);
+            return result;
+        }
+        // The root value holds the one reference to the arena.
+        m_arena = new detail::Arena();
+        detail::retain(m_arena);
+        m_arenaLeft = m_nodeBytes + m_textBytes + std::min(m_keyBytes, kSpareChunkSize);
         buildValue(*result);
+        if (result->m_tag & Value::kBorrowed) {
+            result->m_tag = static_cast<std::uint8_t>(result->kind()) | Value::kShared;
+            m_arena = nullptr;
+        }
         return result;
     }
 
@@ -629,7 +1162,8 @@ private:
         };
     };
     struct Scratch {
-        std::vector<Token> tape;
+        std::unique_ptr<Token[]> tape;
+        std::size_t capacity { 0 };
         std::string decoded;   // the decoded contents of strings with escapes, one after another
     };
 
@@ -666,14 +1200,19 @@ private:
 
     [[gnu::noinline]] void grow()
     {
-        std::vector<Token>& tape = m_scratch.tape;
-        std::size_t used = static_cast<std::size_t>(m_out - tape.data());
-        tape.resize(std::max<std::size_t>(256, tape.size() * 2));
-        m_out = tape.data() + used;
-        m_outEnd = tape.data() + tape.size();
+        // Grown without clearing the new room: the tokens are written before they are read.
+        std::size_t used = static_cast<std::size_t>(m_out - m_scratch.tape.get());
+        std::size_t capacity = std::max<std::size_t>(256, m_scratch.capacity * 2);
+        std::unique_ptr<Token[]> grown(new Token[capacity]);
+        if (used > 0)
+            std::memcpy(grown.get(), m_scratch.tape.get(), used * sizeof(Token));
+        m_scratch.tape = std::move(grown);
+        m_scratch.capacity = capacity;
+        m_out = m_scratch.tape.get() + used;
+        m_outEnd = m_scratch.tape.get() + capacity;
     }
 
-    std::size_t tokenCount() const { return static_cast<std::size_t>(m_out - m_scratch.tape.data()); }
+    std::size_t tokenCount() const { return static_cast<std::size_t>(m_out - m_scratch.tape.get()); }
 
     bool matchLiteral(std::string_view literal)
     {
@@ -710,7 +1249,7 @@ private:
             return false;
         switch (*m_p) {
         case '"':
-            return scanString();
+            return scanString<false>();
         case '{':
             return scanObject(depth + 1);
         case '[':
@@ -775,6 +1314,7 @@ private:
         if (failed || count > std::numeric_limits<std::uint32_t>::max())
             return false;
         m_scratch.tape[token].size = static_cast<std::uint32_t>(count);
+        m_nodeBytes += sizeof(detail::ArrayBlock) + count * sizeof(Value);
         return true;
     }
 
@@ -796,7 +1336,7 @@ private:
             if (m_p == m_end)
                 return false;
             if (*m_p == '"') {
-                if (!scanString())
+                if (!scanString<true>())
                     return false;
             } else if (!(Lenient && scanNull())) {
                 return false;   // a lenient null in the place of a key is the key ""
@@ -813,10 +1353,22 @@ private:
         if (failed || count > std::numeric_limits<std::uint32_t>::max())
             return false;
         m_scratch.tape[token].size = static_cast<std::uint32_t>(count);
+        m_nodeBytes += sizeof(detail::ObjectBlock) + count * sizeof(ObjectMember);
         return true;
     }
 
+    // Room in the arena for a value's text that does not fit inside the value (keys go elsewhere).
+    template<bool IsKey>
+    void countText(std::size_t length)
+    {
+        if (IsKey && length > MemberKey::kInlineMax)
+            m_keyBytes += offsetof(MemberKey::Record, bytes) + length + 3;   // at most: most keys repeat
+        else if (!IsKey && length > Value::kInlineText)
+            m_textBytes += length;
+    }
+
     // At the opening quote.
+    template<bool IsKey>
     [[gnu::always_inline]] inline bool scanString()
     {
         const char* start = ++m_p;
@@ -828,14 +1380,16 @@ private:
             if (length > std::numeric_limits<std::uint32_t>::max())
                 return false;
             push(Tag::Text, static_cast<std::uint32_t>(length)).offset = static_cast<std::uint64_t>(start - m_begin);
+            countText<IsKey>(length);
             m_p = special + 1;
             return true;
         }
-        return scanEscapedString(special);
+        return scanEscapedString<IsKey>(special);
     }
 
     // The rest of a string that has escapes (or, when strict, a raw control character) at `special`,
     // decoded into the side buffer; m_p is at the start of its contents.
+    template<bool IsKey>
     [[gnu::noinline]] bool scanEscapedString(const char* special)
     {
         bool isQuote;
@@ -858,6 +1412,7 @@ private:
         if (length > std::numeric_limits<std::uint32_t>::max())
             return false;
         push(Tag::Decoded, static_cast<std::uint32_t>(length)).offset = offset;
+        countText<IsKey>(length);
         ++m_p;
         return true;
     }
@@ -1050,35 +1605,41 @@ private:
         return std::string_view(base + token.offset, token.size);
     }
 
-    // One value into slot. Inlined into the container loops; only nested containers are calls.
+    // One value into a fresh slot (raw memory of the arena, or a null value for the root). Inlined into
+    // the container loops; only nested containers are calls.
     [[gnu::always_inline]] inline void buildValue(Value& slot)
     {
         const Token& token = *m_token++;
+        new (&slot) Value();
         switch (token.tag) {
         case Tag::Null:
             return;
         case Tag::EmptyString:
-            new (&slot.m_string) std::string();
-            slot.m_kind = ValueKind::String;
+            slot.m_tag = static_cast<std::uint8_t>(ValueKind::String) | Value::kInlineFlag;
             return;
         case Tag::True:
         case Tag::False:
-            slot.m_bool = token.tag == Tag::True;
-            slot.m_kind = ValueKind::Bool;
+            slot.setScalar(ValueKind::Bool, token.tag == Tag::True);
             return;
         case Tag::Integer:
-            slot.m_integer = token.integer;
-            slot.m_kind = ValueKind::Integer;
+            slot.setScalar(ValueKind::Integer, token.integer);
             return;
         case Tag::Double:
-            slot.m_double = token.real;
-            slot.m_kind = ValueKind::Double;
+            slot.setScalar(ValueKind::Double, token.real);
             return;
         case Tag::Text:
-        case Tag::Decoded:
-            new (&slot.m_string) std::string(tokenText(token));
-            slot.m_kind = ValueKind::String;
+        case Tag::Decoded: {
+            std::string_view text = tokenText(token);
+            if (text.size() <= Value::kInlineText) {
+                slot.setInlineText(text);
+                return;
+            }
+            char* bytes = take(text.size(), 1);
+            std::memcpy(bytes, text.data(), text.size());
+            slot.setLongText(bytes, static_cast<std::uint32_t>(text.size()));
+            slot.m_tag |= Value::kBorrowed;
             return;
+        }
         case Tag::Array:
             buildArray(slot, token.size);
             return;
@@ -1088,13 +1649,32 @@ private:
         }
     }
 
+    template<typename Block>
+    Block* takeBlock(std::size_t itemSize, std::uint32_t count)
+    {
+        auto* block = reinterpret_cast<Block*>(take(sizeof(Block) + itemSize * count, alignof(Block)));
+        block->arena = m_arena;
+        block->size = 0;
+        block->capacity = count;
+        return block;
+    }
+
     [[gnu::noinline]] void buildArray(Value& slot, std::uint32_t count)
     {
-        Array& array = *new (&slot.m_array) Array();
-        slot.m_kind = ValueKind::Array;
-        array.reserve(count);
+        if (count == 0) {
+            // An empty list owns nothing and needs no block.
+            new (slot.m_storage) Array();
+            slot.m_tag = static_cast<std::uint8_t>(ValueKind::Array);
+            return;
+        }
+        auto* block = takeBlock<detail::ArrayBlock>(sizeof(Value), count);
+        Value* items = block->items();
         for (std::uint32_t i = 0; i < count; ++i)
-            buildValue(array.emplace_back());
+            buildValue(items[i]);
+        block->size = count;
+        new (slot.m_storage) Array();
+        slot.arrayRef().m_block = block;
+        slot.m_tag = static_cast<std::uint8_t>(ValueKind::Array) | Value::kBorrowed;
     }
 
     static unsigned keyBit(std::string_view key)
@@ -1105,28 +1685,88 @@ private:
         return hash & 63u;
     }
 
+    // A key of the tree: short ones inside the key, long ones once per reply in the arena's key chunks
+    // (the same key in every row of a list is kept once, as far as a small cache of recent keys finds it).
+    MemberKey makeKey(std::string_view text)
+    {
+        if (text.size() <= MemberKey::kInlineMax)
+            return MemberKey::inlined(text);
+        unsigned slot = (static_cast<unsigned>(text.size()) * 31u + static_cast<unsigned char>(text.front()) * 7u
+                            + static_cast<unsigned char>(text[text.size() / 2]) * 13u + static_cast<unsigned char>(text.back()))
+            & (kKeyCacheSize - 1);
+        const MemberKey::Record* cached = m_keyCache[slot];
+        if (cached && cached->length == text.size() && std::memcmp(cached->bytes, text.data(), text.size()) == 0)
+            return MemberKey::borrowing(cached);
+        auto* record = reinterpret_cast<MemberKey::Record*>(take(offsetof(MemberKey::Record, bytes) + text.size(), alignof(MemberKey::Record)));
+        record->length = static_cast<std::uint32_t>(text.size());
+        std::memcpy(record->bytes, text.data(), text.size());
+        m_keyCache[slot] = record;
+        return MemberKey::borrowing(record);
+    }
+
     [[gnu::noinline]] void buildObject(Value& slot, std::uint32_t count)
     {
-        Object& object = *new (&slot.m_object) Object();
-        slot.m_kind = ValueKind::Object;
-        auto& members = object.m_members;
-        members.reserve(count);
+        if (count == 0) {
+            new (slot.m_storage) Object();
+            slot.m_tag = static_cast<std::uint8_t>(ValueKind::Object);
+            return;
+        }
+        auto* block = takeBlock<detail::ObjectBlock>(sizeof(ObjectMember), count);
+        new (slot.m_storage) Object();
+        slot.objectRef().m_block = block;
+        slot.m_tag = static_cast<std::uint8_t>(ValueKind::Object) | Value::kBorrowed;
+        const Object& object = slot.objectRef();
+        ObjectMember* items = block->items();
         std::uint64_t keysSeen = 0;   // one bit per key hash: a repeated key is looked for only on a hit
         for (std::uint32_t i = 0; i < count; ++i) {
             const Token& keyToken = *m_token++;
             std::string_view key = keyToken.tag == Tag::EmptyString ? std::string_view() : tokenText(keyToken);
             std::uint64_t bit = std::uint64_t(1) << keyBit(key);
-            Value* repeated = (keysSeen & bit) ? object.find(key) : nullptr;
+            const Value* repeated = (keysSeen & bit) ? object.find(key) : nullptr;
             keysSeen |= bit;
             if (repeated) {
-                // A repeated key keeps its first place and takes the last value.
+                // A repeated key keeps its first place and takes the last value (the earlier one is part
+                // of the arena and needs no freeing).
                 Value value;
                 buildValue(value);
-                *repeated = std::move(value);
+                const_cast<Value*>(repeated)->copyBits(value);
             } else {
-                buildValue(members.emplace_back(std::piecewise_construct, std::forward_as_tuple(key), std::forward_as_tuple()).second);
+                ObjectMember* member = items + block->size;
+                new (&member->first) MemberKey(makeKey(key));
+                buildValue(member->second);
+                ++block->size;
             }
         }
+    }
+
+    static constexpr std::size_t kKeyCacheSize = 256;
+    // Chunks of moderate size come from memory the allocator already has at hand; one block for a large
+    // reply would be fresh pages from the system each time, and mapping them costs more than reading.
+    static constexpr std::size_t kChunkSize = std::size_t(64) << 10;
+    static constexpr std::size_t kSpareChunkSize = std::size_t(1) << 10;
+
+    // `size` bytes aligned to `align` in the arena's current chunk or a new one. The first pass counted
+    // what the tree needs (keys at most), so a small tree takes one chunk of its size.
+    char* take(std::size_t size, std::size_t align)
+    {
+        auto at = (reinterpret_cast<std::uintptr_t>(m_chunkNext) + align - 1) & ~(align - 1);
+        if (!m_chunkNext || at + size > reinterpret_cast<std::uintptr_t>(m_chunkEnd))
+            return takeFromNewChunk(size, align);
+        m_chunkNext = reinterpret_cast<char*>(at + size);
+        return reinterpret_cast<char*>(at);
+    }
+
+    [[gnu::noinline]] char* takeFromNewChunk(std::size_t size, std::size_t align)
+    {
+        // Past the counted room (alignment, chunk ends left unused) small chunks take the rest.
+        std::size_t room = std::max(size + align, m_arenaLeft > 0 ? std::min(m_arenaLeft, kChunkSize - sizeof(detail::Chunk)) : kSpareChunkSize);
+        auto* chunk = static_cast<detail::Chunk*>(::operator new(sizeof(detail::Chunk) + room));
+        chunk->next = m_arena->chunks;
+        m_arena->chunks = chunk;
+        m_arenaLeft -= std::min(m_arenaLeft, room);
+        m_chunkNext = reinterpret_cast<char*>(chunk + 1);
+        m_chunkEnd = m_chunkNext + room;
+        return take(size, align);
     }
 
     const char* m_begin;
@@ -1137,6 +1777,14 @@ private:
     Token* m_outEnd;
     const Token* m_token { nullptr };     // the next token the second pass takes
     const char* m_decoded { nullptr };   // the decoded buffer, once the first pass is done
+    std::size_t m_nodeBytes { 0 };       // arena room for containers, counted by the first pass
+    std::size_t m_textBytes { 0 };       // arena room for long texts
+    std::size_t m_keyBytes { 0 };        // arena room for long keys if none repeated
+    std::size_t m_arenaLeft { 0 };       // what the chunks to come are sized by
+    detail::Arena* m_arena { nullptr };  // while the second pass builds
+    char* m_chunkNext { nullptr };
+    char* m_chunkEnd { nullptr };
+    std::array<const MemberKey::Record*, kKeyCacheSize> m_keyCache {};
 };
 
 }

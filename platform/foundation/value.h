@@ -8,13 +8,23 @@
 //     reply["Data"]["list"][0]["name"].asString()
 // are always safe. Objects keep their members in insertion order.
 //
-// Layout: a tagged union of 40 bytes; texts are std::string (short ones stay inline), lists a
-// std::vector<Value>, objects a std::vector of (key, value) pairs searched linearly (replies have small
-// objects; the lookups compare lengths first).
+// Layout: a value is 16 bytes. Texts of up to 14 bytes are kept inside the value, longer ones in a block
+// of their own; a list is one block of values, an object one block of (key, value) members searched
+// linearly (replies have small objects). Keys of up to 7 bytes are kept inside the 8-byte key.
+//
+// A tree read from text lives in one arena per reply: its containers, long texts and keys, in a few chunks
+// shared read-only by every value that refers to it and freed with the last of them. Copying a list or
+// object of such a tree therefore only takes a reference; the first change through a non-const accessor
+// gives the changed container a block of its own. Texts are copied out when a value is copied.
 
+#include <algorithm>
+#include <atomic>
+#include <bit>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <initializer_list>
+#include <iterator>
 #include <new>
 #include <optional>
 #include <string>
@@ -25,36 +35,205 @@
 
 namespace platform {
 
-enum class ValueKind { Null, Bool, Integer, Double, String, Array, Object };
+enum class ValueKind : std::uint8_t { Null, Bool, Integer, Double, String, Array, Object };
 
 class Value;
-using Array = std::vector<Value>;
+class Array;
+class Object;
 
 namespace detail {
 template<bool Lenient>
 class JsonParser;
+struct Arena;
+struct ArrayBlock;
+struct ObjectBlock;
+struct ValueAccess;
 }
+
+static_assert(std::endian::native == std::endian::little, "MemberKey and Value keep short texts in place of their payload");
+
+// An object member's key: 8 bytes. Up to 7 bytes are kept inside; longer keys are a pointer to a
+// length-prefixed record, owned or part of a reply's arena.
+class MemberKey {
+public:
+    MemberKey() noexcept = default;
+    explicit MemberKey(std::string_view text);
+    MemberKey(const MemberKey& other);
+    MemberKey(MemberKey&& other) noexcept : m_bits(std::exchange(other.m_bits, kInline)) { }
+    MemberKey& operator=(const MemberKey& other);
+    MemberKey& operator=(MemberKey&& other) noexcept;
+    ~MemberKey() { release(); }
+
+    std::string_view view() const noexcept;
+    operator std::string_view() const noexcept { return view(); }
+    operator std::string() const { return std::string(view()); }
+    std::string str() const { return std::string(view()); }
+    std::size_t size() const noexcept { return view().size(); }
+    bool empty() const noexcept { return size() == 0; }
+    const char* data() const noexcept { return view().data(); }
+
+    bool equals(std::string_view text) const noexcept;
+    friend bool operator==(const MemberKey& a, const MemberKey& b) noexcept { return a.equals(b.view()); }
+    friend bool operator==(const MemberKey& a, std::string_view b) noexcept { return a.equals(b); }
+    friend bool operator==(const MemberKey& a, const std::string& b) noexcept { return a.equals(b); }
+    friend bool operator==(const MemberKey& a, const char* b) noexcept { return a.equals(b); }
+
+private:
+    friend class Object;
+    friend struct detail::ValueAccess;
+    template<bool>
+    friend class detail::JsonParser;
+
+    struct Record {
+        std::uint32_t length;
+        char bytes[4];   // `length` bytes in fact
+    };
+    // The low two bits tell the form: 0b10 inline (length in bits 2-4, bytes from the second byte on),
+    // 0b01 an owned record, 0b00 a record in an arena (freed with the arena).
+    static constexpr std::uint64_t kInline = 2;
+    static constexpr std::uint64_t kOwned = 1;
+    static constexpr std::size_t kInlineMax = 7;
+
+    bool isBorrowed() const noexcept { return (m_bits & 3) == 0; }
+    const Record* record() const noexcept { return reinterpret_cast<const Record*>(static_cast<std::uintptr_t>(m_bits & ~std::uint64_t(3))); }
+    static MemberKey borrowing(const Record* record) noexcept
+    {
+        MemberKey key;
+        key.m_bits = reinterpret_cast<std::uintptr_t>(record);
+        return key;
+    }
+    void release() noexcept;
+    void setText(std::string_view text);
+    // A key of up to kInlineMax bytes.
+    static MemberKey inlined(std::string_view text) noexcept
+    {
+        MemberKey key;
+        key.m_bits = kInline | text.size() << 2;
+        if (!text.empty())
+            std::memcpy(reinterpret_cast<char*>(&key.m_bits) + 1, text.data(), text.size());
+        return key;
+    }
+
+    std::uint64_t m_bits { kInline };
+};
+
+// A list of values with the parts of std::vector's interface that callers use.
+class Array {
+public:
+    using value_type = Value;
+    using size_type = std::size_t;
+    using difference_type = std::ptrdiff_t;
+    using reference = Value&;
+    using const_reference = const Value&;
+    using pointer = Value*;
+    using const_pointer = const Value*;
+    using iterator = Value*;
+    using const_iterator = const Value*;
+    using reverse_iterator = std::reverse_iterator<iterator>;
+    using const_reverse_iterator = std::reverse_iterator<const_iterator>;
+
+    Array() noexcept = default;
+    Array(std::initializer_list<Value> values);
+    template<typename It>
+    Array(It first, It last) { insert(end(), first, last); }
+    explicit Array(const std::vector<Value>& values) : Array(values.begin(), values.end()) { }
+    Array(const Array& other);
+    Array(Array&& other) noexcept : m_block(std::exchange(other.m_block, nullptr)) { }
+    Array& operator=(const Array& other);
+    Array& operator=(Array&& other) noexcept;
+    ~Array() { destroyBlock(); }
+
+    iterator begin() noexcept;
+    iterator end() noexcept;
+    const_iterator begin() const noexcept;
+    const_iterator end() const noexcept;
+    const_iterator cbegin() const noexcept { return begin(); }
+    const_iterator cend() const noexcept { return end(); }
+    reverse_iterator rbegin() noexcept;
+    reverse_iterator rend() noexcept;
+    const_reverse_iterator rbegin() const noexcept;
+    const_reverse_iterator rend() const noexcept;
+    Value* data() noexcept { return begin(); }
+    const Value* data() const noexcept { return begin(); }
+
+    size_type size() const noexcept;
+    bool empty() const noexcept { return size() == 0; }
+    size_type capacity() const noexcept;
+
+    Value& operator[](size_type index) noexcept;
+    const Value& operator[](size_type index) const noexcept;
+    // Throws std::out_of_range past the end, as std::vector::at does.
+    Value& at(size_type index);
+    const Value& at(size_type index) const;
+    Value& front() noexcept { return (*this)[0]; }
+    const Value& front() const noexcept { return (*this)[0]; }
+    Value& back() noexcept { return (*this)[size() - 1]; }
+    const Value& back() const noexcept { return (*this)[size() - 1]; }
+
+    void reserve(size_type count);
+    void clear() noexcept;
+    void push_back(const Value& value);
+    void push_back(Value&& value);
+    template<typename... Args>
+    Value& emplace_back(Args&&... args);
+    iterator insert(const_iterator position, Value value);
+    template<typename It>
+    iterator insert(const_iterator position, It first, It last);
+    template<typename It>
+    void assign(It first, It last)
+    {
+        clear();
+        insert(end(), first, last);
+    }
+    iterator erase(const_iterator position);
+    iterator erase(const_iterator first, const_iterator last);
+    void pop_back();
+    void resize(size_type count);
+
+    bool operator==(const Array& other) const;
+
+private:
+    friend class Value;
+    friend struct detail::ValueAccess;
+    template<bool>
+    friend class detail::JsonParser;
+
+    // Room for `extra` more values at `position`, which is returned; the new slots hold no values.
+    Value* openGap(const_iterator position, size_type extra);
+    // Frees the block and what it owns (a block in an arena is never destroyed through here).
+    void destroyBlock() noexcept;
+
+    detail::ArrayBlock* m_block { nullptr };
+};
+
+struct ObjectMember;
 
 // Ordered object: members keep the order in which they were first set.
 class Object {
 public:
-    using Member = std::pair<std::string, Value>;
-    using iterator = std::vector<Member>::iterator;
-    using const_iterator = std::vector<Member>::const_iterator;
+    using Member = ObjectMember;
+    using iterator = ObjectMember*;
+    using const_iterator = const ObjectMember*;
 
-    Object() = default;
-    Object(std::initializer_list<Member> members);   // a repeated key keeps its first place, last value
+    Object() noexcept = default;
+    // A repeated key keeps its first place and its last value.
+    Object(std::initializer_list<std::pair<std::string_view, Value>> members);
+    Object(const Object& other);
+    Object(Object&& other) noexcept : m_block(std::exchange(other.m_block, nullptr)) { }
+    Object& operator=(const Object& other);
+    Object& operator=(Object&& other) noexcept;
+    ~Object() { destroyBlock(); }
 
-    iterator begin();
-    iterator end();
-    const_iterator begin() const;
-    const_iterator end() const;
+    iterator begin() noexcept;
+    iterator end() noexcept;
+    const_iterator begin() const noexcept;
+    const_iterator end() const noexcept;
 
-    std::size_t size() const;
-    bool empty() const;
-    bool contains(std::string_view key) const;
-    const Value* find(std::string_view key) const;
-    Value* find(std::string_view key);
+    std::size_t size() const noexcept;
+    bool empty() const noexcept { return size() == 0; }
+    bool contains(std::string_view key) const { return find(key) != nullptr; }
+    const Value* find(std::string_view key) const noexcept;
+    Value* find(std::string_view key) noexcept;
 
     // Replaces the value of an existing member in place, or appends a new member.
     void set(std::string_view key, Value value);
@@ -66,35 +245,40 @@ public:
     const Value& operator[](std::string_view key) const;
 
     void reserve(std::size_t count);
-    void clear();
+    void clear() noexcept;
 
     // Same members with equal values; the order of the members does not matter.
     bool operator==(const Object& other) const;
 
 private:
+    friend class Value;
+    friend struct detail::ValueAccess;
     template<bool>
     friend class detail::JsonParser;
 
-    std::vector<Member> m_members;
+    ObjectMember& append(std::string_view key);
+    void destroyBlock() noexcept;
+
+    detail::ObjectBlock* m_block { nullptr };
 };
 
 class Value {
 public:
-    Value() noexcept { }
-    Value(std::nullptr_t) noexcept { }
-    Value(bool b) noexcept : m_kind(ValueKind::Bool), m_bool(b) { }
-    Value(int i) noexcept : m_kind(ValueKind::Integer), m_integer(i) { }
-    Value(long i) noexcept : m_kind(ValueKind::Integer), m_integer(i) { }
-    Value(long long i) noexcept : m_kind(ValueKind::Integer), m_integer(i) { }
-    Value(unsigned u) noexcept : m_kind(ValueKind::Integer), m_integer(u) { }
+    Value() noexcept : m_storage {}, m_small(0), m_tag(0) { }
+    Value(std::nullptr_t) noexcept : Value() { }
+    Value(bool b) noexcept : Value() { setScalar(ValueKind::Bool, b); }
+    Value(int i) noexcept : Value(static_cast<long long>(i)) { }
+    Value(long i) noexcept : Value(static_cast<long long>(i)) { }
+    Value(long long i) noexcept : Value() { setScalar(ValueKind::Integer, static_cast<std::int64_t>(i)); }
+    Value(unsigned u) noexcept : Value(static_cast<long long>(u)) { }
     Value(unsigned long u) noexcept : Value(static_cast<unsigned long long>(u)) { }
     Value(unsigned long long u) noexcept;   // above the int64 range: stored as a double
-    Value(double d) noexcept : m_kind(ValueKind::Double), m_double(d) { }
+    Value(double d) noexcept : Value() { setScalar(ValueKind::Double, d); }
     Value(const char* text);                // a null pointer gives a null value
-    Value(std::string text) : m_kind(ValueKind::String), m_string(std::move(text)) { }
-    Value(std::string_view text) : m_kind(ValueKind::String), m_string(text) { }
-    Value(Array array) : m_kind(ValueKind::Array), m_array(std::move(array)) { }
-    Value(Object object) : m_kind(ValueKind::Object), m_object(std::move(object)) { }
+    Value(const std::string& text) : Value(std::string_view(text)) { }
+    Value(std::string_view text);
+    Value(Array array) noexcept;
+    Value(Object object) noexcept;
     // Any other pointer would silently become a bool.
     template<typename T>
     Value(const T*) = delete;
@@ -106,28 +290,28 @@ public:
     ~Value() { release(); }
 
     // Ordered object from (key, value) pairs; a repeated key keeps its first place and its last value.
-    static Value object(std::initializer_list<std::pair<std::string, Value>> members = {});
+    static Value object(std::initializer_list<std::pair<std::string_view, Value>> members = {});
     static Value array(std::initializer_list<Value> elements = {});
 
-    ValueKind kind() const { return m_kind; }
-    bool isNull() const { return m_kind == ValueKind::Null; }
-    bool isBool() const { return m_kind == ValueKind::Bool; }
-    bool isNumber() const { return m_kind == ValueKind::Integer || m_kind == ValueKind::Double; }
-    bool isInteger() const { return m_kind == ValueKind::Integer; }
-    bool isDouble() const { return m_kind == ValueKind::Double; }
-    bool isString() const { return m_kind == ValueKind::String; }
-    bool isArray() const { return m_kind == ValueKind::Array; }
-    bool isObject() const { return m_kind == ValueKind::Object; }
+    ValueKind kind() const noexcept { return static_cast<ValueKind>(m_tag & kKindMask); }
+    bool isNull() const noexcept { return kind() == ValueKind::Null; }
+    bool isBool() const noexcept { return kind() == ValueKind::Bool; }
+    bool isNumber() const noexcept { return kind() == ValueKind::Integer || kind() == ValueKind::Double; }
+    bool isInteger() const noexcept { return kind() == ValueKind::Integer; }
+    bool isDouble() const noexcept { return kind() == ValueKind::Double; }
+    bool isString() const noexcept { return kind() == ValueKind::String; }
+    bool isArray() const noexcept { return kind() == ValueKind::Array; }
+    bool isObject() const noexcept { return kind() == ValueKind::Object; }
 
     // Exact-kind access: a value of another kind gives false, 0, or an empty text, list or object.
     // asDouble() also reads integers; asInteger() does not read doubles (see integerValue() for readings
-    // across kinds).
-    bool asBool() const { return m_kind == ValueKind::Bool && m_bool; }
-    std::int64_t asInteger() const { return m_kind == ValueKind::Integer ? m_integer : 0; }
-    double asDouble() const;
-    const std::string& asString() const;
-    const Array& asArray() const;
-    const Object& asObject() const;
+    // across kinds). The text is valid while the value is neither changed nor destroyed.
+    bool asBool() const noexcept { return isBool() && m_storage[0] != 0; }
+    std::int64_t asInteger() const noexcept { return isInteger() ? load<std::int64_t>() : 0; }
+    double asDouble() const noexcept;
+    std::string_view asString() const noexcept;
+    const Array& asArray() const noexcept;
+    const Object& asObject() const noexcept;
 
     // Turns this value into an empty list / object unless it already is one, and returns it.
     Array& makeArray();
@@ -143,11 +327,11 @@ public:
     // The element, or a scratch null value when this is not a list or the index is out of range.
     Value& operator[](std::size_t index);
 
-    const Value* find(std::string_view key) const;
+    const Value* find(std::string_view key) const noexcept;
     Value* find(std::string_view key);
-    bool contains(std::string_view key) const;
+    bool contains(std::string_view key) const noexcept { return find(key) != nullptr; }
     // Elements of a list or members of an object, else 0.
-    std::size_t size() const;
+    std::size_t size() const noexcept;
 
     // set() makes this an object and push_back() makes this a list first (see makeObject/makeArray).
     void set(std::string_view key, Value v);
@@ -169,33 +353,105 @@ public:
     static std::optional<Value> parse(std::string_view text);
 
     static constexpr int kMaxDepth = 512;
+    // Texts of up to this many bytes are kept inside the value.
+    static constexpr std::size_t kInlineText = 14;
 
 private:
+    friend class Array;
     friend class Object;
+    friend struct detail::ValueAccess;
     template<bool>
     friend class detail::JsonParser;
 
-    // destroy() frees what the value owns and leaves it null; release() only frees (for the destructor).
-    void destroy() noexcept;
-    void release() noexcept;
-    // The out-of-line part of release() for lists and objects.
-    void releaseContainer() noexcept;
-    void moveFrom(Value&& other) noexcept;
-    void copyFrom(const Value& other);
-    // Expects this value to be destroyed (or fresh); copies or moves other's contents as it is passed.
-    template<typename Source>
-    void constructFrom(Source&& other) noexcept(std::is_rvalue_reference_v<Source&&>);
+    // The tag byte: the kind in the low bits, and how the payload is held.
+    static constexpr std::uint8_t kKindMask = 7;
+    static constexpr std::uint8_t kInlineFlag = 8;   // a text inside the value (length in m_small)
+    static constexpr std::uint8_t kBorrowed = 16;    // a text or container in an arena, without a reference
+    static constexpr std::uint8_t kShared = 32;      // a container in an arena, holding a reference to it
 
-    ValueKind m_kind { ValueKind::Null };
-    union {
-        bool m_bool;
-        std::int64_t m_integer;
-        double m_double;
-        std::string m_string;
-        Array m_array;
-        Object m_object;
-    };
+    template<typename T>
+    T load() const noexcept
+    {
+        T out;
+        std::memcpy(&out, m_storage, sizeof out);
+        return out;
+    }
+    template<typename T>
+    void store(T in) noexcept
+    {
+        std::memcpy(m_storage, &in, sizeof in);
+    }
+    std::uint32_t textLength() const noexcept
+    {
+        std::uint32_t length;
+        std::memcpy(&length, m_storage + 8, sizeof length);
+        return length;
+    }
+    template<typename T>
+    void setScalar(ValueKind kind, T payload) noexcept
+    {
+        store(payload);
+        m_tag = static_cast<std::uint8_t>(kind);
+    }
+    Array& arrayRef() noexcept { return *std::launder(reinterpret_cast<Array*>(m_storage)); }
+    const Array& arrayRef() const noexcept { return *std::launder(reinterpret_cast<const Array*>(m_storage)); }
+    Object& objectRef() noexcept { return *std::launder(reinterpret_cast<Object*>(m_storage)); }
+    const Object& objectRef() const noexcept { return *std::launder(reinterpret_cast<const Object*>(m_storage)); }
+
+    bool inArena() const noexcept { return (m_tag & (kBorrowed | kShared)) != 0; }
+    // The arena of a container value that lives in one.
+    detail::Arena* arena() const noexcept;
+    // Texts and containers that live in an arena are never changed in place: the container gets a block
+    // of its own first.
+    void detach();
+
+    void setText(std::string_view text);
+    // Expect this value to hold nothing: a text of up to kInlineText bytes; the owned or borrowed bytes of
+    // a longer one (the caller adds kBorrowed).
+    void setInlineText(std::string_view text) noexcept
+    {
+        if (!text.empty())
+            std::memcpy(m_storage, text.data(), text.size());
+        m_small = static_cast<std::uint8_t>(text.size());
+        m_tag = static_cast<std::uint8_t>(ValueKind::String) | kInlineFlag;
+    }
+    void setLongText(const char* bytes, std::uint32_t length) noexcept
+    {
+        store(bytes);
+        std::memcpy(m_storage + 8, &length, sizeof length);
+        m_tag = static_cast<std::uint8_t>(ValueKind::String);
+    }
+    // Frees what the value owns (or drops its reference) and leaves the bytes as they are.
+    void release() noexcept;
+    void releaseOwned() noexcept;
+    // Frees what the value owns and leaves it null.
+    void destroy() noexcept
+    {
+        release();
+        m_small = 0;
+        m_tag = 0;
+    }
+    // Expects this value to hold nothing; copies other so that the result stands on its own (a text of an
+    // arena is copied, a container of an arena referenced).
+    void copyFrom(const Value& other);
+    // The same for moving: other is left null.
+    void moveFrom(Value&& other) noexcept;
+    // Copies the bytes of other, for values that stay inside the same arena's reach.
+    void copyBits(const Value& other) noexcept { std::memcpy(static_cast<void*>(this), &other, sizeof *this); }
+
+    alignas(8) unsigned char m_storage[14];
+    std::uint8_t m_small;   // length of an inline text
+    std::uint8_t m_tag;     // kind and flags
 };
+
+static_assert(sizeof(Value) == 16);
+static_assert(sizeof(MemberKey) == 8);
+
+struct ObjectMember {
+    MemberKey first;
+    Value second;
+};
+static_assert(sizeof(ObjectMember) == 24);
 
 // The reader for server replies. Differs from Value::parse in that
 //  - raw control characters (U+0000 to U+001F, e.g. a raw tab or line feed) inside strings are kept as
@@ -208,117 +464,179 @@ private:
 // JSON (including anything after the value and a nesting deeper than Value::kMaxDepth).
 std::optional<Value> parseLenient(std::string_view text);
 
-// ---- inline definitions that need the complete Value ----
+// ---- blocks ----
 
-inline Object::iterator Object::begin() { return m_members.begin(); }
-inline Object::iterator Object::end() { return m_members.end(); }
-inline Object::const_iterator Object::begin() const { return m_members.begin(); }
-inline Object::const_iterator Object::end() const { return m_members.end(); }
-inline std::size_t Object::size() const { return m_members.size(); }
-inline bool Object::empty() const { return m_members.empty(); }
-inline bool Object::contains(std::string_view key) const { return find(key) != nullptr; }
-inline void Object::reserve(std::size_t count) { m_members.reserve(count); }
-inline void Object::clear() { m_members.clear(); }
+namespace detail {
 
-inline const Value* Object::find(std::string_view key) const
+// The shared memory of a tree read from text: chunks holding its containers, long texts and long keys.
+// Freed when the last value referring to it goes.
+struct Arena {
+    std::atomic<std::uint32_t> references { 0 };
+    struct Chunk* chunks { nullptr };
+};
+
+void retain(Arena* arena) noexcept;
+void release(Arena* arena) noexcept;
+
+// A list's values follow its header; a block in an arena has size == capacity.
+struct ArrayBlock {
+    Arena* arena;   // the arena that borrowed values in this block live in (with a reference when owned)
+    std::uint32_t size;
+    std::uint32_t capacity;
+    Value* items() noexcept { return reinterpret_cast<Value*>(this + 1); }
+};
+
+struct ObjectBlock {
+    Arena* arena;
+    std::uint32_t size;
+    std::uint32_t capacity;
+    ObjectMember* items() noexcept { return reinterpret_cast<ObjectMember*>(this + 1); }
+};
+
+static_assert(sizeof(ArrayBlock) == 16 && sizeof(ObjectBlock) == 16);
+
+}
+
+// ---- inline definitions ----
+
+inline std::string_view MemberKey::view() const noexcept
 {
-    for (const auto& member : m_members) {
-        if (member.first.size() == key.size() && std::char_traits<char>::compare(member.first.data(), key.data(), key.size()) == 0)
+    if (m_bits & kInline)
+        return std::string_view(reinterpret_cast<const char*>(&m_bits) + 1, (m_bits >> 2) & 7);
+    const Record* r = record();
+    return std::string_view(r->bytes, r->length);
+}
+
+inline bool MemberKey::equals(std::string_view text) const noexcept
+{
+    std::string_view mine = view();
+    return mine.size() == text.size() && std::char_traits<char>::compare(mine.data(), text.data(), text.size()) == 0;
+}
+
+inline void MemberKey::release() noexcept
+{
+    if ((m_bits & 3) == kOwned)
+        ::operator delete(const_cast<Record*>(record()));
+}
+
+inline Array::iterator Array::begin() noexcept { return m_block ? m_block->items() : nullptr; }
+inline Array::iterator Array::end() noexcept { return m_block ? m_block->items() + m_block->size : nullptr; }
+inline Array::const_iterator Array::begin() const noexcept { return m_block ? m_block->items() : nullptr; }
+inline Array::const_iterator Array::end() const noexcept { return m_block ? m_block->items() + m_block->size : nullptr; }
+inline std::size_t Array::size() const noexcept { return m_block ? m_block->size : 0; }
+inline std::size_t Array::capacity() const noexcept { return m_block ? m_block->capacity : 0; }
+inline Value& Array::operator[](size_type index) noexcept { return m_block->items()[index]; }
+inline const Value& Array::operator[](size_type index) const noexcept { return m_block->items()[index]; }
+inline Array::iterator Array::erase(const_iterator position) { return erase(position, position + 1); }
+inline void Array::pop_back() { erase(end() - 1); }
+
+template<typename... Args>
+Value& Array::emplace_back(Args&&... args)
+{
+    Value made(std::forward<Args>(args)...);
+    Value* slot = openGap(end(), 1);
+    new (slot) Value(std::move(made));
+    return *slot;
+}
+
+inline Array::reverse_iterator Array::rbegin() noexcept { return reverse_iterator(end()); }
+inline Array::reverse_iterator Array::rend() noexcept { return reverse_iterator(begin()); }
+inline Array::const_reverse_iterator Array::rbegin() const noexcept { return const_reverse_iterator(end()); }
+inline Array::const_reverse_iterator Array::rend() const noexcept { return const_reverse_iterator(begin()); }
+
+template<typename It>
+Array::iterator Array::insert(const_iterator position, It first, It last)
+{
+    using Category = typename std::iterator_traits<It>::iterator_category;
+    if constexpr (std::is_base_of_v<std::forward_iterator_tag, Category>) {
+        // Copies first: the range may be part of this list.
+        Array copies;
+        copies.reserve(static_cast<std::size_t>(std::distance(first, last)));
+        for (; first != last; ++first)
+            copies.push_back(Value(*first));
+        std::size_t count = copies.size();
+        std::size_t offset = static_cast<std::size_t>(position - begin());
+        if (count == 0)
+            return begin() + offset;
+        Value* slot = openGap(position, count);
+        std::memcpy(static_cast<void*>(slot), copies.begin(), count * sizeof(Value));
+        copies.m_block->size = 0;   // moved bitwise: the copies stand on their own
+        return slot;
+    } else {
+        std::size_t offset = static_cast<std::size_t>(position - begin());
+        for (std::size_t at = offset; first != last; ++first, ++at)
+            insert(begin() + at, Value(*first));
+        return begin() + offset;
+    }
+}
+
+// Removes the values that match, as std::erase_if does for a vector; gives how many went.
+template<typename Predicate>
+std::size_t erase_if(Array& array, Predicate matches)
+{
+    Value* kept = std::remove_if(array.begin(), array.end(), matches);
+    std::size_t removed = static_cast<std::size_t>(array.end() - kept);
+    array.erase(kept, array.end());
+    return removed;
+}
+
+inline Object::iterator Object::begin() noexcept { return m_block ? m_block->items() : nullptr; }
+inline Object::iterator Object::end() noexcept { return m_block ? m_block->items() + m_block->size : nullptr; }
+inline Object::const_iterator Object::begin() const noexcept { return m_block ? m_block->items() : nullptr; }
+inline Object::const_iterator Object::end() const noexcept { return m_block ? m_block->items() + m_block->size : nullptr; }
+inline std::size_t Object::size() const noexcept { return m_block ? m_block->size : 0; }
+
+inline const Value* Object::find(std::string_view key) const noexcept
+{
+    for (const ObjectMember& member : *this) {
+        if (member.first.equals(key))
             return &member.second;
     }
     return nullptr;
 }
 
-inline Value* Object::find(std::string_view key)
+inline Value* Object::find(std::string_view key) noexcept
 {
     return const_cast<Value*>(std::as_const(*this).find(key));
 }
 
-inline const Value* Value::find(std::string_view key) const
+inline std::string_view Value::asString() const noexcept
 {
-    return m_kind == ValueKind::Object ? m_object.find(key) : nullptr;
+    if (!isString())
+        return {};
+    if (m_tag & kInlineFlag)
+        return std::string_view(reinterpret_cast<const char*>(m_storage), m_small);
+    return std::string_view(load<const char*>(), textLength());
 }
 
-inline Value* Value::find(std::string_view key)
+inline const Value* Value::find(std::string_view key) const noexcept
 {
-    return m_kind == ValueKind::Object ? m_object.find(key) : nullptr;
+    return isObject() ? objectRef().find(key) : nullptr;
 }
 
-inline bool Value::contains(std::string_view key) const { return find(key) != nullptr; }
-
-inline std::size_t Value::size() const
+inline std::size_t Value::size() const noexcept
 {
-    if (m_kind == ValueKind::Array)
-        return m_array.size();
-    if (m_kind == ValueKind::Object)
-        return m_object.size();
+    if (isArray())
+        return arrayRef().size();
+    if (isObject())
+        return objectRef().size();
     return 0;
 }
 
-// release() takes every kind after String for a list or an object.
-static_assert(ValueKind::String < ValueKind::Array && ValueKind::Array < ValueKind::Object);
-
 inline void Value::release() noexcept
 {
-    // Most values of a tree own nothing or a text; only lists and objects leave the inline path.
-    if (m_kind == ValueKind::String)
-        m_string.~basic_string();
-    else if (m_kind > ValueKind::String)
-        releaseContainer();
+    // Scalars, inline texts and everything borrowed from an arena own nothing.
+    if (m_tag < static_cast<std::uint8_t>(ValueKind::String) || (m_tag & (kInlineFlag | kBorrowed)))
+        return;
+    releaseOwned();
 }
 
-inline void Value::destroy() noexcept
+inline double Value::asDouble() const noexcept
 {
-    release();
-    m_kind = ValueKind::Null;
-}
-
-template<typename Source>
-inline void Value::constructFrom(Source&& other) noexcept(std::is_rvalue_reference_v<Source&&>)
-{
-    switch (other.m_kind) {
-    case ValueKind::Null:
-        break;
-    case ValueKind::Bool:
-        m_bool = other.m_bool;
-        break;
-    case ValueKind::Integer:
-        m_integer = other.m_integer;
-        break;
-    case ValueKind::Double:
-        m_double = other.m_double;
-        break;
-    case ValueKind::String:
-        new (&m_string) std::string(std::forward<Source>(other).m_string);
-        break;
-    case ValueKind::Array:
-        new (&m_array) Array(std::forward<Source>(other).m_array);
-        break;
-    case ValueKind::Object:
-        new (&m_object) Object(std::forward<Source>(other).m_object);
-        break;
-    }
-    m_kind = other.m_kind;
-}
-
-// Expects this value to be destroyed (or fresh); leaves other null.
-inline void Value::moveFrom(Value&& other) noexcept
-{
-    constructFrom(std::move(other));
-    other.destroy();
-}
-
-inline Value::Value(Value&& other) noexcept
-{
-    moveFrom(std::move(other));
-}
-
-inline double Value::asDouble() const
-{
-    if (m_kind == ValueKind::Double)
-        return m_double;
-    if (m_kind == ValueKind::Integer)
-        return static_cast<double>(m_integer);
+    if (isDouble())
+        return load<double>();
+    if (isInteger())
+        return static_cast<double>(load<std::int64_t>());
     return 0;
 }
 

@@ -130,7 +130,7 @@ std::string LineChartView::valueText(const Value& value)
     if (value.isNumber())
         return decimalStyleText(value.asDouble());
     if (value.isString())
-        return value.asString();
+        return std::string(value.asString());
     return describe(value);
 }
 

@@ -36,7 +36,7 @@ std::vector<std::string> skus(const platform::Array& rows)
 {
     std::vector<std::string> result;
     for (const auto& row : rows)
-        result.push_back(row["sku_id"].asString());
+        result.emplace_back(row["sku_id"].asString());
     return result;
 }
 
@@ -194,7 +194,7 @@ TEST_F(OptionCacheTest, DistinctOptionsComeInOrderOfFirstAppearance)
     auto titles = [](const platform::Array& rows) {
         std::vector<std::string> result;
         for (const auto& row : rows)
-            result.push_back(row["distinct_title"].asString());
+            result.emplace_back(row["distinct_title"].asString());
         return result;
     };
     auto colours = store().selectAllDistinctRecordByDimension(Dimension::Color);

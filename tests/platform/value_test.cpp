@@ -4,6 +4,8 @@
 
 #include <cmath>
 #include <limits>
+#include <optional>
+#include <stdexcept>
 #include <ostream>
 #include <string>
 #include <utility>
@@ -520,4 +522,94 @@ TEST(ValueParse, BuildsEveryContainerAtItsSize)
         EXPECT_EQ(value, expected);
         EXPECT_EQ(value[39].asObject().begin()->first, "list");
     }
+}
+
+// ---- trees read from text share one block ----
+
+namespace {
+
+// Texts and keys on both sides of the lengths kept inside a value (14 bytes) and a key (7 bytes), and
+// texts with escapes.
+const char* const kSharedReply = R"({"Data":{"list":[
+    {"id":1,"short":"12345678901234","long":"123456789012345","名称":"纯棉加厚毛巾 三条装","keyLong8":"a\"b\n","k7seven":""},
+    {"id":2,"short":"","long":"http://img.example.com/pic/goods/2.jpg","名称":"陶瓷马克杯","keyLong8":null,"k7seven":[1,{"x":"y"}]}
+]},"ResultCode":1000})";
+
+}
+
+TEST(ValueArena, CopiesOutliveTheTreeAndStandApart)
+{
+    std::optional<Value> tree = parseLenient(kSharedReply);
+    ASSERT_TRUE(tree.has_value());
+    auto list = [&]() -> const Value& { return std::as_const(*tree)["Data"]["list"]; };
+
+    Value row = list()[0];                 // a container: shares the tree's block
+    Value text = list()[1]["long"];        // a long text: copied out
+    Array rows = list().asArray();         // a list's own block, its rows still shared
+    Object member = list()[1].asObject();
+    MemberKey key = list()[0].asObject().begin()[4].first;
+    Value moved = std::move((*tree)["Data"]["list"][1]["k7seven"]);
+    EXPECT_TRUE(list()[1]["k7seven"].isNull());   // moves leave null, also out of a tree read from text
+
+    // Changing a copy leaves the tree alone, and changing the tree leaves the copies alone.
+    row["long"] = "changed";
+    rows[1]["id"] = 20;
+    rows.push_back("extra");
+    member.set("new", true);
+    (*tree)["Data"]["list"][0]["short"] = "tree";
+    EXPECT_EQ(list()[0]["long"].asString(), "123456789012345");
+    EXPECT_EQ(list()[0]["short"].asString(), "tree");
+    EXPECT_EQ(list()[1]["id"], Value(2));
+    EXPECT_EQ(list().size(), 2u);
+    EXPECT_EQ(row["short"].asString(), "12345678901234");
+
+    tree.reset();   // the copies keep what they need
+    EXPECT_EQ(row.dump(), R"({"id":1,"short":"12345678901234","long":"changed","名称":"纯棉加厚毛巾 三条装","keyLong8":"a\"b\n","k7seven":""})");
+    EXPECT_EQ(text.asString(), "http://img.example.com/pic/goods/2.jpg");
+    EXPECT_EQ(rows.size(), 3u);
+    EXPECT_EQ(rows[1]["id"], Value(20));
+    EXPECT_EQ(rows[1]["名称"].asString(), "陶瓷马克杯");
+    EXPECT_EQ(Value(member)["new"], Value(true));
+    EXPECT_EQ(moved.dump(), R"([1,{"x":"y"}])");
+    EXPECT_EQ(key, "keyLong8");
+}
+
+TEST(ValueArena, TreesReadAndWriteLikeBuiltValues)
+{
+    Value built = Value::object({ { "Data", Value::object({ { "list", Value::array({
+        Value::object({ { "id", 1 }, { "short", "12345678901234" }, { "long", "123456789012345" }, { "名称", "纯棉加厚毛巾 三条装" },
+            { "keyLong8", "a\"b\n" }, { "k7seven", "" } }),
+        Value::object({ { "id", 2 }, { "short", "" }, { "long", "http://img.example.com/pic/goods/2.jpg" }, { "名称", "陶瓷马克杯" },
+            { "keyLong8", "" }, { "k7seven", Value::array({ 1, Value::object({ { "x", "y" } }) }) } }),
+    }) } }) }, { "ResultCode", 1000 } });
+    Value read = parsedOrFail(kSharedReply, true);
+    EXPECT_EQ(read, built);
+    EXPECT_EQ(read.dump(), built.dump());
+    EXPECT_EQ(read.dump(2), built.dump(2));
+    Value copy = read;
+    EXPECT_EQ(copy, built);
+    for (const Value* tree : { &read, &built }) {
+        const Value& first = (*tree)["Data"]["list"][0];
+        EXPECT_EQ(first["short"].asString().size(), 14u);
+        EXPECT_EQ(first["long"].asString().size(), 15u);
+        EXPECT_TRUE(first.contains("keyLong8"));
+        EXPECT_TRUE(first.contains("k7seven"));
+        EXPECT_FALSE(first.contains("keyLon"));
+        EXPECT_FALSE(first.contains("k7seve"));
+    }
+}
+
+TEST(ValueArena, ListsWorkAsVectors)
+{
+    Array list = parsedOrFail(R"([1,"123456789012345",{"a":[2]},3])", true).asArray();
+    list.insert(list.begin() + 1, list.begin(), list.end());   // a range of itself
+    EXPECT_EQ(Value(list).dump(), R"([1,1,"123456789012345",{"a":[2]},3,"123456789012345",{"a":[2]},3])");
+    list.erase(list.begin(), list.begin() + 2);
+    EXPECT_EQ(erase_if(list, [](const Value& v) { return v.isString(); }), 2u);
+    list.resize(5);
+    EXPECT_EQ(Value(list).dump(), R"([{"a":[2]},3,{"a":[2]},3,null])");
+    EXPECT_EQ(std::vector<Value>(list.rbegin(), list.rend()).front(), Value());
+    EXPECT_THROW((void)list.at(5), std::out_of_range);
+    list.clear();
+    EXPECT_TRUE(list.empty());
 }

@@ -187,7 +187,7 @@ TEST_F(StandInsTest, WithTheirSettingsThePaymentStandInsAnswerByThemselves)
 
     std::vector<std::string> alipay;
     AlipayClient::shared().payOrder("order", "brightstall",
-        [&](const Value& result) { alipay.push_back(result["resultStatus"].asString()); });
+        [&](const Value& result) { alipay.emplace_back(result["resultStatus"].asString()); });
     auto app = std::make_shared<AppReturn>();
     app->weakSelf = app;
     Application::shared().setDelegate(app);
