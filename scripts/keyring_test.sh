@@ -25,20 +25,8 @@ cleanup() {
 }
 trap cleanup EXIT
 
-"$build/loopback_server" --port 0 --replies tools/sample-replies >"$work/server.log" 2>&1 &
-server=$!
-base=
-for _ in $(seq 100); do
-  base=$(sed -n 's/^listening on \(http:[^,]*\),.*/\1/p' "$work/server.log")
-  [ -n "$base" ] && break
-  kill -0 "$server" 2>/dev/null || break
-  sleep 0.05
-done
-if [ -z "$base" ]; then
-  echo "keyring test: the loopback server did not start:" >&2
-  cat "$work/server.log" >&2
-  exit 1
-fi
+. scripts/loopback.sh
+start_loopback_server "keyring test" "$build" "$work"
 
 # The returning owner logs in with the sample account's password.
 cat >"$work/login.tour" <<'TOUR'

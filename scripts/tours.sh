@@ -41,21 +41,8 @@ cleanup() {
 }
 trap cleanup EXIT
 
-# Port 0: the server takes a free port and names its address on its first line.
-"$build/loopback_server" --port 0 --replies tools/sample-replies >"$work/server.log" 2>&1 &
-server=$!
-base=
-for _ in $(seq 100); do
-  base=$(sed -n 's/^listening on \(http:[^,]*\),.*/\1/p' "$work/server.log")
-  [ -n "$base" ] && break
-  kill -0 "$server" 2>/dev/null || break
-  sleep 0.05
-done
-if [ -z "$base" ]; then
-  echo "tours: the loopback server did not start:" >&2
-  cat "$work/server.log" >&2
-  exit 1
-fi
+. scripts/loopback.sh
+start_loopback_server "tours" "$build" "$work"
 
 # Tours see the sample album and keep secrets in their own homes, whatever pictures and keyring the machine has.
 export PB_PHOTO_ALBUM_FOLDER=${PB_PHOTO_ALBUM_FOLDER:-$PWD/resources/sample_photos} PB_KEYRING=${PB_KEYRING:-off}
