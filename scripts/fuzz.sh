@@ -34,6 +34,8 @@ export LSAN_OPTIONS=${LSAN_OPTIONS:-suppressions=$PWD/scripts/lsan.supp:print_su
 # One target: its log, and a result file that the summary below reads in target order.
 run_target() {
   local target=$1 corpus="$build/corpus/$1" crashes="$build/crashes/$1" status=0
+  rm -f "$build/$target.status"
+  echo "fuzz: $target for ${seconds}s"
   mkdir -p "$corpus" "$crashes"
   "$build/fuzz/fuzz_$target" "$corpus" "fuzz/corpus/$target" -max_total_time="$seconds" -max_len=65536 \
     -rss_limit_mb=2048 -malloc_limit_mb=1024 -timeout=10 -print_final_stats=1 -artifact_prefix="$crashes/" \
@@ -41,23 +43,8 @@ run_target() {
   echo "$status" >"$build/$target.status"
 }
 
-jobs_max=${PB_FUZZ_JOBS:-$(nproc)}
-running=()
-for target in "${targets[@]}"; do
-  if ((${#running[@]} >= jobs_max)); then
-    wait -n "${running[@]}" || true
-    still=()
-    for pid in "${running[@]}"; do
-      kill -0 "$pid" 2>/dev/null && still+=("$pid")
-    done
-    running=("${still[@]}")
-  fi
-  rm -f "$build/$target.status"
-  echo "fuzz: $target for ${seconds}s"
-  run_target "$target" &
-  running+=($!)
-done
-((${#running[@]} == 0)) || wait "${running[@]}" || true
+. scripts/parallel.sh
+run_in_parallel "${PB_FUZZ_JOBS:-$(nproc)}" run_target "${targets[@]}"
 
 failed=0
 for target in "${targets[@]}"; do

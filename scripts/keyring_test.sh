@@ -15,17 +15,14 @@ build=${PB_TEST_BUILD:-build-test}
 repo=$PWD
 
 work=$(mktemp -d /tmp/pockabell-keyring.XXXXXX)
+. scripts/loopback.sh
 server=
 cleanup() {
-  if [ -n "$server" ]; then
-    kill "$server" 2>/dev/null || true
-    wait "$server" 2>/dev/null || true
-  fi
+  stop_loopback_server
   rm -rf "$work"
 }
 trap cleanup EXIT
 
-. scripts/loopback.sh
 start_loopback_server "keyring test" "$build" "$work"
 
 # The returning owner logs in with the sample account's password.

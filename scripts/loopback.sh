@@ -4,7 +4,8 @@
 #
 # starts BUILD/loopback_server on a free port (port 0: the server names its address on its first line),
 # logging to WORK/server.log, and sets `server` (its process id) and `base` (its address). When it does not
-# start, says so as NAME with the server's log and exits 1. The caller stops the server on exit.
+# start, says so as NAME with the server's log and exits 1. The caller stops the server on exit with
+# stop_loopback_server.
 start_loopback_server() {
   local name=$1 build=$2 work=$3
   "$build/loopback_server" --port 0 --replies tools/sample-replies >"$work/server.log" 2>&1 &
@@ -20,5 +21,13 @@ start_loopback_server() {
     echo "$name: the loopback server did not start:" >&2
     cat "$work/server.log" >&2
     exit 1
+  fi
+}
+
+stop_loopback_server() {
+  if [ -n "${server:-}" ]; then
+    kill "$server" 2>/dev/null || true
+    wait "$server" 2>/dev/null || true
+    server=
   fi
 }

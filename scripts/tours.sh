@@ -31,17 +31,14 @@ if ((${#tours[@]} == 0)); then
 fi
 
 work=$(mktemp -d /tmp/pockabell-tours.XXXXXX)
+. scripts/loopback.sh
 server=
 cleanup() {
-  if [ -n "$server" ]; then
-    kill "$server" 2>/dev/null || true
-    wait "$server" 2>/dev/null || true
-  fi
+  stop_loopback_server
   rm -rf "$work"
 }
 trap cleanup EXIT
 
-. scripts/loopback.sh
 start_loopback_server "tours" "$build" "$work"
 
 # Tours see the sample album and keep secrets in their own homes, whatever pictures and keyring the machine has.
@@ -79,20 +76,8 @@ run_tour() {
   fi
 }
 
-running=()
-for tour in "${tours[@]}"; do
-  if ((${#running[@]} >= jobs_max)); then
-    wait -n "${running[@]}" || true
-    still=()
-    for pid in "${running[@]}"; do
-      kill -0 "$pid" 2>/dev/null && still+=("$pid")
-    done
-    running=("${still[@]}")
-  fi
-  run_tour "$tour" &
-  running+=($!)
-done
-((${#running[@]} == 0)) || wait "${running[@]}" || true
+. scripts/parallel.sh
+run_in_parallel "$jobs_max" run_tour "${tours[@]}"
 
 failed=0
 for tour in "${tours[@]}"; do
