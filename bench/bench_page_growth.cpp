@@ -50,11 +50,13 @@ void BM_BrandGridPageGrowth(benchmark::State& state)
     bench_support::PageStage stage;
     stage.answer("ProductServer/Product/GetProductByList", brandProducts(static_cast<int>(state.range(0))));
     stage.answer("ProductServer/Product/GetJiGouInfo", R"({"ResultCode":1000,"Data":{"DisplayName":"暖居家纺旗舰店","MobilePhone":"400-820-1234"}})");
-    bench_support::buildLayOutAndDraw<S_CommodityMoreProductVC>(state, stage, [](S_CommodityMoreProductVC& page) {
+    const std::function<void(S_CommodityMoreProductVC&)> setUp = [](S_CommodityMoreProductVC& page) {
         page.setDictParameters(platform::Value::object({ { "token", "T0K" }, { "categoryId", "0" }, { "jgid", "88" },
             { "pagesize", 20 }, { "sequence", "0" }, { "pageIndex", 1 }, { "sortid", "1" } }));
-    });
+    };
+    bench_support::buildLayOutAndDraw<S_CommodityMoreProductVC>(state, stage, setUp);
     perRow(state);
+    bench_support::memoryPerRow<S_CommodityMoreProductVC>(state, stage, static_cast<double>(state.range(0)), setUp);
 }
 BENCHMARK(BM_BrandGridPageGrowth)->RangeMultiplier(10)->Range(10, 100'000)->Unit(benchmark::kMillisecond);
 
@@ -64,6 +66,7 @@ void BM_OrderListPageGrowth(benchmark::State& state)
     stage.answer(S_CenterThingsIBuyVC::kListAction, buyerOrders(static_cast<int>(state.range(0))));
     bench_support::buildLayOutAndDraw<S_CenterThingsIBuyVC>(state, stage);
     perRow(state);
+    bench_support::memoryPerRow<S_CenterThingsIBuyVC>(state, stage, static_cast<double>(state.range(0)));
 }
 BENCHMARK(BM_OrderListPageGrowth)->RangeMultiplier(10)->Range(10, 100'000)->Unit(benchmark::kMillisecond);
 

@@ -4,6 +4,7 @@
 // the scripted transport answering actions with the sample replies (or with given texts), and a surface
 // that draws the screen at 2x as the desktop window draws a frame (FrameSurface).
 
+#include "alloc_counter.h"
 #include "frame_surface.h"
 
 #include <benchmark/benchmark.h>
@@ -17,10 +18,13 @@
 #include "platform/ui/window.h"
 
 #include <algorithm>
+#include <fstream>
 #include <functional>
 #include <memory>
 #include <string>
 #include <vector>
+
+#include <unistd.h>
 
 namespace bench_support {
 
@@ -95,6 +99,40 @@ void buildLayOutAndDraw(benchmark::State& state, PageStage& stage, const std::fu
         stage.transport->clearRequests();
         state.ResumeTiming();
     }
+}
+
+// Resident memory of the process (bytes).
+inline double residentBytes()
+{
+    long pages = 0;
+    long resident = 0;
+    std::ifstream("/proc/self/statm") >> pages >> resident;
+    return static_cast<double>(resident) * static_cast<double>(sysconf(_SC_PAGESIZE));
+}
+
+// What a page showing `rows` list items holds per item once its first frame is drawn, shown once more
+// after the timed loop: "heap_per_row" the heap blocks still held (reply, models, cells, layout),
+// "peak_per_row" the most held on the way (the reply's text and tree while it is handled), "rss_per_row"
+// how much the process grew.
+template<typename Page>
+void memoryPerRow(benchmark::State& state, PageStage& stage, double rows, const std::function<void(Page&)>& setUp = {})
+{
+    auto page = std::make_shared<Page>();
+    if (setUp)
+        setUp(*page);
+    const double residentBefore = residentBytes();
+    bench_alloc::start();
+    stage.show(page);
+    stage.draw();
+    const bench_alloc::Counts counts = bench_alloc::stop();
+    const double resident = residentBytes() - residentBefore;
+    stage.window->setRootViewController(nullptr);
+    page.reset();
+    platform::RunLoop::main().drainPosted();
+    stage.transport->clearRequests();
+    state.counters["heap_per_row"] = static_cast<double>(counts.live) / rows;
+    state.counters["peak_per_row"] = static_cast<double>(counts.peak) / rows;
+    state.counters["rss_per_row"] = resident / rows;
 }
 
 }
