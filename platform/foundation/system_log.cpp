@@ -572,16 +572,25 @@ void SystemLog::runWriter()
         m_writerBusy = true;
         lock.unlock();
 
-        // One write for the whole batch; a line with nothing to mask (nearly all of them, large replies
-        // too) is copied as it is.
+        // One write for the short lines of the batch; a line with nothing to mask (nearly all of them,
+        // large replies too) is copied as it is. A long line (a whole reply) is written from where it
+        // lies and let go at once, so a large reply is not copied again into the batch's buffer.
         m_out.clear();
-        for (const Entry& entry : m_batch) {
+        for (Entry& entry : m_batch) {
             m_masked.clear();
+            std::string_view text = entry.line;
             if (entry.masker && entry.masker->maskInto(entry.line, m_masked))
-                m_out += m_masked;
-            else
-                m_out += entry.line;
-            m_out += '\n';
+                text = m_masked;
+            if (text.size() < kLongLine) {
+                m_out += text;
+                m_out += '\n';
+                continue;
+            }
+            std::fwrite(m_out.data(), 1, m_out.size(), stderr);
+            m_out.clear();
+            std::fwrite(text.data(), 1, text.size(), stderr);
+            std::fputc('\n', stderr);
+            std::string().swap(entry.line);
         }
         std::fwrite(m_out.data(), 1, m_out.size(), stderr);
         m_batch.clear();

@@ -153,11 +153,13 @@ struct ScriptedTransport::Exchange {
         HttpResponse response;
         response.status = reply.status;
         response.reason = reply.reason.empty() ? usualReason(reply.status) : reply.reason;
-        response.data = reply.body;
         if (!reply.contentType.empty())
             response.headers.emplace_back("Content-Type", reply.contentType);
         response.headers.insert(response.headers.end(), reply.headers.begin(), reply.headers.end());
-        auto text = decodeResponseText(response.data, response.header("Content-Type"));
+        auto text = decodeResponseText(reply.body, response.header("Content-Type"));
+        // As the network client: a reply wanted as text keeps no copy of its bytes.
+        if (record.request.replyForm != HttpReplyForm::Text)
+            response.data = reply.body;
         // As the network client: a successful reply wanted as text that cannot be decoded is a failure.
         if (!text && record.request.replyForm == HttpReplyForm::Text && reply.status >= 200 && reply.status < 300) {
             if (callbacks.failed)

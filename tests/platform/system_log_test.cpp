@@ -141,6 +141,25 @@ TEST_F(SystemLogTest, LongLinesAreWrittenMaskedWhereverStderrLeadsAndCapturedEve
     EXPECT_EQ(captured, std::vector<std::string> { masked });
 }
 
+TEST_F(SystemLogTest, LongLinesBetweenShortOnesKeepTheirPlaceAndTheirBytes)
+{
+    // Long lines leave the writer on their own, short ones in one batch: the order must not change.
+    const std::string plain = "[" + std::string(5000, 'a') + "]";
+    const std::string secret = R"({"token":"t-9","list":")" + std::string(5000, 'b') + R"("})";
+    const std::string secretMasked = R"({"token":"***","list":")" + std::string(5000, 'b') + R"("})";
+
+    ::testing::internal::CaptureStderr();
+    log().write("one");
+    log().write(plain);
+    log().write("two token=t-2");
+    log().write(secret);
+    log().write(secret + "\n");
+    log().write("three");
+    log().flush();
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(),
+        "one\n" + plain + "\ntwo token=***\n" + secretMasked + "\n" + secretMasked + "\nthree\n");
+}
+
 TEST_F(SystemLogTest, WriterThreadKeepsEveryLineInOrderAndMasksWithTheFieldsOfItsTime)
 {
     ::testing::internal::CaptureStderr();
