@@ -35,8 +35,11 @@ if command -v ccache >/dev/null && [ -z "${CCACHE_DISABLE:-}" ]; then
 fi
 # Unity builds: a clean build takes a fraction of the time (CMakeLists.txt, PB_UNITY). The benchmarks are
 # built too, so they keep compiling; they are run from a Release build (README).
+# The test build uses clang (PB_TEST_CXX/PB_TEST_CC choose another compiler): with the sanitizers on it
+# compiles this code about three times faster than g++, which scripts/run.sh and the Release builds use.
+cxx=${PB_TEST_CXX:-clang++} cc=${PB_TEST_CC:-clang}
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DPB_SANITIZE=ON -DPB_BENCH=ON -DPB_UNITY=ON \
-  "${launcher[@]}" >/dev/null
+  -DCMAKE_CXX_COMPILER="$cxx" -DCMAKE_C_COMPILER="$cc" "${launcher[@]}" >/dev/null
 cmake --build "$build" --parallel "$(nproc)"
 stage_end build
 

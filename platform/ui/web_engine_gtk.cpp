@@ -355,7 +355,6 @@ private:
     bool m_pictureInFlight { false };
     bool m_pictureAgain { false };
     std::shared_ptr<Timer> m_pictureTimer;
-    std::uint64_t m_pictureSerial { 0 };
 };
 
 GtkWebView::GtkWebView(Engine& engine, WebView& owner)
