@@ -10,8 +10,6 @@
 
 class AboutUsViewController : public xBaseViewController {
 public:
-    std::string className() const override { return "AboutUsViewController"; }
-
     void viewDidLoad() override;
     void viewWillAppear(bool animated) override;
     void viewWillDisappear(bool animated) override;

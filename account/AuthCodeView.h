@@ -30,8 +30,6 @@ public:
     // A view of zero size with a tap recogniser; the owner sets the frame. The type is not kept.
     static std::shared_ptr<AuthCodeView> initWithType(int type);
 
-    std::string className() const override { return "AuthCodeView"; }
-
     std::shared_ptr<AuthCodeViewDataSource> dataSource() const { return m_dataSource.lock(); }
     void setDataSource(std::weak_ptr<AuthCodeViewDataSource> dataSource) { m_dataSource = std::move(dataSource); }
 

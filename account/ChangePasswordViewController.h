@@ -17,8 +17,6 @@ class ChangePasswordViewController
     : public xBaseViewController
     , public platform::AlertViewDelegate {
 public:
-    std::string className() const override { return "ChangePasswordViewController"; }
-
     void viewDidLoad() override;
     void viewWillAppear(bool animated) override;
     void viewWillDisappear(bool animated) override;

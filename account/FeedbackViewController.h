@@ -12,8 +12,6 @@
 
 class FeedbackViewController : public xBaseViewController {
 public:
-    std::string className() const override { return "FeedbackViewController"; }
-
     ~FeedbackViewController() override;
 
     void viewDidLoad() override;

@@ -18,8 +18,6 @@ public:
     static constexpr std::int64_t kSendCodeTag = 374;
     static constexpr std::int64_t kVerifyTag = 373;
 
-    std::string className() const override { return "ForgetPasswordViewController"; }
-
     std::string tel; // input: the phone number
 
     void viewDidLoad() override;

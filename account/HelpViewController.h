@@ -10,8 +10,6 @@ class HelpViewController : public xBaseViewController {
 public:
     static constexpr double kPictureHeight = 1397;
 
-    std::string className() const override { return "HelpViewController"; }
-
     void viewDidLoad() override;
     void viewWillAppear(bool animated) override;
     void viewWillDisappear(bool animated) override;

@@ -16,8 +16,6 @@ class ModifyMailViewController : public xBaseViewController {
 public:
     static constexpr std::int64_t kChangeEmailTag = 370;
 
-    std::string className() const override { return "ModifyMailViewController"; }
-
     void viewDidLoad() override;
     void viewWillAppear(bool animated) override;
     void createBody();

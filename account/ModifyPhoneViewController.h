@@ -20,8 +20,6 @@ public:
     static constexpr int kConfirmPhoneAlertTag = 345;
     static constexpr int kSuccessAlertTag = 666;
 
-    std::string className() const override { return "ModifyPhoneViewController"; }
-
     void viewDidLoad() override;
     void viewWillAppear(bool animated) override;
 

@@ -25,8 +25,6 @@ public:
     // Rows of the form.
     enum Row : std::size_t { Phone, Email, Nickname, Passport, Birthday, Gender, Income };
 
-    std::string className() const override { return "MyProfileViewController"; }
-
     void viewDidLoad() override;
     void viewWillAppear(bool animated) override;
     void viewWillDisappear(bool animated) override;

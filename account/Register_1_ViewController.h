@@ -37,8 +37,6 @@ public:
     static constexpr int kConfirmPhoneAlertTag = 345;
     static constexpr std::size_t kPhoneLength = 11;
 
-    std::string className() const override { return "Register_1_ViewController"; }
-
     void viewDidLoad() override;
     void viewWillAppear(bool animated) override;
 

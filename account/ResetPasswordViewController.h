@@ -21,8 +21,6 @@ class ResetPasswordViewController
 public:
     static constexpr int kSuccessAlertTag = 650;
 
-    std::string className() const override { return "ResetPasswordViewController"; }
-
     std::string oldPassword; // input: the verified text-message code, sent as "RndCode"
     std::string tel;         // input: the phone number
 

@@ -40,8 +40,6 @@ public:
     RootViewController() = default;
     ~RootViewController() override;
 
-    std::string className() const override { return "RootViewController"; }
-
     void viewDidLoad() override;
     void viewWillAppear(bool animated) override;
 

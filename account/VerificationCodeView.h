@@ -26,8 +26,6 @@ public:
     static std::shared_ptr<VerificationCodeView> initWithFrame(const platform::Rect& frame, std::string title,
         std::string message, std::weak_ptr<VerificationCodeViewDelegate> delegate);
 
-    std::string className() const override { return "VerificationCodeView"; }
-
     void initUI();
     void clickConfirm();
 

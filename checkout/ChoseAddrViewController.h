@@ -12,7 +12,6 @@ class ChoseAddrViewController : public AddrListPageBase {
 public:
     // Creating the page tells the confirm-order page to refresh its address when it shows again.
     ChoseAddrViewController();
-    std::string className() const override { return "ChoseAddrViewController"; }
 
     std::weak_ptr<ShippingAddrDelegate> delegate;
 

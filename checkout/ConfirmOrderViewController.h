@@ -58,7 +58,6 @@ public:
 
     ConfirmOrderViewController();
     ~ConfirmOrderViewController() override;
-    std::string className() const override { return "ConfirmOrderViewController"; }
 
     // ---- inputs, set before initCommodityInfo ----
     int m_nType { 0 };                            // 0 one commodity, 1 cart lines

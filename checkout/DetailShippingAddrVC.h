@@ -16,8 +16,6 @@ public:
     static constexpr std::int64_t kCancelBookTag = 2514;
     static constexpr std::int64_t kSettingDefaultBookTag = 2515;
 
-    std::string className() const override { return "DetailShippingAddrVC"; }
-
     platform::Value m_dictInfo;
 
     void viewDidLoad() override;

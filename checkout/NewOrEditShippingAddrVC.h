@@ -38,7 +38,6 @@ public:
     // Creating the page tells the confirm-order page to refresh its address when it shows again.
     NewOrEditShippingAddrVC();
     ~NewOrEditShippingAddrVC() override;
-    std::string className() const override { return "NewOrEditShippingAddrVC"; }
 
     // Inputs: 0 for a new address, else an edit of m_dictInfo.
     int m_nType { 0 };

@@ -31,7 +31,6 @@ public:
 
     PayFailedViewController();
     ~PayFailedViewController() override;
-    std::string className() const override { return "PayFailedViewController"; }
 
     // Inputs.
     std::string payStr;

@@ -16,7 +16,6 @@ class ScrollView;
 class PaySuccessedViewController : public xBaseViewController {
 public:
     PaySuccessedViewController();
-    std::string className() const override { return "PaySuccessedViewController"; }
 
     // The payment order number; none when it could not be had.
     std::optional<std::string> orderID;

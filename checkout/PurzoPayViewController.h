@@ -26,7 +26,6 @@ public:
 
     PurzoPayViewController();
     ~PurzoPayViewController() override;
-    std::string className() const override { return "PurzoPayViewController"; }
 
     // Inputs. discountUrl is loaded while the page is built, so it is set before the title.
     std::string discountUrl;

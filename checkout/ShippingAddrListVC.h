@@ -14,8 +14,6 @@ public:
     static constexpr std::int64_t kCancelBookTag = 2515;
     static constexpr std::int64_t kSettingDefaultBookTag = 2516;
 
-    std::string className() const override { return "ShippingAddrListVC"; }
-
     void viewDidLoad() override;
 
     int numberOfSectionsInTableView(platform::TableView&) override;

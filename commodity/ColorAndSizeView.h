@@ -47,8 +47,6 @@ public:
     // values that are alone in their dimension.
     ColorAndSizeView(const platform::Rect& frame, platform::Value dict, int type);
 
-    std::string className() const override { return "ColorAndSizeView"; }
-
     void setDelegate(std::weak_ptr<ColorAndSizeDelegate> delegate) { m_delegate = std::move(delegate); }
 
     // Actions (the buttons' targets).

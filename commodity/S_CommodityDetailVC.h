@@ -50,8 +50,6 @@ public:
     S_CommodityDetailVC() = default;
     ~S_CommodityDetailVC() override;
 
-    std::string className() const override { return "S_CommodityDetailVC"; }
-
     // ---- inputs, set before the page is shown ----
     std::string m_commodityId;
     void setM_commodityId(std::string commodityId) { m_commodityId = std::move(commodityId); }

@@ -30,8 +30,6 @@ public:
     // Builds the carousel and the empty panel; `hasTuneodou` adds the partner-beans badge.
     S_CommodityHeadView(const platform::Rect& frame, bool hasTuneodou);
 
-    std::string className() const override { return "S_CommodityHeadView"; }
-
     // The header's height: screen width + 10 + the panel (128 on a 320-point-wide screen, 165.6 on a
     // 736-point-high one, else 150). The flag does not change it.
     static double headViewHeight(bool hasTuneodou);

@@ -16,8 +16,6 @@ class S_CommodityMsgCell : public platform::TableViewCell {
 public:
     S_CommodityMsgCell();
 
-    std::string className() const override { return "S_CommodityMsgCell"; }
-
     // A cell from the table's reuse queue under "S_CommodityMsgCell", or a new one.
     static std::shared_ptr<S_CommodityMsgCell> CommodityMsgCellWithTableView(platform::TableView& tableView);
     static double cellHeight() { return 50; }

@@ -25,8 +25,6 @@ class S_CommodityTuwenCell
 public:
     S_CommodityTuwenCell();
 
-    std::string className() const override { return "S_CommodityTuwenCell"; }
-
     // A cell from the table's reuse queue under "TuwenCell", or a new one.
     static std::shared_ptr<S_CommodityTuwenCell> CommodityTuwenCellWithTableView(platform::TableView& tableView);
 

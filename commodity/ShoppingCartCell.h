@@ -44,8 +44,6 @@ public:
     ShoppingCartCell();
     ~ShoppingCartCell() override;
 
-    std::string className() const override { return "ShoppingCartCell"; }
-
     // Flips `flag` and shows the matching mark; reports nothing.
     void selectAllSmallItems();
     // The count field shows m_count.

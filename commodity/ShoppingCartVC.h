@@ -40,7 +40,6 @@ public:
 
     ShoppingCartVC() = default;
     ~ShoppingCartVC() override;
-    std::string className() const override { return "ShoppingCartVC"; }
 
     // ---- state ----
     platform::Array m_carArr;             // rows in reply order, each with "Gifts"

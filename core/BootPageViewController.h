@@ -21,8 +21,6 @@ public:
     // How far past the last page a pull must go to start the app.
     static constexpr double kPullPastEnd = 10;
 
-    std::string className() const override { return "BootPageViewController"; }
-
     void viewDidLoad() override;
 
     // The picture of a base name for the screen's height: "_4" (480), "_5" (568), "_6" (667) or "_6p"

@@ -8,8 +8,6 @@ class CanMoveButton : public platform::Button {
 public:
     using Button::Button;
 
-    std::string className() const override { return "CanMoveButton"; }
-
     double xDistance() const { return m_xDistance; }
     void setXDistance(double distance) { m_xDistance = distance; }
     double yDistance() const { return m_yDistance; }

@@ -11,8 +11,6 @@ public:
     CenterLongBtn();
     explicit CenterLongBtn(const platform::Rect& frame);
 
-    std::string className() const override { return "CenterLongBtn"; }
-
     platform::Rect titleRectForContentRect(const platform::Rect& contentRect) const override;
     platform::Rect imageRectForContentRect(const platform::Rect& contentRect) const override;
 };

@@ -26,8 +26,6 @@ public:
     // Builds the bar for its frame and selects tab 0 without reporting it.
     explicit CustomTabBar(const platform::Rect& frame);
 
-    std::string className() const override { return "CustomTabBar"; }
-
     std::array<std::string, kTabCount> m_arrNormal;
     std::array<std::string, kTabCount> m_arrSelected;
     std::array<std::string, kTabCount> m_arrTitle;

@@ -97,7 +97,6 @@ public:
     // A carousel without a timer when `animationDuration` is not positive.
     static std::shared_ptr<CycleScrollView> create(const platform::Rect& frame, double animationDuration = 0);
 
-    std::string className() const override { return "CycleScrollView"; }
     const std::shared_ptr<platform::PageControl>& m_page() const { return m_pageControl; }
 
     explicit CycleScrollView(const platform::Rect& frame);
@@ -113,8 +112,6 @@ private:
 class CycleScrollView_up final : public CycleScrollBase {
 public:
     static std::shared_ptr<CycleScrollView_up> create(const platform::Rect& frame, double animationDuration = 0);
-
-    std::string className() const override { return "CycleScrollView_up"; }
 
     explicit CycleScrollView_up(const platform::Rect& frame);
 };

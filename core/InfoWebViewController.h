@@ -24,8 +24,6 @@ public:
     InfoWebViewController();
     ~InfoWebViewController() override;
 
-    std::string className() const override { return "InfoWebViewController"; }
-
     // Inputs, set before the page is shown. The address loaded is the first of bannerUrl, preUrl and
     // discountUrl that is a web address.
     std::string bannerUrl;

@@ -14,6 +14,4 @@ public:
         : StrikeLineLabel(frame, 1, LinePlacement::ThroughMiddle)
     {
     }
-
-    std::string className() const override { return "LPLabel"; }
 };

@@ -36,8 +36,6 @@ public:
     // Made through create(), which builds the sheet for the frame.
     static std::shared_ptr<MySheetView> create(const platform::Rect& frame);
 
-    std::string className() const override { return "MySheetView"; }
-
     std::weak_ptr<MySheetViewDelegate> delegate;
     std::string m_content;
     std::string m_defaultContent;

@@ -68,8 +68,6 @@ public:
     MyShop_1_ViewController() = default;
     ~MyShop_1_ViewController() override;
 
-    std::string className() const override { return "MyShop_1_ViewController"; }
-
     void viewDidLoad() override;
     // The container draws its own bar instead of the base page's title bar.
     void createTitle() override { }

@@ -26,8 +26,6 @@ public:
     PreviewViewController();
     ~PreviewViewController() override;
 
-    std::string className() const override { return "PreviewViewController"; }
-
     // Inputs, set before the page is shown.
     std::string discountUrl;      // the address loaded
     std::string m_shareUrl;       // shared by the share button; a non-empty value shows the button

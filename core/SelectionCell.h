@@ -14,8 +14,6 @@ class SelectionCell : public platform::TableViewCell {
 public:
     SelectionCell(platform::TableViewCellStyle style, std::string reuseIdentifier);
 
-    std::string className() const override { return "SelectionCell"; }
-
     const std::shared_ptr<platform::Label>& lb() const { return m_lb; }
     void setLb(std::shared_ptr<platform::Label> label) { m_lb = std::move(label); }
     const std::shared_ptr<platform::View>& firstCellGap() const { return m_firstCellGap; }

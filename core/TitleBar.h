@@ -18,8 +18,6 @@ class TitleBar : public platform::ImageView {
 public:
     using platform::ImageView::ImageView;
 
-    std::string className() const override { return "TitleBar"; }
-
     void setTitleLabel(const std::shared_ptr<platform::Label>& title);
     void layoutSubviews() override;
 

@@ -14,6 +14,4 @@ public:
         : StrikeLineLabel(frame, 0, LinePlacement::UnderText)
     {
     }
-
-    std::string className() const override { return "UnderlineLabel"; }
 };

@@ -21,8 +21,6 @@ public:
     XLPlaceHoldTextView();
     ~XLPlaceHoldTextView() override;
 
-    std::string className() const override { return "XLPlaceHoldTextView"; }
-
     const std::string& placeHold() const { return m_placeHold; }
     void setPlaceHold(std::string text) { m_placeHold = std::move(text); }
     const platform::Color& placeHoldColor() const { return m_placeHoldColor; }

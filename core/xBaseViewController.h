@@ -57,8 +57,6 @@ public:
     xBaseViewController() = default;
     ~xBaseViewController() override;
 
-    std::string className() const override { return "xBaseViewController"; }
-
     // The page's background becomes "f4f4f4", then the title bar is built.
     void viewDidLoad() override;
 

@@ -20,8 +20,6 @@ public:
     // Builds the tile for its frame: laid out for 96 by 99 design points, then scaled for the screen.
     explicit xFunctionCell(const platform::Rect& frame);
 
-    std::string className() const override { return "xFunctionCell"; }
-
     std::weak_ptr<xFunctionCellDelegate> delegate;
     int nFunIndex { 0 };
     std::shared_ptr<platform::Label> m_funName;

@@ -31,8 +31,6 @@ public:
     // Made through create(), which builds the page for the frame.
     static std::shared_ptr<xMineView> create(const platform::Rect& frame);
 
-    std::string className() const override { return "xMineView"; }
-
     void setParentController(std::weak_ptr<MyShop_1_ViewController> parent) { m_parentController = std::move(parent); }
 
     std::shared_ptr<platform::TableView> myTable;

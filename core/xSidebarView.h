@@ -29,8 +29,6 @@ public:
     // Made through create(), which builds the menu for the frame.
     static std::shared_ptr<xSidebarView> create(const platform::Rect& frame);
 
-    std::string className() const override { return "xSidebarView"; }
-
     void setParentController(std::weak_ptr<MyShop_1_ViewController> parent) { m_parentController = std::move(parent); }
 
     const std::array<std::string, kEntryCount> m_arrLeftMenuTitles { "新手帮助", "我的资料", "反馈咨询", "修改密码",

@@ -38,7 +38,6 @@ public:
     static constexpr int kMaxLength = 500;
 
     ~EstimateViewController() override;
-    std::string className() const override { return "EstimateViewController"; }
 
     // Input: the product ("productImage", "productName", "productPrice", "id").
     platform::Value dict;

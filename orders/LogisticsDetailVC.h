@@ -15,8 +15,6 @@ class WebView;
 
 class LogisticsDetailVC : public xBaseViewController {
 public:
-    std::string className() const override { return "LogisticsDetailVC"; }
-
     std::string urlStr;
 
     void viewDidLoad() override;

@@ -24,8 +24,6 @@ public:
     static constexpr const char* kOrderAction = "OrderServer/Order/GainOrder";
     static constexpr const char* kNetworkText = "网络不太给力,请稍后重试～";
 
-    std::string className() const override { return "OrderDetailVC"; }
-
     // The order shown; the page reads only its orderNo.
     std::shared_ptr<OrderBaseModel> orderModel;
 

@@ -46,7 +46,6 @@ public:
     static constexpr int kAreaTag = 5;
 
     explicit ReFoundView(const platform::Rect& frame);
-    std::string className() const override { return "ReFoundView"; }
 
     // Builds the row: tag 1 the reason selector, 4 the bank selector, 5 the area selector, any other a text
     // row.
@@ -85,7 +84,6 @@ public:
 
     RefoundViewController() = default;
     ~RefoundViewController() override;
-    std::string className() const override { return "RefoundViewController"; }
 
     // Inputs.
     std::string m_OrderNO;

@@ -41,7 +41,6 @@ public:
     static constexpr int kConfirmAlertTag = 345;
 
     S_CenterBuyCell(platform::TableViewCellStyle style, std::string reuseIdentifier);
-    std::string className() const override { return "S_CenterBuyCell"; }
 
     static double cellHeight() { return 177.5; }
 
@@ -75,7 +74,6 @@ private:
 class S_CenterBuyCell2 : public platform::TableViewCell {
 public:
     S_CenterBuyCell2(platform::TableViewCellStyle style, std::string reuseIdentifier);
-    std::string className() const override { return "S_CenterBuyCell2"; }
 
     // The completed tab's row height, and the returns tab's.
     static double cellHeight() { return 109; }

@@ -63,7 +63,6 @@ public:
 
     S_CenterThingsIBuyVC();
     ~S_CenterThingsIBuyVC() override;
-    std::string className() const override { return "S_CenterThingsIBuyVC"; }
 
     void viewDidLoad() override;
     void viewWillAppear(bool animated) override;

@@ -51,7 +51,6 @@ public:
     static const std::array<const char*, 15> bankArr;
 
     ~BingCardViewController() override;
-    std::string className() const override { return "BingCardViewController"; }
 
     // Set by the opener; never called by this page.
     void setDelegate(std::weak_ptr<BindCardViewDelegate> delegate) { m_delegate = std::move(delegate); }

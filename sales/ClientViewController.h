@@ -18,8 +18,6 @@ public:
     static constexpr const char* kDetailAction = "StoreServer/Store/GainCustomer";
     static constexpr const char* kNoPhoneText = "您的设备不支持电话功能";
 
-    std::string className() const override { return "ClientViewController"; }
-
     std::int64_t clientId { 0 };
 
     void viewDidLoad() override;

@@ -22,8 +22,6 @@ public:
 
     ~DetailProfitViewController() override;
 
-    std::string className() const override { return "DetailProfitViewController"; }
-
     // Input: the month whose entries are listed.
     std::string m_strMonth;
 

@@ -21,8 +21,6 @@ public:
         std::weak_ptr<ExchangeSuccessedViewDelegate> delegate);
     ExchangeSuccessedView(const platform::Rect& frame, std::weak_ptr<ExchangeSuccessedViewDelegate> delegate);
 
-    std::string className() const override { return "ExchangeSuccessedView"; }
-
     std::weak_ptr<ExchangeSuccessedViewDelegate> delegate;
 
     void clickConfirm();

@@ -31,7 +31,6 @@ public:
     static constexpr int kPageSize = 20;
 
     ~GuestViewController() override;
-    std::string className() const override { return "GuestViewController"; }
 
     void viewDidLoad() override;
     void viewWillAppear(bool animated) override;

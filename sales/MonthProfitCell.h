@@ -24,8 +24,6 @@ public:
     static std::shared_ptr<MonthProfitCell> create(const platform::Rect& frame);
     explicit MonthProfitCell(const platform::Rect& frame);
 
-    std::string className() const override { return "MonthProfitCell"; }
-
     std::weak_ptr<MonthProfitCellDelegate> delegate;
     std::shared_ptr<platform::Label> m_lbl_date;
     std::shared_ptr<platform::Label> m_lbl_viewDetail;

@@ -24,7 +24,6 @@ public:
 class MySellersBarButton : public platform::Button {
 public:
     explicit MySellersBarButton(const platform::Rect& frame);
-    std::string className() const override { return "MySellersBarButton"; }
 
     platform::Rect imageRectForContentRect(const platform::Rect& contentRect) const override;
     platform::Rect titleRectForContentRect(const platform::Rect& contentRect) const override;
@@ -41,7 +40,6 @@ private:
 class MySellersBar : public platform::View {
 public:
     explicit MySellersBar(const platform::Rect& frame);
-    std::string className() const override { return "MySellersBar"; }
 
     std::weak_ptr<MySellersBarDelegete> delegate;
     std::vector<std::shared_ptr<MySellersBarButton>> btnArr;

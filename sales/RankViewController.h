@@ -24,7 +24,6 @@ class RankViewController
     , public platform::TableViewDelegate {
 public:
     static constexpr int kMaxRows = 100;
-    std::string className() const override { return "RankViewController"; }
 
     platform::Value rankArr { platform::Value::array() };
 

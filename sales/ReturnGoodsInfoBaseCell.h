@@ -14,7 +14,6 @@ public:
     static constexpr double cellHeight = 100;
 
     ReturnGoodsInfoBaseCell(platform::TableViewCellStyle style, std::string reuseIdentifier);
-    std::string className() const override { return "ReturnGoodsInfoBaseCell"; }
 
     // The picture resource and the five texts of the goods band, unchanged.
     void giveSubViewValueWithMidViewImageStr(const std::string& imageName, const std::string& goodsName,

@@ -11,7 +11,6 @@ class TextView;
 
 class RuleViewController : public xBaseViewController {
 public:
-    std::string className() const override { return "RuleViewController"; }
     void viewDidLoad() override;
 
     const std::shared_ptr<platform::TextView>& textView() const { return m_textView; }

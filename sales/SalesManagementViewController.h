@@ -36,8 +36,6 @@ public:
     static constexpr double kColumnWidth = 90;
     static constexpr const char* kNoDataText = "暂时没有数据";
 
-    std::string className() const override { return "SalesManagementViewController"; }
-
     void viewDidLoad() override;
     void viewWillAppear(bool animated) override;
 

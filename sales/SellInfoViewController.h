@@ -23,8 +23,6 @@ class SellInfoViewController
     , public platform::TableViewDataSource
     , public platform::TableViewDelegate {
 public:
-    std::string className() const override { return "SellInfoViewController"; }
-
     std::string sellInfoTitle;
     std::vector<platform::Value> dataArr;
     std::vector<platform::Value> datKeyArr;

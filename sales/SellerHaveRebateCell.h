@@ -20,7 +20,6 @@ public:
     static std::shared_ptr<SellerHaveRebateCell> sellerHaveRebateCellWithTableView(platform::TableView& tableView);
 
     SellerHaveRebateCell(platform::TableViewCellStyle style, std::string reuseIdentifier);
-    std::string className() const override { return "SellerHaveRebateCell"; }
 
     // Every frame given to the row loses 10 points on the left and 10 on the right.
     void setFrame(const platform::Rect& frame) override;

@@ -18,8 +18,6 @@ class SellerHaveRebateVC
     , public platform::TableViewDataSource
     , public platform::TableViewDelegate {
 public:
-    std::string className() const override { return "SellerHaveRebateVC"; }
-
     void viewDidLoad() override;
 
     void loadData() { }

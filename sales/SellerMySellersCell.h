@@ -24,7 +24,6 @@ class SellersButton : public platform::Button {
 public:
     SellersButton();
     explicit SellersButton(const platform::Rect& frame);
-    std::string className() const override { return "SellersButton"; }
 
     platform::Rect imageRectForContentRect(const platform::Rect& contentRect) const override;
     platform::Rect titleRectForContentRect(const platform::Rect& contentRect) const override;
@@ -48,7 +47,6 @@ public:
     static std::shared_ptr<SellerMySellersCell> sellerMysellersCellWithTableView(platform::TableView& tableView);
 
     SellerMySellersCell(platform::TableViewCellStyle style, std::string reuseIdentifier);
-    std::string className() const override { return "SellerMySellersCell"; }
 
     const std::vector<SellerMySellersModel>& dataArr() const { return m_dataArr; }
     void setDataArr(std::vector<SellerMySellersModel> models);

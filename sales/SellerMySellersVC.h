@@ -42,7 +42,6 @@ public:
     static std::string countKeyForStatus(std::int32_t status);
 
     ~SellerMySellersVC() override;
-    std::string className() const override { return "SellerMySellersVC"; }
 
     void viewDidLoad() override;
 

@@ -13,7 +13,6 @@
 class SellersMessageBaseCell : public platform::TableViewCell {
 public:
     SellersMessageBaseCell(platform::TableViewCellStyle style, std::string reuseIdentifier);
-    std::string className() const override { return "SellersMessageBaseCell"; }
 
     void layoutSubviews() override;
 

@@ -18,8 +18,6 @@ public:
     static constexpr std::int64_t kMyProfitTag = 1062;
     static constexpr int kBlankRows = 10;
 
-    std::string className() const override { return "SummaryProfitViewController"; }
-
     void viewDidLoad() override;
     void createBody();
     void sendGetMyProfitRequest();

@@ -36,8 +36,6 @@ public:
     explicit xProfitView(const platform::Rect& frame);
     ~xProfitView() override;
 
-    std::string className() const override { return "xProfitView"; }
-
     void setParentController(std::weak_ptr<MyShop_1_ViewController> parent) { m_parentController = std::move(parent); }
     std::shared_ptr<MyShop_1_ViewController> parentController() const { return m_parentController.lock(); }
 

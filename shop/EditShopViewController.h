@@ -47,8 +47,6 @@ public:
     EditShopViewController();
     ~EditShopViewController() override;
 
-    std::string className() const override { return "EditShopViewController"; }
-
     void viewDidLoad() override;
     void viewWillAppear(bool animated) override;
 

@@ -48,8 +48,6 @@ public:
     RecommendCommodityViewController();
     ~RecommendCommodityViewController() override;
 
-    std::string className() const override { return "RecommendCommodityViewController"; }
-
     void viewDidLoad() override;
     void viewWillAppear(bool animated) override;
     void viewWillDisappear(bool animated) override;

@@ -30,8 +30,6 @@ public:
 
     static std::shared_ptr<S_StoreCommodity> create(const platform::Rect& frame);
 
-    std::string className() const override { return "S_StoreCommodity"; }
-
     // Fills the picture and the labels from the product.
     void setM_model(const StoreProductModel& model);
 

@@ -68,8 +68,6 @@ public:
     SelectCommodityViewController() = default;
     ~SelectCommodityViewController() override;
 
-    std::string className() const override { return "SelectCommodityViewController"; }
-
     void viewDidLoad() override;
     void viewWillAppear(bool animated) override;
 

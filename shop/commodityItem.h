@@ -52,8 +52,6 @@ public:
 
     static std::shared_ptr<commodityItem> create(const platform::Rect& frame);
 
-    std::string className() const override { return "commodityItem"; }
-
     // Fills the row for a record: texts, picture, the value line of the key, and the tick.
     void fill(const Commodity& record, int index, ValueKind kind, bool ticked);
 

@@ -26,8 +26,6 @@ class recommendItem : public platform::View {
 public:
     static std::shared_ptr<recommendItem> create(const platform::Rect& frame);
 
-    std::string className() const override { return "recommendItem"; }
-
     // Shows the add spot (not in the shop) or the share spot (in the shop).
     void showInShop(bool inShop);
 

@@ -57,8 +57,6 @@ public:
     explicit xStoreView(const platform::Rect& frame);
     ~xStoreView() override;
 
-    std::string className() const override { return "xStoreView"; }
-
     void setParentController(std::weak_ptr<MyShop_1_ViewController> parent) { m_parentController = std::move(parent); }
     std::shared_ptr<MyShop_1_ViewController> parentController() const { return m_parentController.lock(); }
 

@@ -45,7 +45,6 @@ public:
 class FlashSaleCell final : public platform::TableViewCell {
 public:
     explicit FlashSaleCell(std::string reuseIdentifier);
-    std::string className() const override { return "FlashSaleCell"; }
 
     // Fills the row from the item.
     void adjustUIByModel(std::shared_ptr<FlashSaleModel> item);

@@ -26,7 +26,6 @@ public:
     static constexpr int kPageSize = 10;
 
     ~FlashSaleViewController() override;
-    std::string className() const override { return "FlashSaleViewController"; }
 
     void setM_activityModel(ActivitiesList::Pointer activity) { m_activityModel = std::move(activity); }
 

@@ -35,7 +35,6 @@ public:
     static constexpr int kRightCardTag = 2222;
 
     explicit ActivityCell(std::string reuseIdentifier);
-    std::string className() const override { return "ActivityCell"; }
 
     std::shared_ptr<platform::View> leftCard;
     std::shared_ptr<platform::View> rightCard;
@@ -62,7 +61,6 @@ public:
 
     HotViewController();
     ~HotViewController() override;
-    std::string className() const override { return "HotViewController"; }
 
     void setM_activityShareUrl(std::string url) { m_activityShareUrl = std::move(url); }
     void setM_activityName(platform::Value name) { m_activityName = std::move(name); }

@@ -42,8 +42,6 @@ class S_CollectionViewCell : public platform::CollectionViewCell {
 public:
     S_CollectionViewCell();
 
-    std::string className() const override { return "S_CollectionViewCell"; }
-
     void setProductModel(std::shared_ptr<S_CategoryProductModel> model);
     const std::shared_ptr<S_CategoryProductModel>& productModel() const { return m_productModel; }
     void layoutSubviews() override;
@@ -67,7 +65,6 @@ public:
     static constexpr int kPageSize = 20;
 
     ~S_CommodityMoreProductVC() override;
-    std::string className() const override { return "S_CommodityMoreProductVC"; }
 
     // The base parameters of every product request, given by the opener.
     platform::Value dictParameters;

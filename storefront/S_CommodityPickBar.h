@@ -30,8 +30,6 @@ class S_CommodityPickBarButton : public platform::Button {
 public:
     S_CommodityPickBarButton();
 
-    std::string className() const override { return "S_CommodityPickBarButton"; }
-
     // The icon is a square of 0.7 h at (0.3 h, 0.15 h); the title fills the rest from h + 3.
     platform::Rect imageRectForContentRect(const platform::Rect& contentRect) const override;
     platform::Rect titleRectForContentRect(const platform::Rect& contentRect) const override;
@@ -49,8 +47,6 @@ public:
     static constexpr int kNoneChosen = -100;
 
     explicit S_CommodityPickBar(const platform::Rect& frame);
-
-    std::string className() const override { return "S_CommodityPickBar"; }
 
     // Set before the first button is added.
     void setDelegate(std::weak_ptr<S_CommodityPickBarDelegate> delegate) { m_delegate = std::move(delegate); }

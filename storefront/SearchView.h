@@ -42,7 +42,6 @@ public:
 class SearchCell final : public platform::TableViewCell {
 public:
     explicit SearchCell(std::string reuseIdentifier);
-    std::string className() const override { return "SearchCell"; }
 
     struct Card {
         std::shared_ptr<platform::View> view;
@@ -73,8 +72,6 @@ public:
     static constexpr int kPageSize = 20;
 
     explicit SearchView(const platform::Rect& frame);
-
-    std::string className() const override { return "SearchView"; }
 
     // 1 searches all products, 0 the owner's own shop.
     void setSearchType(int type) { m_searchType = type; }

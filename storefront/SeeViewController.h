@@ -16,8 +16,6 @@ class xHomeView;
 
 class SeeViewController : public xBaseViewController {
 public:
-    std::string className() const override { return "SeeViewController"; }
-
     void viewDidLoad() override;
 
     std::shared_ptr<platform::View> contentView;

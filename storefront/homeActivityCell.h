@@ -63,13 +63,11 @@ private:
 class activity99ProductView final : public ActivityTileBase {
 public:
     explicit activity99ProductView(const platform::Rect& frame);
-    std::string className() const override { return "activity99ProductView"; }
 };
 
 class activityProductView final : public ActivityTileBase {
 public:
     explicit activityProductView(const platform::Rect& frame);
-    std::string className() const override { return "activityProductView"; }
 };
 
 // What both cells share: the activity, the two blocks and the strip.
@@ -100,7 +98,6 @@ class home99ActivityCell final : public ActivityCellBase {
 public:
     static constexpr double kRowHeight = 270;
     explicit home99ActivityCell(std::string reuseIdentifier);
-    std::string className() const override { return "home99ActivityCell"; }
     void setActModel(ActivitiesList::Pointer model);
 };
 
@@ -108,7 +105,6 @@ class homeActivityCell final : public ActivityCellBase {
 public:
     static constexpr double kRowHeight = 550;
     explicit homeActivityCell(std::string reuseIdentifier);
-    std::string className() const override { return "homeActivityCell"; }
     void setActModel(ActivitiesList::Pointer model);
 
     std::shared_ptr<platform::View> m_colorLine;

@@ -35,7 +35,6 @@ class MyShop_1_ViewController;
 class CategoryItem final : public platform::View {
 public:
     explicit CategoryItem(const platform::Rect& frame);
-    std::string className() const override { return "CategoryItem"; }
     void setModel(CategoryModel::Pointer model);
 
     CategoryModel::Pointer model;
@@ -49,7 +48,6 @@ public:
 class CategoryProduct final : public platform::View {
 public:
     explicit CategoryProduct(const platform::Rect& frame);
-    std::string className() const override { return "CategoryProduct"; }
     void setModel(CategoryProductModel::Pointer model);
 
     CategoryProductModel::Pointer model;
@@ -68,8 +66,6 @@ public:
     static constexpr int kPageSize = 20;
 
     explicit xCategoryView(const platform::Rect& frame);
-
-    std::string className() const override { return "xCategoryView"; }
 
     // The container the page pushes its screens on; held weakly.
     void setParentController(std::weak_ptr<MyShop_1_ViewController> parent) { m_parentController = std::move(parent); }

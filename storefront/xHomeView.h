@@ -45,8 +45,6 @@ public:
 
     explicit xHomeView(const platform::Rect& frame);
 
-    std::string className() const override { return "xHomeView"; }
-
     // The container the page pushes its screens on; held weakly.
     void setM_parentController(std::weak_ptr<MyShop_1_ViewController> parent) { m_parentController = std::move(parent); }
     std::shared_ptr<MyShop_1_ViewController> parentController() const { return m_parentController.lock(); }

@@ -11,8 +11,6 @@ class ImageView;
 
 class AddZorbViewController : public xBaseViewController {
 public:
-    std::string className() const override { return "AddZorbViewController"; }
-
     void viewDidLoad() override;
     void pushToCode();
 

@@ -15,7 +15,6 @@
 class CardCell : public platform::TableViewCell {
 public:
     CardCell(platform::TableViewCellStyle style, std::string reuseIdentifier);
-    std::string className() const override { return "CardCell"; }
 
     // "%@元" of the amount: the digits in a 30-point font, the "元" in the label's 16-point one.
     void setAmount(const std::string& amount);

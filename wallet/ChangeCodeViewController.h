@@ -13,8 +13,6 @@ class ChangeCodeViewController : public PayPasswordPage {
 public:
     static constexpr std::int64_t kChangeTag = 2018;
 
-    std::string className() const override { return "ChangeCodeViewController"; }
-
     // The account page to return to.
     std::weak_ptr<ZorbViewController> zorb;
 

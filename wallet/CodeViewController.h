@@ -10,8 +10,6 @@ class CodeViewController : public PayPasswordPage {
 public:
     static constexpr std::int64_t kTurnOnTag = 2018;
 
-    std::string className() const override { return "CodeViewController"; }
-
     void viewDidLoad() override;
     void createBody();
     void comfirmAction() override;

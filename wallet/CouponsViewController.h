@@ -37,8 +37,6 @@ public:
     static constexpr const char* kMyCouponsAction = "CouponServer/Coupon/GainMyCoupon";
     static constexpr const char* kProductCouponsAction = "CouponServer/Coupon/GainProductForCoupon";
 
-    std::string className() const override { return "CouponsViewController"; }
-
     // Inputs, set before the page is pushed. The delegate is not owned.
     std::weak_ptr<CouponsSelectedDelegate> delegate;
     bool m_isAccordingToProducts { false };

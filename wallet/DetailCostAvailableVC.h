@@ -7,8 +7,6 @@
 
 class DetailCostAvailableVC : public xBaseViewController {
 public:
-    std::string className() const override { return "DetailCostAvailableVC"; }
-
     std::string m_phone;
     std::string m_available;
 

@@ -11,7 +11,6 @@
 class DetailZorbTableViewCell : public platform::TableViewCell {
 public:
     DetailZorbTableViewCell(platform::TableViewCellStyle style, std::string reuseIdentifier);
-    std::string className() const override { return "DetailZorbTableViewCell"; }
 
     std::shared_ptr<platform::Label> orderLabel;
     std::shared_ptr<platform::Label> timelabel;
@@ -20,8 +19,6 @@ public:
 
 class DetailZorbViewController : public ZorbRecordsPage {
 public:
-    std::string className() const override { return "DetailZorbViewController"; }
-
     std::shared_ptr<platform::TableViewCell> cellForRowAtIndexPath(platform::TableView& tableView,
         const platform::IndexPath& indexPath) override;
     double heightForRowAtIndexPath(platform::TableView&, const platform::IndexPath&) override;

@@ -15,8 +15,6 @@ class ElectronicViewController
 public:
     static constexpr std::int64_t kRateTag = 2018;
 
-    std::string className() const override { return "ElectronicViewController"; }
-
     void viewDidLoad() override;
     void sendGetRechargeTypeInfo();
     void judeTheNum();

@@ -12,7 +12,6 @@
 class ExchangeRecordCell : public platform::TableViewCell {
 public:
     ExchangeRecordCell(platform::TableViewCellStyle style, std::string reuseIdentifier);
-    std::string className() const override { return "ExchangeRecordCell"; }
 
     std::shared_ptr<platform::Label> firstLabel;
     std::shared_ptr<platform::Label> secondLabel;
@@ -22,8 +21,6 @@ public:
 
 class ExchangeRecordVC : public ZorbRecordsPage {
 public:
-    std::string className() const override { return "ExchangeRecordVC"; }
-
     bool m_dataFinished_store { false };
 
     std::shared_ptr<platform::TableViewCell> cellForRowAtIndexPath(platform::TableView& tableView,

@@ -10,8 +10,6 @@ public:
     static constexpr std::int64_t kSendCodeTag = 2018;
     static constexpr std::int64_t kVerifyTag = 2008;
 
-    std::string className() const override { return "ForgetCodeViewController"; }
-
     void viewDidLoad() override;
     void createBody();
     void getCodeMessage();

@@ -7,8 +7,6 @@
 
 class IWantRechargeVC : public xBaseViewController {
 public:
-    std::string className() const override { return "IWantRechargeVC"; }
-
     void viewDidLoad() override;
     void goRechargeKelvaAction();
     void tapAction();

@@ -26,8 +26,6 @@ public:
     static constexpr std::int64_t kSumaryTag = 2018;
     static constexpr const char* kSumaryAction = "TuneoDouServer/TuneoDou/GetSumary";
 
-    std::string className() const override { return "MyTuneoDouViewController"; }
-
     void viewDidLoad() override;
 
     void createBody();

@@ -9,8 +9,6 @@ class NewCodeViewController : public PayPasswordPage {
 public:
     static constexpr std::int64_t kResetTag = 2008;
 
-    std::string className() const override { return "NewCodeViewController"; }
-
     void viewDidLoad() override;
     void createBody();
     void comfirmAction() override;

@@ -27,7 +27,6 @@ class Button;
 class PackageCell : public platform::TableViewCell {
 public:
     PackageCell(platform::TableViewCellStyle style, std::string reuseIdentifier);
-    std::string className() const override { return "PackageCell"; }
 
     // The picture and the word of the package's kind ("typeid" 1, 2, 3); any other kind shows neither.
     void setKind(int typeId);
@@ -51,7 +50,6 @@ public:
     static constexpr int kPageSize = 100;
 
     ~PackageViewController() override;
-    std::string className() const override { return "PackageViewController"; }
 
     void viewDidLoad() override;
 

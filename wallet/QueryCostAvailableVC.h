@@ -14,8 +14,6 @@ class QueryCostAvailableVC : public PhoneBillCodePage {
 public:
     static constexpr std::int64_t kQueryTag = 374;
 
-    std::string className() const override { return "QueryCostAvailableVC"; }
-
     void viewDidLoad() override;
     void viewWillAppear(bool animated) override;
     void goQueryCostAvailableAction();

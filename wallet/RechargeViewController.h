@@ -11,8 +11,6 @@ class RechargeViewController
     , public platform::TableViewDataSource
     , public platform::TableViewDelegate {
 public:
-    std::string className() const override { return "RechargeViewController"; }
-
     void viewDidLoad() override;
     void goRecordAction();
 

@@ -12,8 +12,6 @@ public:
     static constexpr std::int64_t kRateTag = 2018;
     static constexpr std::int64_t kIndexTag = 374;
 
-    std::string className() const override { return "SmallRechargeViewController"; }
-
     // Preset in the phone field; set before the page loads.
     std::string m_phoneNum;
     double m_rate { 1.0 };

@@ -18,7 +18,6 @@
 class TuneoDouRecordCell : public platform::TableViewCell {
 public:
     TuneoDouRecordCell(platform::TableViewCellStyle style, std::string reuseIdentifier);
-    std::string className() const override { return "TuneoDouRecordCell"; }
 
     std::shared_ptr<platform::Label> firstLabel;
     std::shared_ptr<platform::Label> secondLabel;
@@ -30,8 +29,6 @@ public:
 class TuneoDouRecordVC : public ZorbRecordsPage {
 public:
     static constexpr const char* kRecordsAction = "TuneoDouServer/TuneoDou/GetDetail";
-
-    std::string className() const override { return "TuneoDouRecordVC"; }
 
     std::shared_ptr<platform::TableViewCell> cellForRowAtIndexPath(platform::TableView& tableView,
         const platform::IndexPath& indexPath) override;

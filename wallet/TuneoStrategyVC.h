@@ -13,8 +13,6 @@
 
 class TuneoStrategyVC : public platform::ViewController {
 public:
-    std::string className() const override { return "TuneoStrategyVC"; }
-
     void viewDidLoad() override;
 
     // Leaves the guide.

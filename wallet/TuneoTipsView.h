@@ -29,8 +29,6 @@ public:
     explicit TuneoTipsView(const platform::Rect& frame);
     ~TuneoTipsView() override;
 
-    std::string className() const override { return "TuneoTipsView"; }
-
     // The container whose navigation stack receives the guide.
     std::weak_ptr<MyShop_1_ViewController> parentController;
     void setParentController(std::weak_ptr<MyShop_1_ViewController> parent) { parentController = std::move(parent); }

@@ -14,7 +14,6 @@
 class WelfareCell : public platform::TableViewCell {
 public:
     WelfareCell(platform::TableViewCellStyle style, std::string reuseIdentifier);
-    std::string className() const override { return "WelfareCell"; }
 
     // Sets the row's icon at its place left of the text.
     void setIcon(const std::string& name);
@@ -29,8 +28,6 @@ class WelfareViewController
     , public platform::TableViewDataSource
     , public platform::TableViewDelegate {
 public:
-    std::string className() const override { return "WelfareViewController"; }
-
     void viewDidLoad() override;
 
     int numberOfRowsInSection(platform::TableView&, int) override;

@@ -13,8 +13,6 @@ class Label;
 
 class ZorbAccountViewController : public xBaseViewController {
 public:
-    std::string className() const override { return "ZorbAccountViewController"; }
-
     // The account page that opened this one.
     std::weak_ptr<ZorbViewController> zorb;
 

@@ -17,8 +17,6 @@ class ZorbViewController
 public:
     static constexpr std::int64_t kBalanceTag = 2008;
 
-    std::string className() const override { return "ZorbViewController"; }
-
     void viewDidLoad() override;
     void viewWillAppear(bool animated) override;
     void clickBackBtnDown() override;

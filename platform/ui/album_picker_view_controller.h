@@ -28,8 +28,6 @@ class AlbumPickerViewController : public ViewController {
 public:
     AlbumPickerViewController() = default;
 
-    std::string className() const override { return "AlbumPickerViewController"; }
-
     int maximumNumberOfSelection { 0 };
     std::weak_ptr<AlbumPickerDelegate> delegate;
 

@@ -28,8 +28,6 @@ class CameraViewController : public ViewController {
 public:
     CameraViewController() = default;
 
-    std::string className() const override { return "CameraViewController"; }
-
     int maximumNumberOfShots { 0 };
     std::weak_ptr<CameraViewControllerDelegate> delegate;
 

@@ -42,8 +42,6 @@ class ImagePickerController : public ViewController {
 public:
     ImagePickerController() = default;
 
-    std::string className() const override { return "ImagePickerController"; }
-
     // The camera only when the phone has one; the album sources always.
     static bool isSourceTypeAvailable(ImagePickerSourceType type);
 

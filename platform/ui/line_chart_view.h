@@ -27,8 +27,6 @@ public:
     LineChartView() = default;
     explicit LineChartView(const Rect& frame);
 
-    std::string className() const override { return "LineChartView"; }
-
     // The series: numbers, or texts that read as numbers for the height and are shown as they are.
     const std::vector<Value>& values() const { return m_values; }
     void setValues(std::vector<Value> values);

@@ -34,8 +34,6 @@ class PhotoBrowserViewController
 public:
     explicit PhotoBrowserViewController(std::vector<PhotoBrowserItem> items = {}, size_t currentIndex = 0, bool editing = false);
 
-    std::string className() const override { return "PhotoBrowserViewController"; }
-
     std::weak_ptr<PhotoBrowserDelegate> delegate;
 
     const std::vector<PhotoBrowserItem>& items() const { return m_items; }

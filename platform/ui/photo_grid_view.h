@@ -46,8 +46,6 @@ public:
 
     explicit PhotoGridView(const Rect& frame);
 
-    std::string className() const override { return "PhotoGridView"; }
-
     void setThumbnails(const std::vector<std::shared_ptr<Image>>& thumbnails);
     size_t count() const { return m_cells.size(); }
     std::shared_ptr<Button> cellAt(size_t index) const { return index < m_cells.size() ? m_cells[index] : nullptr; }

@@ -29,8 +29,6 @@ public:
     StarRatingView();
     explicit StarRatingView(const Rect& frame);
 
-    std::string className() const override { return "StarRatingView"; }
-
     int rating() const { return m_rating; }
     // Clamped to 0..5; nothing is reported.
     void setRating(int rating);

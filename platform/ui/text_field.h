@@ -83,7 +83,6 @@ public:
     TextField();
     explicit TextField(const Rect& frame);
 
-    std::string className() const override { return "TextField"; }
     View& inputView() override { return *this; }
 
     const std::string& text() const override { return m_text; }

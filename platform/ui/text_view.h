@@ -49,7 +49,6 @@ public:
     TextView();
     explicit TextView(const Rect& frame);
 
-    std::string className() const override { return "TextView"; }
     View& inputView() override { return *this; }
 
     const std::string& text() const override { return m_text; }

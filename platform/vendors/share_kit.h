@@ -223,7 +223,6 @@ class ShareEditViewController final : public ComposePage {
 public:
     static std::shared_ptr<ShareEditViewController> create(SharePlatform platform, ShareContent content,
         ShareEditOptions options, ShareResultCallback result);
-    std::string className() const override { return "ShareEditViewController"; }
 
     SharePlatform platform() const { return m_platform; }
 
