@@ -2,7 +2,6 @@
 
 #include "account/AccountForm.h"
 #include "core/UIHelpers.h"
-#include "core/UserSqlList.h"
 #include "platform/foundation/readings.h"
 #include "platform/foundation/secure_store.h"
 #include "platform/ui/gesture_recognizer.h"
@@ -91,11 +90,10 @@ void ChangePasswordViewController::sendChangePasswordRequest()
 {
     m_hud.show();
     m_sentPassword = m_fields[1]->text();
-    auto parameters = Value::object({
-        { "token", stringOrEmpty(UserSqlList::shareUserSqlList().m_token) },
+    auto parameters = withSessionToken(Value::object({
         { "oldPwd", m_fields[0]->text() },
         { "newPwd", *m_sentPassword },
-    });
+    }));
     startRequestWithoutCancelling(NetWebServiceRequest::requestActionURL(kChangePasswordAction, parameters), 0);
 }
 

@@ -2,7 +2,6 @@
 
 #include "account/AccountForm.h"
 #include "core/UIHelpers.h"
-#include "core/UserSqlList.h"
 #include "platform/foundation/readings.h"
 #include "platform/foundation/user_defaults.h"
 #include "platform/ui/gesture_recognizer.h"
@@ -84,7 +83,7 @@ void ModifyMailViewController::saveModify()
 void ModifyMailViewController::sendgetMyProfileRequest()
 {
     auto mail = m_fields[0]->text();
-    auto parameters = Value::object({ { "token", stringOrEmpty(UserSqlList::shareUserSqlList().m_token) }, { "email", mail } });
+    auto parameters = withSessionToken(Value::object({ { "email", mail } }));
     auto& request = startRequestWithoutCancelling(NetWebServiceRequest::requestActionURL(kChangeEmailAction, parameters),
         kChangeEmailTag);
     m_sentMails.remember(request.get(), mail);

@@ -2,7 +2,6 @@
 
 #include "core/AppDelegate.h"
 #include "core/UIHelpers.h"
-#include "core/UserSqlList.h"
 #include "platform/foundation/readings.h"
 #include "platform/foundation/secure_store.h"
 #include "platform/foundation/user_defaults.h"
@@ -21,8 +20,6 @@ constexpr const char* kSendCodeAction = "SmsServer/SMS/SendSmsCode";
 constexpr const char* kChangeAction = "StoreServer/StoreMasterInfo/ChangePhoneNumber";
 
 const Rect kCodeSpot { 130, 75, 72, 30 };
-
-std::string token() { return stringOrEmpty(UserSqlList::shareUserSqlList().m_token); }
 
 std::shared_ptr<ImageView> addInputRow(View& parent, const Rect& frame, const char* picture)
 {
@@ -138,7 +135,7 @@ void ModifyPhoneViewController::resetBtnClick()
 void ModifyPhoneViewController::sendGetMessageMaRequest()
 {
     m_hud.show();
-    auto parameters = Value::object({ { "token", token() }, { "smstype", "3" }, { "phonenumber", m_phone->text() } });
+    auto parameters = withSessionToken(Value::object({ { "smstype", "3" }, { "phonenumber", m_phone->text() } }));
     startRequestWithoutCancelling(NetWebServiceRequest::requestActionURL(kSendCodeAction, parameters), kSendCodeTag);
 }
 
@@ -154,11 +151,10 @@ void ModifyPhoneViewController::onNext2()
 void ModifyPhoneViewController::sendRequest2()
 {
     m_hud.show();
-    auto parameters = Value::object({
-        { "token", token() },
+    auto parameters = withSessionToken(Value::object({
         { "newPhoneNumber", m_phone->text() },
         { "verifyCode", m_code->text() },
-    });
+    }));
     startRequestWithoutCancelling(NetWebServiceRequest::requestActionURL(kChangeAction, parameters), kChangeTag);
 }
 

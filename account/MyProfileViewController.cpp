@@ -4,7 +4,6 @@
 #include "account/ModifyMailViewController.h"
 #include "account/ModifyPhoneViewController.h"
 #include "core/UIHelpers.h"
-#include "core/UserSqlList.h"
 #include "platform/foundation/date_format.h"
 #include "platform/foundation/readings.h"
 #include "platform/foundation/run_loop.h"
@@ -29,8 +28,6 @@ constexpr std::size_t kLongest = 20;
 
 const char* const kTicked = "th_editshop_show.png";
 const char* const kUnticked = "th_editshop_hide.png";
-
-std::string token() { return stringOrEmpty(UserSqlList::shareUserSqlList().m_token); }
 
 std::string today() { return DateFormat::format(RunLoop::main().now(), "yyyy-MM-dd", TimeZone::device()); }
 
@@ -132,21 +129,20 @@ void MyProfileViewController::createBody()
 void MyProfileViewController::sendgetMyProfileRequest()
 {
     m_hud.show();
-    auto parameters = Value::object({ { "token", token() } });
+    auto parameters = withSessionToken();
     startRequestWithoutCancelling(NetWebServiceRequest::requestActionURL(kGainProfileAction, parameters), kGainProfileTag);
 }
 
 void MyProfileViewController::sendModifyProfileRequest()
 {
     m_hud.show();
-    auto parameters = Value::object({
-        { "token", token() },
+    auto parameters = withSessionToken(Value::object({
         { "passport", m_fields[Passport]->text() },
         { "gender", platform::format("%d", m_gender) },
         { "birthday", m_fields[Birthday]->text() },
         { "incomeRange", m_fields[Income]->text() },
         { "nickname", m_fields[Nickname]->text() },
-    });
+    }));
     startRequestWithoutCancelling(NetWebServiceRequest::requestActionURL(kModifyProfileAction, parameters),
         kModifyProfileTag);
 }

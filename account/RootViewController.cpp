@@ -272,7 +272,7 @@ void RootViewController::sendLoginRequest(const std::string& serverTime)
 
 void RootViewController::sendTokenRequest()
 {
-    auto parameters = Value::object({ { "token", stringOrEmpty(UserSqlList::shareUserSqlList().m_token) } });
+    auto parameters = withSessionToken();
     // Without a device token the server hears of the session token alone.
     if (auto deviceToken = defaults().stringForKey("deviceToken")) {
         parameters.set("iosToken", *deviceToken);

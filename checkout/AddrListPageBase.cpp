@@ -2,7 +2,6 @@
 
 #include "checkout/CheckoutViews.h"
 #include "core/UIHelpers.h"
-#include "core/UserSqlList.h"
 #include "platform/foundation/readings.h"
 #include "platform/ui/screen.h"
 
@@ -33,7 +32,7 @@ void AddrListPageBase::viewWillAppear(bool animated)
 
 void AddrListPageBase::sendAddressRequest(const char* action, std::int64_t tag, Value params)
 {
-    Value fields = Value::object({ { "token", stringOrEmpty(UserSqlList::shareUserSqlList().m_token) } });
+    Value fields = withSessionToken();
     for (const auto& [key, value] : params.asObject())
         fields.set(key, value);
     startRequest(NetWebServiceRequest::requestActionURL(action, fields), tag);

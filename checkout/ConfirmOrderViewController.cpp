@@ -275,7 +275,7 @@ void ConfirmOrderViewController::viewWillDisappear(bool animated)
 
 void ConfirmOrderViewController::sendRequest(const char* action, std::int64_t tag, Value params)
 {
-    Value fields = Value::object({ { "token", stringOrEmpty(UserSqlList::shareUserSqlList().m_token) } });
+    Value fields = withSessionToken();
     for (const auto& [key, value] : params.asObject())
         fields.set(key, value);
     startRequest(NetWebServiceRequest::requestActionURL(action, fields), tag);

@@ -130,10 +130,9 @@ void DetailShippingAddrVC::editAddress()
 
 void DetailShippingAddrVC::sendRequest(const char* action, std::int64_t tag)
 {
-    Value params = Value::object({
-        { "token", stringOrEmpty(UserSqlList::shareUserSqlList().m_token) },
+    Value params = withSessionToken(Value::object({
         { "consignee_id", shipping_address::idOf(m_dictInfo) },
-    });
+    }));
     startRequest(NetWebServiceRequest::requestActionURL(action, params), tag);
 }
 

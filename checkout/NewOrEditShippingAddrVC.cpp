@@ -317,8 +317,7 @@ void NewOrEditShippingAddrVC::btnSaveAction()
     }
 
     bool isNew = m_nType == 0;
-    Value params = Value::object({
-        { "token", stringOrEmpty(UserSqlList::shareUserSqlList().m_token) },
+    Value params = withSessionToken(Value::object({
         { "consignee_id", isNew ? std::string() : stringOrEmpty(m_dictInfo["consignee_id"]) },
         { "pay_username", isNew ? std::string() : stringOrEmpty(m_dictInfo["pay_username"]) },
         { "pay_usertel", isNew ? std::string() : stringOrEmpty(m_dictInfo["pay_usertel"]) },
@@ -334,7 +333,7 @@ void NewOrEditShippingAddrVC::btnSaveAction()
         { "deliveryAreacode", m_districtCode },
         { "deliveryAddress", street },
         { "deliveryZip", zip },
-    });
+    }));
     startRequest(NetWebServiceRequest::requestActionURL(kEditBookAction, params), kEditBookTag);
 }
 

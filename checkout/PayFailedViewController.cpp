@@ -249,10 +249,9 @@ void PayFailedViewController::viewDidLoad()
 
     m_scroll->setContentSize(Size { screen.width, (40 + 203 + 235 + 283 + 24 + 25) * factor });
 
-    Value params = Value::object({
-        { "token", stringOrEmpty(UserSqlList::shareUserSqlList().m_token) },
+    Value params = withSessionToken(Value::object({
         { "orderNo", orderNO },
-    });
+    }));
     startRequest(NetWebServiceRequest::requestActionURL(kGainOrderAction, params), kGainOrderTag);
 }
 

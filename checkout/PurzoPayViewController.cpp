@@ -135,10 +135,9 @@ void PurzoPayViewController::clickBackBtnDown()
 void PurzoPayViewController::sendRequestResultData()
 {
     postHudShow();
-    Value params = Value::object({
-        { "token", stringOrEmpty(UserSqlList::shareUserSqlList().m_token) },
+    Value params = withSessionToken(Value::object({
         { "payflowid", payflowid },
-    });
+    }));
     startRequest(NetWebServiceRequest::requestActionURL(kPayStatusAction, params), kPayStatusTag);
 }
 

@@ -338,15 +338,14 @@ void S_CommodityDetailVC::didSelectRowAtIndexPath(TableView& table, const IndexP
     const std::string& title = model->titleName;
     if (title == stringOrEmpty(detailModel->BusinessName)) {
         auto brand = std::make_shared<S_CommodityMoreProductVC>();
-        brand->setDictParameters(Value::object({
-            { "token", UserSqlList::shareUserSqlList().m_token },
+        brand->setDictParameters(withSessionToken(Value::object({
             { "categoryId", "0" },
             { "jgid", format("%ld", detailModel->jgID) },
             { "pagesize", 20 },
             { "sequence", "0" },
             { "pageIndex", 1 },
             { "sortid", "1" },
-        }));
+        })));
         pushPage(brand);
     } else if (title.find("品牌商客服电话") != std::string::npos) {
         callPayer(stringOrEmpty(detailModel->BusinessPhone));
@@ -544,26 +543,24 @@ void S_CommodityDetailVC::getCommodityDetailsRequest()
         m_productfrom = "";
     if (!m_fromid)
         m_fromid = "0";
-    auto request = NetWebServiceRequest::requestActionURL("ProductServer/Product/GetProductById", Value::object({
-        { "token", UserSqlList::shareUserSqlList().m_token },
+    auto request = NetWebServiceRequest::requestActionURL("ProductServer/Product/GetProductById", withSessionToken(Value::object({
         { "id", m_commodityId },
         { "productfrom", *m_productfrom },
         { "fromid", *m_fromid },
-    }));
+    })));
     m_requests.keepWithoutCancelling(std::move(request), kDetailTag, delegateSelf());
 }
 
 void S_CommodityDetailVC::sendAddToShopCartRequest(const std::string& skuId, int count)
 {
     auto& store = UserSqlList::shareUserSqlList();
-    auto request = NetWebServiceRequest::requestActionURL("ProductServer/ShopCart/AddToShopCart", Value::object({
-        { "token", store.m_token },
+    auto request = NetWebServiceRequest::requestActionURL("ProductServer/ShopCart/AddToShopCart", withSessionToken(Value::object({
         { "productId", m_commodityId },
         { "skuid", skuId },
         { "storeId", format("%d", store.m_storeID) },
         { "isReturnDataList", "1" },
         { "Num", format("%d", count) },
-    }));
+    })));
     m_requests.keepWithoutCancelling(std::move(request), kAddToCartTag, delegateSelf());
 }
 
@@ -577,10 +574,9 @@ void S_CommodityDetailVC::sendClickZanRequest()
 
 void S_CommodityDetailVC::sendAddProductsRequest()
 {
-    auto request = NetWebServiceRequest::requestActionURL("ProductServer/Product/AddProducts", Value::object({
-        { "token", UserSqlList::shareUserSqlList().m_token },
+    auto request = NetWebServiceRequest::requestActionURL("ProductServer/Product/AddProducts", withSessionToken(Value::object({
         { "productIds", m_commodityId },
-    }));
+    })));
     startReplacingRequest(std::move(request), kAddToShopTag);
 }
 

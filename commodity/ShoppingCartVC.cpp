@@ -462,7 +462,7 @@ void ShoppingCartVC::send(const char* action, Value params, std::int64_t tag)
         postHudHidden();
         m_nClearCarIndex = 0;
     }
-    Value fields = Value::object({ { "token", UserSqlList::shareUserSqlList().m_token } });
+    Value fields = withSessionToken();
     for (const auto& [key, value] : params.asObject())
         fields.set(key, value);
     startRequest(NetWebServiceRequest::requestActionURL(action, fields), tag);

@@ -310,7 +310,7 @@ void AppDelegate::sendGetStartPictureRequest()
     clearRequest();
     defaults().setString("boot_animation", "1");
     defaults().synchronize();
-    auto parameters = Value::object({ { "token", UserSqlList::shareUserSqlList().m_token } });
+    auto parameters = withSessionToken();
     m_slot.keep(NetWebServiceRequest::requestActionURL(kStartPictureAction, parameters), kStartPictureTag,
         weak_from_this());
 }

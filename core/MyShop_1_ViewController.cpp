@@ -780,13 +780,11 @@ void MyShop_1_ViewController::getToADURL()
 
 void MyShop_1_ViewController::sendVersionCheckRequest()
 {
-    auto& store = UserSqlList::shareUserSqlList();
-    auto parameters = Value::object({
-        { "token", stringOrEmpty(store.m_token) },
+    auto parameters = withSessionToken(Value::object({
         { "type", "1" },
         { "version", versionNumberText() },
         { "sysflage", "4" },
-    });
+    }));
     m_versionCheckPending = true;
     startRequestWithoutCancelling(NetWebServiceRequest::requestActionURL(kVersionAction, parameters), kVersionCheckTag);
 }
@@ -800,7 +798,7 @@ void MyShop_1_ViewController::sendGetCurrentBalance(const std::string&)
 {
     const auto& running = runningRequest();
     bool cancelsVersionCheck = m_versionCheckPending && running && running->tag == kVersionCheckTag;
-    auto parameters = Value::object({ { "token", stringOrEmpty(UserSqlList::shareUserSqlList().m_token) } });
+    auto parameters = withSessionToken();
     startRequest(NetWebServiceRequest::requestActionURL(kBalanceAction, parameters), kBalanceTag);
     if (cancelsVersionCheck) {
         // A cancelled check reports nothing; it still ends here, so the page shown gets its load.

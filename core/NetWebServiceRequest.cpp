@@ -2,6 +2,7 @@
 
 #include "core/MyMD5.h"
 #include "core/SecretFields.h"
+#include "core/UserSqlList.h"
 #include "platform/foundation/date_format.h"
 #include "platform/foundation/network_activity.h"
 #include "platform/foundation/readings.h"
@@ -299,4 +300,17 @@ void NetWebServiceRequest::requestFailed(const platform::HttpError& httpError)
     error.localizedDescription = httpError.description;
     if (auto delegate = m_delegate.lock())
         delegate->netRequestFailed(*this, error);
+}
+
+std::string sessionToken()
+{
+    return platform::stringOrEmpty(UserSqlList::shareUserSqlList().m_token);
+}
+
+Value withSessionToken(const Value& fields)
+{
+    Value withToken = Value::object({ { "token", sessionToken() } });
+    for (const auto& [name, value] : fields.asObject())
+        withToken.set(name.view(), value);
+    return withToken;
 }

@@ -95,3 +95,10 @@ private:
     std::shared_ptr<platform::HttpTransfer> m_transfer;
     std::weak_ptr<NetWebServiceRequestDelegate> m_delegate;
 };
+
+// The session token as requests send it: the logged-in owner's token as text, empty when there is none.
+std::string sessionToken();
+
+// The fields of a request made on behalf of the logged-in owner: "token" (sessionToken()) first, then
+// `fields` in their order. Requests that do not carry the token build their fields without it.
+platform::Value withSessionToken(const platform::Value& fields = platform::Value::object());

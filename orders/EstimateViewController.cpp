@@ -2,7 +2,6 @@
 
 #include "checkout/CheckoutViews.h"
 #include "core/UIHelpers.h"
-#include "core/UserSqlList.h"
 #include "orders/OrderPhotos.h"
 #include "platform/foundation/files.h"
 #include "platform/foundation/readings.h"
@@ -189,15 +188,14 @@ void EstimateViewController::sendShareOrderByUserInfo()
     Value list = Value::array();
     for (const auto& url : m_photos->imageUrls())
         list.push_back(url);
-    Value fields = Value::object({
-        { "token", stringOrEmpty(UserSqlList::shareUserSqlList().m_token) },
+    Value fields = withSessionToken(Value::object({
         { "filelist", list.dump(2) },
         { "productId", stringOrEmpty(dict["id"]) },
         { "content", comment },
         { "expressscore", std::to_string(expressScore) },
         { "qualityscore", std::to_string(qualityScore) },
         { "servicescore", std::to_string(serviesScore) },
-    });
+    }));
     startRequest(NetWebServiceRequest::requestActionURL(kReviewAction, fields), kReviewTag);
 }
 

@@ -4,7 +4,6 @@
 #include "core/InfoWebViewController.h"
 #include "core/UIHelpers.h"
 #include "core/UILabelKRB.h"
-#include "core/UserSqlList.h"
 #include "orders/EstimateViewController.h"
 #include "platform/foundation/readings.h"
 #include "platform/ui/attributed_string.h"
@@ -121,10 +120,9 @@ void OrderDetailVC::viewDidLoad()
     view()->addSubview(m_tableView);
 
     postHudShow();
-    Value fields = Value::object({
-        { "token", stringOrEmpty(UserSqlList::shareUserSqlList().m_token) },
+    Value fields = withSessionToken(Value::object({
         { "orderNo", orderModel ? stringOrEmpty(orderModel->orderNo) : std::string() },
-    });
+    }));
     startRequest(NetWebServiceRequest::requestActionURL(kOrderAction, fields), kOrderTag);
 }
 

@@ -1,7 +1,6 @@
 #include "orders/OrderPhotos.h"
 
 #include "core/ServerReply.h"
-#include "core/UserSqlList.h"
 #include "platform/foundation/date_format.h"
 #include "platform/foundation/files.h"
 #include "platform/foundation/readings.h"
@@ -190,12 +189,11 @@ std::optional<std::vector<std::string>> OrderPhotos::writeFiles() const
 
 NetWebServiceRequest::Pointer OrderPhotos::uploadRequest(const std::string& path)
 {
-    Value fields = Value::object({
-        { "token", stringOrEmpty(UserSqlList::shareUserSqlList().m_token) },
+    Value fields = withSessionToken(Value::object({
         { "from", "IOS" },
         { "appid", Settings::current().text("app_key") },
         { "category", "avatar" },
-    });
+    }));
     return NetWebServiceRequest::requestActionURL(kUploadPath, fields, Value::object({ { "filedata", path } }));
 }
 

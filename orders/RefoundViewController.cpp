@@ -3,7 +3,6 @@
 #include "checkout/CheckoutViews.h"
 #include "core/SelectionCell.h"
 #include "core/UIHelpers.h"
-#include "core/UserSqlList.h"
 #include "orders/OrderPhotos.h"
 #include "platform/foundation/files.h"
 #include "platform/foundation/readings.h"
@@ -429,10 +428,9 @@ void RefoundViewController::sendShareOrderByUserInfo()
         goodsPic.clear();
     else
         goodsPic.pop_back();
-    Value fields = Value::object({
-        { "token", stringOrEmpty(UserSqlList::shareUserSqlList().m_token) },
+    Value fields = withSessionToken(Value::object({
         { "data", applicationObject(goodsPic).dump(2) },
-    });
+    }));
     startRequest(NetWebServiceRequest::requestActionURL(kApplyAction, fields), kApplyTag);
 }
 

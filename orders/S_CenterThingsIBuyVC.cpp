@@ -249,7 +249,7 @@ void S_CenterThingsIBuyVC::send(const char* action, std::int64_t tag, Value para
 {
     // A request replaced before its reply ends the pull that started it.
     stopRefreshing();
-    Value fields = Value::object({ { "token", stringOrEmpty(UserSqlList::shareUserSqlList().m_token) } });
+    Value fields = withSessionToken();
     for (const auto& [key, value] : params.asObject())
         fields.set(key, value);
     m_payInfoOutstanding = false;

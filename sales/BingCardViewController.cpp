@@ -522,7 +522,7 @@ void BingCardViewController::touchesBegan(const Touch& touch)
 void BingCardViewController::sendGetBankInfoRequest()
 {
     postHudShow();
-    Value fields = Value::object({ { "token", stringOrEmpty(UserSqlList::shareUserSqlList().m_token) } });
+    Value fields = withSessionToken();
     startRequest(NetWebServiceRequest::requestActionURL(kProfileAction, fields), kProfileTag);
 }
 
@@ -534,15 +534,14 @@ void BingCardViewController::sendBindBankCardRequest()
         postHudHidden();
     }
     auto text = [this](int row) { return m_fields[static_cast<std::size_t>(row)]->text(); };
-    Value fields = Value::object({
-        { "token", stringOrEmpty(UserSqlList::shareUserSqlList().m_token) },
+    Value fields = withSessionToken(Value::object({
         { "realname", holderNameFrom(text(kHolderRow)) },
         { "bankaccount", cardNumberFrom(text(kCardRow)) },
         { "bankname", withoutBlanks(text(kBankRow)) + " " + withoutBlanks(text(kBranchRow)) },
         { "province", m_state },
         { "city", m_city },
         { "area", m_district },
-    });
+    }));
     startRequest(NetWebServiceRequest::requestActionURL(kBindAction, fields), kBindTag);
 }
 

@@ -2,7 +2,6 @@
 
 #include "core/PhoneCall.h"
 #include "core/UIHelpers.h"
-#include "core/UserSqlList.h"
 #include "platform/foundation/readings.h"
 #include "platform/foundation/system_log.h"
 #include "platform/ui/button.h"
@@ -125,10 +124,9 @@ void ClientViewController::viewWillAppear(bool animated)
 
 void ClientViewController::sendGetClientRequest()
 {
-    Value fields = Value::object({
-        { "token", stringOrEmpty(UserSqlList::shareUserSqlList().m_token) },
+    Value fields = withSessionToken(Value::object({
         { "customerid", std::to_string(clientId) },
-    });
+    }));
     startRequest(NetWebServiceRequest::requestActionURL(kDetailAction, fields), kDetailTag);
 }
 

@@ -77,12 +77,11 @@ void DetailProfitViewController::createBody()
 
 void DetailProfitViewController::sendGetMyProfitDetailRequest()
 {
-    auto parameters = Value::object({
-        { "token", stringOrEmpty(UserSqlList::shareUserSqlList().m_token) },
+    auto parameters = withSessionToken(Value::object({
         { "month", m_strMonth },
         { "pageindex", std::to_string(m_pageIndex) },
         { "pagesize", std::to_string(kPageSize) },
-    });
+    }));
     startRequest(NetWebServiceRequest::requestActionURL(kDetailsAction, parameters), kDetailsTag);
 }
 

@@ -1,7 +1,6 @@
 #include "sales/GuestViewController.h"
 
 #include "core/UIHelpers.h"
-#include "core/UserSqlList.h"
 #include "platform/foundation/readings.h"
 #include "platform/ui/image.h"
 #include "platform/ui/image_view.h"
@@ -135,11 +134,10 @@ void GuestViewController::showListOrEmpty()
 void GuestViewController::sendClientListRequest()
 {
     postHudShow();
-    Value fields = Value::object({
-        { "token", stringOrEmpty(UserSqlList::shareUserSqlList().m_token) },
+    Value fields = withSessionToken(Value::object({
         { "pageindex", std::to_string(_pageIndex) },
         { "pagesize", std::to_string(kPageSize) },
-    });
+    }));
     startRequest(NetWebServiceRequest::requestActionURL(kListAction, fields), kListTag);
 }
 

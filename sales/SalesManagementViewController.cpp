@@ -147,27 +147,25 @@ void SalesManagementViewController::addSeriesRow(double y, const char* icon, Siz
 
 void SalesManagementViewController::sendGetDailyOrdersRequest()
 {
-    Value fields = Value::object({
-        { "token", stringOrEmpty(UserSqlList::shareUserSqlList().m_token) },
+    Value fields = withSessionToken(Value::object({
         { "pagesize", "90" },
         { "pageindex", "1" },
-    });
+    }));
     startRequest(NetWebServiceRequest::requestActionURL(kDailyOrdersAction, fields), kDailyOrdersTag);
 }
 
 void SalesManagementViewController::sendGetDailyTVisitsRequest()
 {
-    Value fields = Value::object({ { "token", stringOrEmpty(UserSqlList::shareUserSqlList().m_token) } });
+    Value fields = withSessionToken();
     startRequest(NetWebServiceRequest::requestActionURL(kDailyVisitsAction, fields), kDailyVisitsTag);
 }
 
 void SalesManagementViewController::sendGetSalesOrderRequest()
 {
     yesterday = DateFormat::format(RunLoop::main().now() - 86400, "yyyy-MM-dd  HH:mm:ss", TimeZone::device());
-    Value fields = Value::object({
-        { "token", stringOrEmpty(UserSqlList::shareUserSqlList().m_token) },
+    Value fields = withSessionToken(Value::object({
         { "countdate", yesterday },
-    });
+    }));
     startRequest(NetWebServiceRequest::requestActionURL(kSalesOrderAction, fields), kSalesOrderTag);
 }
 

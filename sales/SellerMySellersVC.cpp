@@ -1,7 +1,6 @@
 #include "sales/SellerMySellersVC.h"
 
 #include "core/UIHelpers.h"
-#include "core/UserSqlList.h"
 #include "orders/LogisticsDetailVC.h"
 #include "orders/OrderDetailVC.h"
 #include "platform/foundation/notification_center.h"
@@ -153,12 +152,11 @@ void SellerMySellersVC::refreshViewBeginRefreshing(RefreshBaseView& refreshView)
 void SellerMySellersVC::startListRequest()
 {
     m_oneView->setHidden(true);
-    parameters = Value::object({
-        { "token", stringOrEmpty(UserSqlList::shareUserSqlList().m_token) },
+    parameters = withSessionToken(Value::object({
         { "pageindex", std::to_string(pageIndex) },
         { "pagesize", std::to_string(kPageSize) },
         { "orderStatus", std::to_string(statusType) },
-    });
+    }));
     startRequest(NetWebServiceRequest::requestActionURL(kListAction, parameters), kListTagBase + statusType);
 }
 
@@ -166,10 +164,9 @@ void SellerMySellersVC::sendUrge(const char* action, std::int64_t tag, const cha
 {
     // The urge replaces a list load in flight; the pulls that load started end now.
     abandonRunning(nullptr);
-    Value fields = Value::object({
-        { "token", stringOrEmpty(UserSqlList::shareUserSqlList().m_token) },
+    Value fields = withSessionToken(Value::object({
         { field, stringOrEmpty(model.orderNo) },
-    });
+    }));
     startRequest(NetWebServiceRequest::requestActionURL(action, fields), tag);
 }
 

@@ -1,7 +1,6 @@
 #include "sales/SummaryProfitViewController.h"
 
 #include "core/UIHelpers.h"
-#include "core/UserSqlList.h"
 #include "sales/DetailProfitViewController.h"
 #include "platform/foundation/notification_center.h"
 #include "platform/foundation/readings.h"
@@ -41,7 +40,7 @@ void SummaryProfitViewController::createBody()
 
 void SummaryProfitViewController::sendGetMyProfitRequest()
 {
-    auto parameters = Value::object({ { "token", stringOrEmpty(UserSqlList::shareUserSqlList().m_token) } });
+    auto parameters = withSessionToken();
     startRequest(NetWebServiceRequest::requestActionURL(kMyProfitAction, parameters), kMyProfitTag);
 }
 

@@ -243,10 +243,9 @@ void xProfitView::btnSureAction()
 void xProfitView::sendExchangeRebateToZorbRequest(const std::string& amountText)
 {
     clearRequest();
-    auto parameters = Value::object({
-        { "token", stringOrEmpty(UserSqlList::shareUserSqlList().m_token) },
+    auto parameters = withSessionToken(Value::object({
         { "transMoney", amountText },
-    });
+    }));
     auto request = NetWebServiceRequest::requestActionURL(kExchangeAction, parameters);
     request->setTag(kExchangeTag);
     request->setDelegate(std::dynamic_pointer_cast<xProfitView>(shared_from_this()));

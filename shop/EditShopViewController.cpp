@@ -316,12 +316,11 @@ void EditShopViewController::onNext()
 void EditShopViewController::sendImageRequest()
 {
     m_saving = true;
-    auto params = Value::object({
-        { "token", shop_lists::token() },
+    auto params = withSessionToken(Value::object({
         { "from", "IOS" },
         { "appid", Settings::current().text("app_key") },
         { "category", "avatar" },
-    });
+    }));
     startRequest(NetWebServiceRequest::requestActionURL("common/QVFileUpload.ashx?action=UpLoadImage", params,
                      Value::object({ { "filedata", m_filePath } })),
         kUploadTag);
@@ -331,15 +330,14 @@ void EditShopViewController::sendRequest()
 {
     m_saving = true;
     const auto& store = UserSqlList::shareUserSqlList();
-    auto params = Value::object({
-        { "token", shop_lists::token() },
+    auto params = withSessionToken(Value::object({
         { "storeName", firstTextField->text() },
         { "weixinNum", secondTextField->text() },
         { "otherContacts", "" },
         { "isShowPhoneNo", m_bIsSavePhone ? "1" : "0" },
         { "themeId", "" },
         { "storeLogo", stroeLogo.empty() ? stringOrEmpty(store.m_storeLogo) : stroeLogo },
-    });
+    }));
     startRequest(NetWebServiceRequest::requestActionURL("StoreServer/Store/EditStore", params), kSaveTag);
 }
 

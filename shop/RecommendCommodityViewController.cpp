@@ -146,8 +146,7 @@ void RecommendCommodityViewController::sendGetProuctByListRequest()
 {
     m_replaceFrom = shop_lists::pageStart(comArr.size(), _pageIndex, kPageSize);
     const std::size_t key = static_cast<std::size_t>(std::clamp(segIndex, 1, 6) - 1);
-    auto params = Value::object({
-        { "token", shop_lists::token() },
+    auto params = withSessionToken(Value::object({
         { "categoryId", std::to_string(m_categoryId) },
         { "jgid", "0" },
         { "brandid", std::to_string(m_brandId) },
@@ -155,21 +154,21 @@ void RecommendCommodityViewController::sendGetProuctByListRequest()
         { "sortid", std::to_string(segIndex) },
         { "pagesize", std::to_string(kPageSize) },
         { "sequence", select[key] ? "0" : "1" },
-    });
+    }));
     startRequest(NetWebServiceRequest::requestActionURL("ProductServer/Product/GetProductByList", params), kListTag);
 }
 
 void RecommendCommodityViewController::sendGetBrandRequest()
 {
     startRequest(NetWebServiceRequest::requestActionURL("ProductServer/Product/GetBrandCategory",
-                     Value::object({ { "token", shop_lists::token() } })),
+                     withSessionToken()),
         kBrandTag);
 }
 
 void RecommendCommodityViewController::sendAddProductsRequest(const std::string& productId)
 {
     m_addingProductId = productId;
-    auto params = Value::object({ { "token", shop_lists::token() }, { "productIds", productId } });
+    auto params = withSessionToken(Value::object({ { "productIds", productId } }));
     startRequest(NetWebServiceRequest::requestActionURL("ProductServer/Product/AddProducts", params), kAddTag);
 }
 

@@ -348,8 +348,7 @@ void SelectCommodityViewController::sendGetProductsRequest()
 {
     // A page asked for again replaces its own rows and what follows them.
     m_replaceFrom = shop_lists::pageStart(dataArr.size(), _pageIndex, kPageSize);
-    auto params = Value::object({
-        { "token", shop_lists::token() },
+    auto params = withSessionToken(Value::object({
         { "storeid", std::to_string(shopId) },
         { "sort", std::to_string(_sort) },
         { "pageindex", std::to_string(_pageIndex) },
@@ -358,14 +357,14 @@ void SelectCommodityViewController::sendGetProductsRequest()
         { "keywords", _strKeywrods },
         { "pagesize", std::to_string(kPageSize) },
         { "sequence", b[static_cast<std::size_t>(m_index)] ? "0" : "1" },
-    });
+    }));
     startRequest(NetWebServiceRequest::requestActionURL("ProductServer/Product/GetProductLibrary", params), kLibraryTag);
 }
 
 void SelectCommodityViewController::sendAddProductsRequest()
 {
     m_addOutstanding = true;
-    auto params = Value::object({ { "token", shop_lists::token() }, { "productIds", selectProId } });
+    auto params = withSessionToken(Value::object({ { "productIds", selectProId } }));
     startRequest(NetWebServiceRequest::requestActionURL("ProductServer/Product/AddProducts", params), kAddTag);
 }
 
@@ -373,14 +372,14 @@ void SelectCommodityViewController::sendGetBusiness()
 {
     _bOnlybussiness = true;
     startRequest(NetWebServiceRequest::requestActionURL("ProductServer/Product/GetBrandCategory",
-                     Value::object({ { "token", shop_lists::token() } })),
+                     withSessionToken()),
         kBrandTag);
 }
 
 void SelectCommodityViewController::sendGetCategory()
 {
     _bOnlycatagary = true;
-    auto params = Value::object({ { "token", shop_lists::token() }, { "showself", "1" }, { "showref", "1" } });
+    auto params = withSessionToken(Value::object({ { "showself", "1" }, { "showref", "1" } }));
     startRequest(NetWebServiceRequest::requestActionURL("ProductServer/Product/GetCategory", params), kCategoryTag);
 }
 

@@ -1,6 +1,5 @@
 #include "shop/ShopLists.h"
 
-#include "core/UserSqlList.h"
 #include "platform/foundation/readings.h"
 #include "platform/ui/label.h"
 
@@ -9,11 +8,6 @@
 using namespace platform;
 
 namespace shop_lists {
-
-std::string token()
-{
-    return stringOrEmpty(UserSqlList::shareUserSqlList().m_token);
-}
 
 void endPull(const std::shared_ptr<RefreshBaseView>& control)
 {

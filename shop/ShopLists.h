@@ -1,8 +1,8 @@
 #pragma once
 
-// What the shop's list pages share: the session token as it is sent, the end of a pull, the empty-list
-// label, and where a page of rows goes in a list (a page asked for again replaces its own rows and what
-// follows them instead of adding them a second time).
+// What the shop's list pages share: the end of a pull, the empty-list label, and where a page of rows goes
+// in a list (a page asked for again replaces its own rows and what follows them instead of adding them a
+// second time).
 
 #include "platform/foundation/value.h"
 #include "platform/ui/refresh_control.h"
@@ -16,9 +16,6 @@
 namespace shop_lists {
 
 inline constexpr int kEmptyLabelTag = 985;
-
-// The session store's token, or the empty text when there is none.
-std::string token();
 
 // Ends the control's refresh, if it is refreshing.
 void endPull(const std::shared_ptr<platform::RefreshBaseView>& control);

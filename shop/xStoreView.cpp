@@ -256,15 +256,14 @@ void xStoreView::sendSearchRequest()
     m_dataFinished_store = false;
     m_request.clearRequest();
     const bool descending = select[static_cast<std::size_t>(m_clickSort)];
-    auto params = Value::object({
-        { "token", shop_lists::token() },
+    auto params = withSessionToken(Value::object({
         { "categoryId", m_categoryId },
         { "keywords", "" },
         { "pageindex", std::to_string(_pageIndex) },
         { "sort", std::to_string(segIndex) },
         { "pagesize", std::to_string(kPageSize) },
         { "sequence", descending ? "0" : "1" },
-    });
+    }));
     m_request.keep(NetWebServiceRequest::requestActionURL("ProductServer/Product/GetStoreProductList", params),
         kListTag, m_forwarder);
     ++m_loadsStarted;
@@ -278,7 +277,7 @@ void xStoreView::sendSearchRequest()
 
 void xStoreView::sendCategoryRequest()
 {
-    auto params = Value::object({ { "token", shop_lists::token() }, { "showself", "1" }, { "showref", "1" } });
+    auto params = withSessionToken(Value::object({ { "showself", "1" }, { "showref", "1" } }));
     m_request.keep(NetWebServiceRequest::requestActionURL("ProductServer/Product/GetCategory", params), kCategoryTag,
         m_forwarder);
 }
@@ -635,7 +634,7 @@ void xStoreView::btnStorePageDelete(int index)
     m_deleteIndex = index;
     m_request.clearRequest();
     m_deleting = m_comArr[static_cast<std::size_t>(index)];
-    auto params = Value::object({ { "token", shop_lists::token() }, { "productIds", m_deleting->productIdText() } });
+    auto params = withSessionToken(Value::object({ { "productIds", m_deleting->productIdText() } }));
     m_request.keep(NetWebServiceRequest::requestActionURL("ProductServer/Product/DeleteProduct", params), kDeleteTag,
         m_forwarder);
 }

@@ -96,12 +96,11 @@ void FlashSaleViewController::viewDidLoad()
 
 void FlashSaleViewController::sendGetActivityList()
 {
-    auto parameters = Value::object({
-        { "token", UserSqlList::shareUserSqlList().m_token },
+    auto parameters = withSessionToken(Value::object({
         { "activityId", activityIdText() },
         { "pageindex", std::to_string(pageIndex) },
         { "pagesize", std::to_string(kPageSize) },
-    });
+    }));
     startRequest(NetWebServiceRequest::requestActionURL(kListPath, parameters), kListTag);
 }
 

@@ -185,12 +185,11 @@ void HotViewController::clickBackBtnDown()
 
 void HotViewController::sendGetActivityList()
 {
-    auto parameters = Value::object({
-        { "token", UserSqlList::shareUserSqlList().m_token },
+    auto parameters = withSessionToken(Value::object({
         { "activityId", m_activityId },
         { "pageindex", std::to_string(pageIndex) },
         { "pagesize", std::to_string(kPageSize) },
-    });
+    }));
     startRequest(NetWebServiceRequest::requestActionURL(kListPath, parameters), kListTag);
 }
 

@@ -247,10 +247,9 @@ void S_CommodityMoreProductVC::startRequestWithParms(const Value& parameters)
 
 void S_CommodityMoreProductVC::sendGetBrandInfoRequest()
 {
-    startRequest(NetWebServiceRequest::requestActionURL("ProductServer/Product/GetJiGouInfo", Value::object({
-        { "token", UserSqlList::shareUserSqlList().m_token },
+    startRequest(NetWebServiceRequest::requestActionURL("ProductServer/Product/GetJiGouInfo", withSessionToken(Value::object({
         { "jgid", dictParameters["jgid"] },
-    })), kBrandInfoTag);
+    }))), kBrandInfoTag);
 }
 
 void S_CommodityMoreProductVC::updateViewInfo(const Value& list)

@@ -1,7 +1,6 @@
 #include "storefront/SearchView.h"
 
 #include "core/UIHelpers.h"
-#include "core/UserSqlList.h"
 #include "storefront/StorefrontSupport.h"
 
 #include "platform/foundation/readings.h"
@@ -239,13 +238,12 @@ void SearchView::searchWithAllProductsRequest(int page, const std::string& keywo
 
 void SearchView::sendSearchRequest(int sort, int page, const std::string& keyword)
 {
-    auto parameters = Value::object({
-        { "token", UserSqlList::shareUserSqlList().m_token },
+    auto parameters = withSessionToken(Value::object({
         { "categoryId", "0" },
         { "keywords", keyword },
         { "pageindex", std::to_string(page) },
         { "sort", std::to_string(sort) },
-    });
+    }));
     sendRequest(kOwnShopPath, parameters, kOwnShopTag);
 }
 

@@ -4,7 +4,6 @@
 #include "core/CycleScrollView.h"
 #include "core/MyShop_1_ViewController.h"
 #include "core/UIHelpers.h"
-#include "core/UserSqlList.h"
 #include "shop/RecommendCommodityViewController.h"
 #include "storefront/BannerPages.h"
 #include "storefront/StorefrontSupport.h"
@@ -190,24 +189,23 @@ void xCategoryView::requestAds()
 
 void xCategoryView::sendAdsRequest()
 {
-    sendRequest(kAdsPath, Value::object({ { "token", UserSqlList::shareUserSqlList().m_token }, { "categoryid", "1" } }), kAdsTag);
+    sendRequest(kAdsPath, withSessionToken(Value::object({ { "categoryid", "1" } })), kAdsTag);
 }
 
 void xCategoryView::sendGetCategoryRequest()
 {
-    sendRequest(kCategoriesPath, Value::object({ { "token", UserSqlList::shareUserSqlList().m_token } }), kCategoriesTag);
+    sendRequest(kCategoriesPath, withSessionToken(), kCategoriesTag);
 }
 
 void xCategoryView::sendTodayRecommedRequest()
 {
     m_dataFinished_store = false;
     sendRequest(kRecommendPath,
-        Value::object({
-            { "token", UserSqlList::shareUserSqlList().m_token },
+        withSessionToken(Value::object({
             { "pageindex", std::to_string(_pageIndex) },
             { "pagesize", std::to_string(kPageSize) },
             { "categoryid", "0" },
-        }),
+        })),
         kRecommendTag);
 }
 

@@ -159,7 +159,7 @@ void xHomeView::requestAds()
         return;
     m_needRefresh = false;
     ++m_loadsStarted;
-    sendRequest(kAdsPath, Value::object({ { "token", UserSqlList::shareUserSqlList().m_token } }), kAdsTag);
+    sendRequest(kAdsPath, withSessionToken(), kAdsTag);
 }
 
 void xHomeView::endRefreshing()
@@ -203,7 +203,7 @@ void xHomeView::netRequestFinished(NetWebServiceRequest& request, const std::str
         m_hasZixun = !m_zixunArray.empty();
         createTableViewHeader();
         updateAdBanner();
-        sendRequest(kActivitiesPath, Value::object({ { "token", UserSqlList::shareUserSqlList().m_token } }), kActivitiesTag);
+        sendRequest(kActivitiesPath, withSessionToken(), kActivitiesTag);
         break;
     case kActivitiesTag:
         if (data.isArray()) {

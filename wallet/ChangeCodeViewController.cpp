@@ -2,7 +2,6 @@
 
 #include "account/AccountForm.h"
 #include "core/UIHelpers.h"
-#include "core/UserSqlList.h"
 #include "wallet/ForgetCodeViewController.h"
 #include "wallet/ZorbViewController.h"
 #include "platform/foundation/readings.h"
@@ -84,11 +83,10 @@ void ChangeCodeViewController::comfirmAction()
 void ChangeCodeViewController::sendChangePayPassword(const std::string&, const std::string& oldPass, const std::string& newPass)
 {
     send(kChangeAction,
-        Value::object({
-            { "token", stringOrEmpty(UserSqlList::shareUserSqlList().m_token) },
+        withSessionToken(Value::object({
             { "strOldPass", oldPass },
             { "strNewPass", newPass },
-        }),
+        })),
         kChangeTag);
 }
 

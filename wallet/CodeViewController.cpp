@@ -2,7 +2,6 @@
 
 #include "account/AccountForm.h"
 #include "core/UIHelpers.h"
-#include "core/UserSqlList.h"
 #include "wallet/ZorbViewController.h"
 #include "platform/foundation/readings.h"
 #include "platform/ui/navigation_controller.h"
@@ -78,11 +77,10 @@ void CodeViewController::comfirmAction()
 void CodeViewController::sendTurnOnZorbAccount(const std::string&, const std::string& payPassword)
 {
     send(kTurnOnAction,
-        Value::object({
-            { "token", stringOrEmpty(UserSqlList::shareUserSqlList().m_token) },
+        withSessionToken(Value::object({
             { "strLoginPass", firstTextField->text() },
             { "strPayPass", payPassword },
-        }),
+        })),
         kTurnOnTag);
 }
 

@@ -1,7 +1,6 @@
 #include "wallet/CouponsViewController.h"
 
 #include "core/UIHelpers.h"
-#include "core/UserSqlList.h"
 #include "platform/foundation/date_format.h"
 #include "platform/foundation/readings.h"
 #include "platform/ui/navigation_controller.h"
@@ -46,7 +45,7 @@ void CouponsViewController::viewDidLoad()
 void CouponsViewController::sendRechargeRecords(const std::string&, int, int)
 {
     clearRequest();
-    auto fields = Value::object({ { "token", stringOrEmpty(UserSqlList::shareUserSqlList().m_token) } });
+    auto fields = withSessionToken();
     if (m_isAccordingToProducts)
         fields.set("products", m_strProductsId);
     const char* action = m_isAccordingToProducts ? kProductCouponsAction : kMyCouponsAction;

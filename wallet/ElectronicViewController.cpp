@@ -3,7 +3,6 @@
 #include "core/NetWebServiceRequest.h"
 #include "core/PreviewViewController.h"
 #include "core/UIHelpers.h"
-#include "core/UserSqlList.h"
 #include "core/WholeFen.h"
 #include "wallet/RechargeRate.h"
 #include "platform/foundation/crypto.h"
@@ -92,7 +91,7 @@ void ElectronicViewController::sendGetRechargeTypeInfo()
     if (!m_hud.isUp())
         m_hud.show();
     clearRequest();
-    auto parameters = Value::object({ { "token", stringOrEmpty(UserSqlList::shareUserSqlList().m_token) } });
+    auto parameters = withSessionToken();
     startRequest(NetWebServiceRequest::requestActionURL(kRechargeTypesAction, parameters), kRateTag);
 }
 
@@ -149,7 +148,7 @@ std::string ElectronicViewController::cashierAddress(const std::string& amountTe
         { "v", version },
         { "origin", "ios" },
         { "digest", digest },
-        { "token", stringOrEmpty(UserSqlList::shareUserSqlList().m_token) },
+        { "token", sessionToken() },
         { "rechargeId", "2" },
         { "payamount", amountText },
     };

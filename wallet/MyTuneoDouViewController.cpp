@@ -2,7 +2,6 @@
 
 #include "core/NSStringToString.h"
 #include "core/UIHelpers.h"
-#include "core/UserSqlList.h"
 #include "platform/foundation/readings.h"
 #include "platform/ui/attributed_string.h"
 #include "platform/ui/gesture_recognizer.h"
@@ -147,7 +146,7 @@ void MyTuneoDouViewController::tapAction()
 
 void MyTuneoDouViewController::sendGetSumaryRequest()
 {
-    auto parameters = Value::object({ { "token", stringOrEmpty(UserSqlList::shareUserSqlList().m_token) } });
+    auto parameters = withSessionToken();
     startRequest(NetWebServiceRequest::requestActionURL(kSumaryAction, parameters), kSumaryTag);
 }
 

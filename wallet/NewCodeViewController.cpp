@@ -1,7 +1,6 @@
 #include "wallet/NewCodeViewController.h"
 
 #include "core/UIHelpers.h"
-#include "core/UserSqlList.h"
 #include "platform/foundation/readings.h"
 
 using namespace platform;
@@ -49,9 +48,8 @@ void NewCodeViewController::comfirmAction()
 void NewCodeViewController::sendResetPayPassword(const std::string&, const std::string&, const std::string& newPass)
 {
     send(kResetAction,
-        Value::object({
-            { "token", stringOrEmpty(UserSqlList::shareUserSqlList().m_token) },
+        withSessionToken(Value::object({
             { "strNewPass", newPass },
-        }),
+        })),
         kResetTag);
 }

@@ -2,7 +2,6 @@
 
 #include "core/PreviewViewController.h"
 #include "core/UIHelpers.h"
-#include "core/UserSqlList.h"
 #include "core/WebAddress.h"
 #include "platform/foundation/readings.h"
 #include "platform/ui/button.h"
@@ -147,11 +146,10 @@ void PackageViewController::sendRechargeRecords(const std::string&, int pageInde
 {
     clearRequest();
     m_requestedPage = pageIndex;
-    auto fields = Value::object({
-        { "token", stringOrEmpty(UserSqlList::shareUserSqlList().m_token) },
+    auto fields = withSessionToken(Value::object({
         { "type", "2" },
         { "page", std::to_string(pageIndex) },
-    });
+    }));
     startRequest(NetWebServiceRequest::requestActionURL(kPackagesAction, fields), kPackagesTag);
 }
 

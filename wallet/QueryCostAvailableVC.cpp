@@ -1,7 +1,6 @@
 #include "wallet/QueryCostAvailableVC.h"
 
 #include "core/UIHelpers.h"
-#include "core/UserSqlList.h"
 #include "wallet/DetailCostAvailableVC.h"
 #include "platform/foundation/readings.h"
 #include "platform/foundation/system_log.h"
@@ -87,11 +86,10 @@ void QueryCostAvailableVC::goQueryCostAvailableAction()
 void QueryCostAvailableVC::sendQueryRequest()
 {
     m_querying = false;
-    auto parameters = Value::object({
-        { "token", stringOrEmpty(UserSqlList::shareUserSqlList().m_token) },
+    auto parameters = withSessionToken(Value::object({
         { "smscode", m_codeField->text() },
         { "telphone", m_phoneField->text() },
-    });
+    }));
     startStep(NetWebServiceRequest::requestSmallCostURL(kQueryPath, parameters), kQueryTag);
 }
 

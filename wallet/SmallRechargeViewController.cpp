@@ -5,7 +5,6 @@
 #include "core/PreviewViewController.h"
 #include "core/SecurityUtil.h"
 #include "core/UIHelpers.h"
-#include "core/UserSqlList.h"
 #include "core/WebAddress.h"
 #include "core/WholeFen.h"
 #include "wallet/RechargeRate.h"
@@ -108,7 +107,7 @@ void SmallRechargeViewController::showPreview(const std::string& number)
 
 void SmallRechargeViewController::sendGetRechargeTypeInfo()
 {
-    auto parameters = Value::object({ { "token", stringOrEmpty(UserSqlList::shareUserSqlList().m_token) } });
+    auto parameters = withSessionToken();
     startStep(NetWebServiceRequest::requestActionURL(kRechargeTypesAction, parameters), kRateTag);
 }
 
@@ -170,17 +169,16 @@ std::string SmallRechargeViewController::orderKey(const std::string& phone, cons
 
 void SmallRechargeViewController::comfirmDelay()
 {
-    const auto token = stringOrEmpty(UserSqlList::shareUserSqlList().m_token);
+    const auto token = sessionToken();
     const auto phone = m_phoneField->text();
     const auto amount = m_amountField->text();
-    auto parameters = Value::object({
-        { "token", token },
+    auto parameters = withSessionToken(Value::object({
         { "telphone", phone },
         { "amount", amount },
         { "RechargeId", "1" },
         { "key", orderKey(phone, amount, token) },
         { "smscode", m_codeField->text() },
-    });
+    }));
     m_ordering = false;
     startStep(NetWebServiceRequest::requestSmallCostURL(kIndexPath, parameters), kIndexTag);
 }

@@ -1,7 +1,6 @@
 #include "wallet/ZorbRecordsPage.h"
 
 #include "core/UIHelpers.h"
-#include "core/UserSqlList.h"
 #include "platform/foundation/readings.h"
 #include "platform/foundation/user_defaults.h"
 #include "platform/ui/screen.h"
@@ -38,7 +37,7 @@ void ZorbRecordsPage::viewDidLoad()
 void ZorbRecordsPage::sendRechargeRecords(const std::string&, int pageIndex, int pageSize)
 {
     clearRequest();
-    auto parameters = Value::object({ { "token", stringOrEmpty(UserSqlList::shareUserSqlList().m_token) } });
+    auto parameters = withSessionToken();
     addKindFields(parameters);
     if (pagedOnServer()) {
         parameters.set("pageindex", std::to_string(pageIndex));

@@ -78,7 +78,7 @@ void ZorbViewController::sendGetCurrentBalance()
     clearRequest();
     if (!m_hud.isUp())
         m_hud.show();
-    auto parameters = Value::object({ { "token", stringOrEmpty(UserSqlList::shareUserSqlList().m_token) } });
+    auto parameters = withSessionToken();
     startRequest(NetWebServiceRequest::requestActionURL(kBalanceAction, parameters), kBalanceTag);
 }
 

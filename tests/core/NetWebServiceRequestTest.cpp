@@ -2,6 +2,7 @@
 #include "core/NetWebServiceRequest.h"
 #include "core/RequestSlot.h"
 #include "core/SecurityUtil.h"
+#include "core/UserSqlList.h"
 #include "platform/foundation/date_format.h"
 #include "platform/foundation/network_activity.h"
 #include "platform/foundation/run_loop.h"
@@ -168,6 +169,38 @@ TEST_F(NetWebServiceRequestTest, MissingValuesGoOutAsTheEmptyText)
     EXPECT_EQ(received[0].field("storeName"), "");
     EXPECT_EQ(received[0].field("pageindex"), "1");
     EXPECT_EQ(received[0].body.find("null"), std::string::npos) << received[0].body;
+}
+
+TEST(SessionTokenFields, TheTokenGoesFirstAsTextThenTheRequestsOwnFieldsInOrder)
+{
+    auto& store = UserSqlList::shareUserSqlList();
+    const Value saved = store.m_token;
+    struct Case {
+        const char* name;
+        Value token;
+        std::string sent;
+    };
+    const Case cases[] = {
+        { "a token", Value("c2Vzc2lvbg=="), "c2Vzc2lvbg==" },
+        { "no login yet", Value(), "" },
+        { "the guest entry", Value(""), "" },
+        { "a number", Value(1001), "1001" },
+        { "a missing object's text", Value("(null)"), "" },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        store.m_token = c.token;
+        EXPECT_EQ(sessionToken(), c.sent);
+        EXPECT_EQ(withSessionToken(), Value::object({ { "token", c.sent } }));
+        Value fields = withSessionToken(Value::object({ { "pageindex", 2 }, { "keyword", "裙" }, { "empty", Value() } }));
+        ASSERT_EQ(fields.asObject().size(), 4u);
+        EXPECT_EQ(fields, Value::object({ { "token", c.sent }, { "pageindex", 2 }, { "keyword", "裙" }, { "empty", Value() } }));
+        std::vector<std::string> order;
+        for (const auto& [name, value] : fields.asObject())
+            order.push_back(name.str());
+        EXPECT_EQ(order, (std::vector<std::string> { "token", "pageindex", "keyword", "empty" }));
+    }
+    store.m_token = saved;
 }
 
 TEST_F(NetWebServiceRequestTest, UploadArrivesAsMultipartWithTheFileUnderItsFieldName)
