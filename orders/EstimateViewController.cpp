@@ -169,24 +169,13 @@ void EstimateViewController::commitBtnClicked()
         return;
     }
     comment = reviewText();
-    // Each attempt uploads its photos afresh and collects its own paths.
-    if (!m_photos->beginUpload()) {
-        presentMessageAlert(kPhotoFileText);
-        return;
-    }
-    m_submitting = true;
-    postHudShow();
-    sendShareOrderByUserInfo();
+    submitWithPhotos();
 }
 
-void EstimateViewController::sendShareOrderByUserInfo()
+void EstimateViewController::sendForm(const std::vector<std::string>& imageUrls)
 {
-    if (auto upload = m_photos->nextUpload()) {
-        startRequest(std::move(upload), kUploadTag);
-        return;
-    }
     Value list = Value::array();
-    for (const auto& url : m_photos->imageUrls())
+    for (const auto& url : imageUrls)
         list.push_back(url);
     Value fields = withSessionToken(Value::object({
         { "filelist", list.dump(2) },
@@ -199,26 +188,11 @@ void EstimateViewController::sendShareOrderByUserInfo()
     startRequest(NetWebServiceRequest::requestActionURL(kReviewAction, fields), kReviewTag);
 }
 
-void EstimateViewController::endAttempt()
-{
-    m_photos->abandonUpload();
-    m_submitting = false;
-    postHudHidden();
-}
-
 void EstimateViewController::netRequestFinished(NetWebServiceRequest& request, const std::string& text, const std::string&)
 {
     requestEnded(request);
-    if (request.tag == kUploadTag) {
-        std::string message;
-        if (m_photos->takeUploadReply(text, message)) {
-            sendShareOrderByUserInfo();
-            return;
-        }
-        endAttempt();
-        presentMessageAlert(messageOr(message, kNetworkText));
+    if (handleUploadReply(request, text))
         return;
-    }
     Value reply = parseReplyText(text);
     endAttempt();
     std::int64_t code = resultCode(reply);
@@ -235,11 +209,4 @@ void EstimateViewController::netRequestFinished(NetWebServiceRequest& request, c
     Toast::show(nav ? nav->view() : view(), "评价成功");
     if (nav)
         nav->popViewControllerAnimated(true);
-}
-
-void EstimateViewController::netRequestFailed(NetWebServiceRequest& request, const NetWebServiceError&)
-{
-    requestEnded(request);
-    endAttempt();
-    presentMessageAlert(kNetworkText);
 }

@@ -5,7 +5,7 @@
 // submit the photos are uploaded one by one as on the refund form, then the review goes out; on success a
 // short toast shows and the page closes. A refused review keeps ratings, text and photos.
 
-#include "core/xBaseViewController.h"
+#include "orders/PhotoSubmitPage.h"
 #include "platform/foundation/value.h"
 #include "platform/ui/alert_view.h"
 #include "platform/ui/star_rating_view.h"
@@ -21,20 +21,16 @@ namespace platform {
 class Button;
 class Label;
 }
-class OrderPhotos;
 
 class EstimateViewController
-    : public xBaseViewController
+    : public PhotoSubmitPage
     , public platform::TextViewDelegate
     , public platform::StarRatingViewDelegate {
 public:
-    static constexpr std::int64_t kUploadTag = 1000;
     static constexpr std::int64_t kReviewTag = 1001;
     static constexpr const char* kReviewAction = "ProductServer/Comments/AddNewComments";
     static constexpr const char* kPrompt = "您的评价对其他买家至关重要";
     static constexpr const char* kMissingRatingText = "请给发货速度、服务态度和产品质量打分";
-    static constexpr const char* kNetworkText = "网络不太给力,请稍后重试～";
-    static constexpr const char* kPhotoFileText = "图片保存失败，请重试";
     static constexpr int kMaxLength = 500;
 
     ~EstimateViewController() override;
@@ -53,7 +49,6 @@ public:
     const std::array<std::shared_ptr<platform::StarRatingView>, 3>& ratingViews() const { return m_stars; }
     const std::shared_ptr<platform::TextView>& textView() const { return m_textView; }
     const std::shared_ptr<platform::Label>& numOfInput() const { return m_counter; }
-    const std::shared_ptr<OrderPhotos>& photos() const { return m_photos; }
     const std::shared_ptr<platform::Button>& submitButton() const { return m_submit; }
 
     void commitBtnClicked();
@@ -68,19 +63,15 @@ public:
     void starRatingViewDidChangeRating(platform::StarRatingView&, int) override;
 
     void netRequestFinished(NetWebServiceRequest&, const std::string&, const std::string&) override;
-    void netRequestFailed(NetWebServiceRequest&, const NetWebServiceError&) override;
 
 private:
-    void sendShareOrderByUserInfo();
-    void endAttempt();
+    void sendForm(const std::vector<std::string>& imageUrls) override;
     void updateCounter();
 
     std::shared_ptr<platform::TextView> m_textView;
     std::shared_ptr<platform::Label> m_counter;
     std::array<std::shared_ptr<platform::StarRatingView>, 3> m_stars;
-    std::shared_ptr<OrderPhotos> m_photos;
     std::shared_ptr<platform::Button> m_submit;
     std::shared_ptr<platform::AlertView> m_alert;
     bool m_showsPrompt { true };
-    bool m_submitting { false };
 };

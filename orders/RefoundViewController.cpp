@@ -404,25 +404,13 @@ void RefoundViewController::refoundAskBtnClicked()
         m_alert->show();
         return;
     }
-    // Each attempt uploads its photos afresh and collects its own paths.
-    if (!m_photos->beginUpload()) {
-        presentMessageAlert(kPhotoFileText);
-        return;
-    }
-    m_submitting = true;
-    postHudShow();
-    sendShareOrderByUserInfo();
+    submitWithPhotos();
 }
 
-void RefoundViewController::sendShareOrderByUserInfo()
+void RefoundViewController::sendForm(const std::vector<std::string>& imageUrls)
 {
-    cancelRequest();
-    if (auto upload = m_photos->nextUpload()) {
-        startRequest(std::move(upload), kUploadTag);
-        return;
-    }
     std::string goodsPic;
-    for (const auto& url : m_photos->imageUrls())
+    for (const auto& url : imageUrls)
         goodsPic += url + "|";
     if (goodsPic.size() < 3)
         goodsPic.clear();
@@ -434,13 +422,6 @@ void RefoundViewController::sendShareOrderByUserInfo()
     startRequest(NetWebServiceRequest::requestActionURL(kApplyAction, fields), kApplyTag);
 }
 
-void RefoundViewController::endAttempt()
-{
-    m_photos->abandonUpload();
-    m_submitting = false;
-    postHudHidden();
-}
-
 void RefoundViewController::showFailure(const std::string& message)
 {
     presentMessageAlert(messageOr(message, kNetworkText));
@@ -449,16 +430,8 @@ void RefoundViewController::showFailure(const std::string& message)
 void RefoundViewController::netRequestFinished(NetWebServiceRequest& request, const std::string& text, const std::string&)
 {
     requestEnded(request);
-    if (request.tag == kUploadTag) {
-        std::string message;
-        if (m_photos->takeUploadReply(text, message)) {
-            sendShareOrderByUserInfo();
-            return;
-        }
-        endAttempt();
-        showFailure(message);
+    if (handleUploadReply(request, text))
         return;
-    }
     Value reply = parseReplyText(text);
     endAttempt();
     std::int64_t code = resultCode(reply);
@@ -481,13 +454,6 @@ void RefoundViewController::netRequestFinished(NetWebServiceRequest& request, co
     }
     m_photos->clearImageUrls();
     m_photos->clear();
-}
-
-void RefoundViewController::netRequestFailed(NetWebServiceRequest& request, const NetWebServiceError&)
-{
-    requestEnded(request);
-    endAttempt();
-    presentMessageAlert(kNetworkText);
 }
 
 void RefoundViewController::clickedButtonAtIndex(AlertView& alert, int)

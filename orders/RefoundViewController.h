@@ -7,8 +7,8 @@
 // of the photos. When the server accepts it the opener is told once (RefoundBlock) and the page closes
 // after the user has read "退款成功". Nothing the user typed is lost when a step fails.
 
-#include "core/xBaseViewController.h"
 #include "checkout/HZAreaPickerView.h"
+#include "orders/PhotoSubmitPage.h"
 #include "platform/foundation/value.h"
 #include "platform/ui/alert_view.h"
 #include "platform/ui/table_view.h"
@@ -27,7 +27,6 @@ class ImageView;
 class Label;
 class TextField;
 }
-class OrderPhotos;
 
 class selectDifferentItemDelegate {
 public:
@@ -61,21 +60,18 @@ public:
 };
 
 class RefoundViewController
-    : public xBaseViewController
+    : public PhotoSubmitPage
     , public selectDifferentItemDelegate
     , public HZAreaPickerDelegate
     , public platform::TableViewDataSource
     , public platform::TableViewDelegate
     , public platform::AlertViewDelegate {
 public:
-    static constexpr std::int64_t kUploadTag = 1000;
     static constexpr std::int64_t kApplyTag = 1001;
     static constexpr int kSuccessAlertTag = 1001;
     static constexpr const char* kApplyAction = "/OrderServer/OrderFlow/ApplyDrawback";
     static constexpr const char* kIncompleteText = "输入信息不完整，请重新输入";
     static constexpr const char* kAlreadyAppliedText = "退款申请已提交,请勿重复申请";
-    static constexpr const char* kNetworkText = "网络不太给力,请稍后重试～";
-    static constexpr const char* kPhotoFileText = "图片保存失败，请重试";
     static constexpr const char* kDefaultBank = "中国建设银行";
     static constexpr const char* kDefaultReason = "协商一致退款";
 
@@ -112,7 +108,6 @@ public:
     std::shared_ptr<HZAreaPickerView> locatePicker;
     std::shared_ptr<platform::Label> stateLable;
 
-    const std::shared_ptr<OrderPhotos>& photos() const { return m_photos; }
     const std::vector<std::shared_ptr<ReFoundView>>& rows() const { return m_rows; }
     const std::shared_ptr<platform::Button>& submitButton() const { return m_submit; }
 
@@ -133,7 +128,6 @@ public:
     void clickedButtonAtIndex(platform::AlertView&, int) override;
 
     void netRequestFinished(NetWebServiceRequest&, const std::string&, const std::string&) override;
-    void netRequestFailed(NetWebServiceRequest&, const NetWebServiceError&) override;
 
     // The application object sent as "data", for the given joined photo paths.
     platform::Value applicationObject(const std::string& goodsPic) const;
@@ -141,13 +135,10 @@ public:
 private:
     void initView();
     void tableviewAnimation(const std::shared_ptr<platform::TableView>& list);
-    void sendShareOrderByUserInfo();
-    void endAttempt();
+    void sendForm(const std::vector<std::string>& imageUrls) override;
     void showFailure(const std::string& message);
 
     std::vector<std::shared_ptr<ReFoundView>> m_rows;
-    std::shared_ptr<OrderPhotos> m_photos;
     std::shared_ptr<platform::Button> m_submit;
     std::shared_ptr<platform::AlertView> m_alert;
-    bool m_submitting { false };
 };
