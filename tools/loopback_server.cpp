@@ -5,7 +5,6 @@
 #include "platform/foundation/system_log.h"
 
 #include <httplib.h>
-#include <zlib.h>
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
@@ -93,69 +92,6 @@ void sendAll(int fd, std::string_view bytes)
     }
 }
 
-}
-
-LoopbackReply LoopbackReply::text(std::string body, std::string contentType)
-{
-    LoopbackReply reply;
-    reply.body = std::move(body);
-    reply.contentType = std::move(contentType);
-    return reply;
-}
-
-LoopbackReply LoopbackReply::withStatus(int status, std::string reason, std::string body)
-{
-    LoopbackReply reply;
-    reply.status = status;
-    reply.reason = std::move(reason);
-    reply.body = std::move(body);
-    return reply;
-}
-
-LoopbackReply LoopbackReply::stall()
-{
-    LoopbackReply reply;
-    reply.kind = Kind::Stall;
-    return reply;
-}
-
-LoopbackReply LoopbackReply::drop()
-{
-    LoopbackReply reply;
-    reply.kind = Kind::Drop;
-    return reply;
-}
-
-LoopbackReply LoopbackReply::after(double seconds) &&
-{
-    delay = seconds;
-    return std::move(*this);
-}
-
-LoopbackReply LoopbackReply::trickled(double seconds) &&
-{
-    trickle = seconds;
-    return std::move(*this);
-}
-
-LoopbackReply LoopbackReply::gzipped() &&
-{
-    z_stream stream {};
-    // 15 + 16: a gzip wrapper around the deflate data.
-    if (deflateInit2(&stream, Z_BEST_COMPRESSION, Z_DEFLATED, 15 + 16, 9, Z_DEFAULT_STRATEGY) != Z_OK)
-        return std::move(*this);
-    std::string packed(deflateBound(&stream, body.size()), '\0');
-    stream.next_in = reinterpret_cast<Bytef*>(body.data());
-    stream.avail_in = static_cast<uInt>(body.size());
-    stream.next_out = reinterpret_cast<Bytef*>(packed.data());
-    stream.avail_out = static_cast<uInt>(packed.size());
-    deflate(&stream, Z_FINISH);
-    packed.resize(stream.total_out);
-    deflateEnd(&stream);
-    body = std::move(packed);
-    headers.emplace_back("Content-Encoding", "gzip");
-    raw = true;
-    return std::move(*this);
 }
 
 std::string LoopbackRequest::header(std::string_view name) const

@@ -4,6 +4,8 @@
 // replies, records every request it receives, and runs on threads of its own. Its connections send at once
 // (TCP_NODELAY): small replies do not wait for the peer's acknowledgement.
 
+#include "platform/testing/canned_reply.h"
+
 #include <condition_variable>
 #include <cstddef>
 #include <filesystem>
@@ -29,33 +31,7 @@ namespace tools {
 using TextPairs = std::vector<std::pair<std::string, std::string>>;
 
 // What the server does with one request.
-struct LoopbackReply {
-    enum class Kind {
-        Answer, // status line, headers and body
-        Stall,  // never answers; the connection is closed without an answer when the server stops
-        Drop,   // closes the connection without sending anything
-    };
-
-    Kind kind = Kind::Answer;
-    int status = 200;
-    std::string reason; // empty: the standard reason phrase; otherwise sent as given (the connection then closes)
-    std::string body;
-    std::string contentType = "application/json; charset=utf-8";
-    TextPairs headers;  // extra response headers
-    double delay = 0;   // seconds to wait before answering (or dropping)
-    double trickle = 0; // seconds between single bytes of the body (the reply then goes out raw)
-    bool raw = false;   // written to the connection as given, never compressed by the server
-
-    static LoopbackReply text(std::string body, std::string contentType = "application/json; charset=utf-8");
-    static LoopbackReply withStatus(int status, std::string reason = {}, std::string body = {});
-    static LoopbackReply stall();
-    static LoopbackReply drop();
-    LoopbackReply after(double seconds) &&;
-    // Sends the body one byte at a time, `seconds` apart.
-    LoopbackReply trickled(double seconds) &&;
-    // Packs the body with gzip and says so in "Content-Encoding".
-    LoopbackReply gzipped() &&;
-};
+using LoopbackReply = platform::CannedReply;
 
 // One part of a multipart/form-data body.
 struct LoopbackPart {

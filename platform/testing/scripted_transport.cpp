@@ -50,60 +50,6 @@ std::string fileBytes(const std::string& path)
 
 }
 
-// ---- ScriptedReply ----
-
-ScriptedReply ScriptedReply::text(std::string body, std::string contentType)
-{
-    ScriptedReply reply;
-    reply.body = std::move(body);
-    reply.contentType = std::move(contentType);
-    return reply;
-}
-
-ScriptedReply ScriptedReply::withStatus(int status, std::string reason, std::string body)
-{
-    ScriptedReply reply;
-    reply.status = status;
-    reply.reason = std::move(reason);
-    reply.body = std::move(body);
-    reply.contentType = "text/plain; charset=utf-8";
-    return reply;
-}
-
-ScriptedReply ScriptedReply::failure(HttpError error)
-{
-    ScriptedReply reply;
-    reply.kind = Kind::Failure;
-    reply.error = std::move(error);
-    reply.connects = false;
-    return reply;
-}
-
-ScriptedReply ScriptedReply::noConnection()
-{
-    return failure(HttpError::noConnection());
-}
-
-ScriptedReply ScriptedReply::connectionLost()
-{
-    auto reply = failure(HttpError::noConnection());
-    reply.connects = true;
-    return reply;
-}
-
-ScriptedReply ScriptedReply::stall()
-{
-    ScriptedReply reply;
-    reply.kind = Kind::Stall;
-    return reply;
-}
-
-ScriptedReply ScriptedReply::after(double seconds) &&
-{
-    delay = seconds;
-    return std::move(*this);
-}
-
 // ---- ScriptedRequest ----
 
 std::optional<std::string> ScriptedRequest::field(std::string_view name) const
@@ -147,7 +93,9 @@ struct ScriptedTransport::Exchange {
         this->callbacks = {};
         if (reply.kind != ScriptedReply::Kind::Answer) {
             if (callbacks.failed)
-                callbacks.failed(reply.kind == ScriptedReply::Kind::Stall ? HttpError::timedOut() : reply.error);
+                callbacks.failed(reply.kind == ScriptedReply::Kind::Stall ? HttpError::timedOut()
+                        : reply.kind == ScriptedReply::Kind::Drop ? HttpError::noConnection()
+                                                                  : reply.error);
             return;
         }
         HttpResponse response;

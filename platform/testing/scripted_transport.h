@@ -18,6 +18,7 @@
 
 #include "platform/foundation/http_client.h"
 #include "platform/foundation/run_loop.h"
+#include "platform/testing/canned_reply.h"
 
 #include <cstddef>
 #include <functional>
@@ -31,33 +32,7 @@
 namespace platform {
 
 // What the transport does with one request.
-struct ScriptedReply {
-    enum class Kind {
-        Answer,  // a response with status, headers and body
-        Failure, // a transport failure with `error`
-        Stall,   // no answer: fails with a time-out once the request's own timeout has passed on the app clock
-    };
-
-    Kind kind = Kind::Answer;
-    int status = 200;
-    std::string reason; // empty: the usual phrase of the status
-    std::string body;
-    std::string contentType = "application/json; charset=utf-8";
-    HttpTextPairs headers; // further response headers
-    HttpError error;
-    bool connects = true; // a failure after the connection was made ("started" is reported first)
-    double delay = 0;     // app-clock seconds before the answer or failure
-
-    static ScriptedReply text(std::string body, std::string contentType = "application/json; charset=utf-8");
-    static ScriptedReply withStatus(int status, std::string reason = {}, std::string body = {});
-    // The server cannot be reached: code 1, before any connection.
-    static ScriptedReply noConnection();
-    // The connection breaks before the reply is complete: code 1, after "started".
-    static ScriptedReply connectionLost();
-    static ScriptedReply failure(HttpError error);
-    static ScriptedReply stall();
-    ScriptedReply after(double seconds) &&;
-};
+using ScriptedReply = CannedReply;
 
 // One request as the transport received it.
 struct ScriptedRequest {

@@ -85,6 +85,7 @@ TEST_F(ScriptedTransportTest, StatusesAndTransportFailuresReachTheirCallbacks)
         { "own reason", ScriptedReply::withStatus(599, "Odd"), { "started", "finished" }, 599, "Odd", 0 },
         { "unreachable", ScriptedReply::noConnection(), { "failed" }, 0, "", 1 },
         { "broken off", ScriptedReply::connectionLost(), { "started", "failed" }, 0, "", 1 },
+        { "dropped", ScriptedReply::drop(), { "started", "failed" }, 0, "", 1 },
         { "other failure", ScriptedReply::failure({ 60, "SSL peer certificate" }), { "failed" }, 0, "", 60 },
     };
     for (auto& c : cases) {

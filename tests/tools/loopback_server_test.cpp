@@ -158,11 +158,15 @@ TEST_F(LoopbackServerTest, RecordsMultipartPartsInBodyOrder)
 TEST_F(LoopbackServerTest, DroppedConnectionGetsNoAnswer)
 {
     server.setReply("/drop", LoopbackReply::drop());
+    server.setReply("/fail", LoopbackReply::noConnection());
     server.setReply("/ok", LoopbackReply::text("fine"));
     auto c = client();
     auto result = c.Get("/drop");
     EXPECT_FALSE(result);
     EXPECT_EQ(server.requestCount(), 1u);
+    // A transport failure is what a server can make of it: the connection closes unanswered.
+    EXPECT_FALSE(client().Get("/fail"));
+    EXPECT_EQ(server.requestCount(), 2u);
     // The server keeps serving.
     auto next = client().Get("/ok");
     ASSERT_TRUE(next);
