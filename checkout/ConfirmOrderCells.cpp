@@ -1,6 +1,7 @@
 #include "checkout/ConfirmOrderCells.h"
 
 #include "checkout/CheckoutViews.h"
+#include "core/Theme.h"
 #include "core/UIHelpers.h"
 #include "platform/ui/image.h"
 #include "platform/ui/image_view.h"
@@ -33,10 +34,10 @@ AddrCell::AddrCell()
     content->addSubview(arrow);
     m_receiveUserName = makeLabel({ 55, 15, 100, 17 }, "", 16, Color::black());
     content->addSubview(m_receiveUserName);
-    m_receiveUserTel = makeLabel({ 157, 15, 130, 17 }, "", 16, colorFromHexString("999999"), TextAlignment::Right);
+    m_receiveUserTel = makeLabel({ 157, 15, 130, 17 }, "", 16, theme::tertiaryText, TextAlignment::Right);
     content->addSubview(m_receiveUserTel);
     double width = Screen::main().bounds().width / screenFactor() - 82;
-    m_addr = makeLabel({ 55, 38, width, 30 }, "", 12, colorFromHexString("999999"));
+    m_addr = makeLabel({ 55, 38, width, 30 }, "", 12, theme::tertiaryText);
     m_addr->setNumberOfLines(2);
     content->addSubview(m_addr);
     scaleSubviewsForScreen(*content);

@@ -9,6 +9,7 @@
 #include "checkout/PayFailedViewController.h"
 #include "core/PhoneCall.h"
 #include "core/PreviewViewController.h"
+#include "core/Theme.h"
 #include "core/UIHelpers.h"
 #include "core/UserSqlList.h"
 #include "core/XLPlaceHoldTextView.h"
@@ -160,7 +161,6 @@ void ConfirmOrderViewController::viewDidLoad()
 {
     xBaseViewController::viewDidLoad();
     setTitleName("确认订单");
-    view()->setBackgroundColor(colorFromHexString("f4f4f4"));
     auto& session = UserSqlList::shareUserSqlList();
     session.m_is_use_default = false;
     m_kelvabiStr = "0";
@@ -188,10 +188,10 @@ void ConfirmOrderViewController::viewDidLoad()
     auto postage = std::make_shared<Button>(Rect { 230 * factor, 5, 72 * factor, 26 });
     postage->setCornerRadius(5);
     postage->setBorderWidth(1);
-    postage->setBorderColor(colorFromHexString(checkout::kPink));
+    postage->setBorderColor(theme::accent);
     postage->setBackgroundColor(Color::clear());
     postage->setTitle("运费说明");
-    postage->setTitleColor(colorFromHexString(checkout::kPink));
+    postage->setTitleColor(theme::accent);
     postage->setFont(Font::systemFont(13));
     postage->setUserInteractionEnabled(false);
     bar->addSubview(postage);
@@ -210,10 +210,10 @@ void ConfirmOrderViewController::viewDidLoad()
     showInvoiceBlock(false);
 
     auto bottom = std::make_shared<View>(Rect { 0, screen.height - 50, screen.width, 50 });
-    bottom->setBackgroundColor(colorFromHexString("f4f4f4"));
+    bottom->setBackgroundColor(theme::pageBackground);
     bottom->addSubview(checkout::makeLine({ 0, 0, screen.width, 0.5 }, Color::black()));
     m_totalL = makeLabel({ 10, 16, 110, 13 }, "", 12, Color::black());
-    m_sumPirceL = makeLabel({ 120, 16, 90, 13 }, "", 12, colorFromHexString(checkout::kPink));
+    m_sumPirceL = makeLabel({ 120, 16, 90, 13 }, "", 12, theme::accent);
     bottom->addSubview(m_totalL);
     bottom->addSubview(m_sumPirceL);
     view()->addSubview(bottom);
@@ -222,9 +222,9 @@ void ConfirmOrderViewController::viewDidLoad()
     m_commitButton = std::make_shared<Button>(Rect { 220 * factor, screen.height - 40, 80 * factor, 30 });
     m_commitButton->setTag(kCommitButtonTag);
     m_commitButton->setCornerRadius(5);
-    m_commitButton->setBackgroundColor(colorFromHexString(checkout::kPink));
+    m_commitButton->setBackgroundColor(theme::accent);
     m_commitButton->setTitle("确定");
-    m_commitButton->setTitleColor(colorFromHexString("ffffff"));
+    m_commitButton->setTitleColor(theme::textOnAccent);
     m_commitButton->setFont(Font::systemFont(13));
     m_commitButton->addTarget(ControlEvent::TouchUpInside, [weak](Control&) {
         if (auto page = weak.lock())
@@ -707,7 +707,7 @@ std::shared_ptr<View> ConfirmOrderViewController::viewForFooterInSection(TableVi
     auto block = std::make_shared<View>(Rect { 0, 0, Screen::main().bounds().width / factor, 120 });
     block->setBackgroundColor(Color::white());
     if (m_hasGifts)
-        block->addSubview(makeLabel({ 20, 10, 100, 13 }, "已包含赠品", 12, colorFromHexString(checkout::kPink)));
+        block->addSubview(makeLabel({ 20, 10, 100, 13 }, "已包含赠品", 12, theme::accent));
     m_messageView = XLPlaceHoldTextView::initTextView();
     m_messageView->setFrame(Rect { 20, 35, 280, 70 });
     m_messageView->setFont(Font::systemFont(14));
@@ -797,7 +797,7 @@ std::shared_ptr<TableViewCell> ConfirmOrderViewController::cellForRowAtIndexPath
             std::string text = coins ? format("您账户有%@个Kelva币（1Kelva币＝1元）", balance)
                                      : format("您账户有%@个Tuneo豆（100个Tuneo豆＝1元）", balance);
             AttributedString attributed(text, TextAttributes::withFont(Font::systemFont(10)));
-            attributed.addForegroundColor(colorFromHexString(checkout::kPink), TextRange { 4, utf16Length(balance) });
+            attributed.addForegroundColor(theme::accent, TextRange { 4, utf16Length(balance) });
             cell->payL->setAttributedText(attributed);
             cell->imgBox->setImage(tick(coins ? m_isKelvaBiSelected : m_isTuneoDouSelected));
             content->addSubview(makeLabel({ 45, 13, 50, 20 }, "本次使用", 10, Color::black()));

@@ -2,6 +2,7 @@
 
 #include "checkout/CheckoutViews.h"
 #include "checkout/NewOrEditShippingAddrVC.h"
+#include "core/Theme.h"
 #include "core/UIHelpers.h"
 #include "core/UserSqlList.h"
 #include "platform/foundation/readings.h"
@@ -42,7 +43,7 @@ void DetailShippingAddrVC::viewDidLoad()
 
     Rect screen = Screen::main().bounds();
     auto content = std::make_shared<View>(Rect { 0, kTopAreaHeight, screen.width, screen.height - kTopAreaHeight });
-    content->setBackgroundColor(colorFromHexString("f4f4f4"));
+    content->setBackgroundColor(theme::pageBackground);
     view()->addSubview(content);
     m_tableView = std::make_shared<TableView>(Rect { 0, 0, screen.width, screen.height - kTopAreaHeight - 50 });
     m_tableView->setBackgroundColor(Color::clear());
@@ -53,11 +54,11 @@ void DetailShippingAddrVC::viewDidLoad()
     content->addSubview(m_tableView);
 
     auto bar = std::make_shared<View>(Rect { 0, screen.height - 50, screen.width, 50 });
-    bar->setBackgroundColor(colorFromHexString("f4f4f4"));
+    bar->setBackgroundColor(theme::pageBackground);
     bar->addSubview(checkout::makeLine({ 0, 0, screen.width, 0.5 }, Color::black()));
     double factor = screenFactor();
     auto setDefaultButton = std::make_shared<Button>(Rect { 100 * factor, 10, 120 * factor, 30 });
-    setDefaultButton->setBackgroundColor(colorFromHexString(checkout::kPink));
+    setDefaultButton->setBackgroundColor(theme::accent);
     setDefaultButton->setCornerRadius(5);
     setDefaultButton->setTitle("设成默认收货地址");
     setDefaultButton->setTitleColor(Color::white());
@@ -80,7 +81,7 @@ std::shared_ptr<TableViewCell> DetailShippingAddrVC::cellForRowAtIndexPath(Table
     auto cell = whiteCell();
     auto content = cell->contentView();
     if (indexPath.section == 1) {
-        content->addSubview(checkout::makeLabel({ 12, 14, 296, 17 }, "删除收货地址", 16, colorFromHexString(checkout::kPink)));
+        content->addSubview(checkout::makeLabel({ 12, 14, 296, 17 }, "删除收货地址", 16, theme::accent));
         auto tap = std::make_shared<TapGestureRecognizer>();
         tap->onAction = [weak = weakSelf<DetailShippingAddrVC>()](GestureRecognizer&) {
             if (auto page = weak.lock())

@@ -1,6 +1,7 @@
 #include "checkout/NewOrEditShippingAddrVC.h"
 
 #include "checkout/CheckoutViews.h"
+#include "core/Theme.h"
 #include "core/UIHelpers.h"
 #include "core/UserSqlList.h"
 #include "platform/foundation/readings.h"
@@ -64,7 +65,7 @@ void NewOrEditShippingAddrVC::viewDidLoad()
 
     Rect screen = Screen::main().bounds();
     auto content = std::make_shared<View>(Rect { 0, kTopAreaHeight, screen.width, screen.height - kTopAreaHeight });
-    content->setBackgroundColor(colorFromHexString("f4f4f4"));
+    content->setBackgroundColor(theme::pageBackground);
     view()->addSubview(content);
     m_scroll = std::make_shared<ScrollView>(content->bounds());
     m_scroll->setShowsVerticalScrollIndicator(false);

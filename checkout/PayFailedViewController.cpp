@@ -3,6 +3,7 @@
 #include "checkout/CheckoutViews.h"
 #include "checkout/PayDispatcher.h"
 #include "core/PhoneCall.h"
+#include "core/Theme.h"
 #include "core/UIHelpers.h"
 #include "core/UserSqlList.h"
 #include "platform/foundation/readings.h"
@@ -144,14 +145,14 @@ void PayFailedViewController::viewDidLoad()
     view()->addSubview(m_scroll);
 
     auto bar = std::make_shared<View>(Rect { 0, screen.height - 50, screen.width, 50 });
-    bar->setBackgroundColor(colorFromHexString("f4f4f4"));
+    bar->setBackgroundColor(theme::pageBackground);
     bar->addSubview(makeLine({ 0, 0, screen.width, 0.5 }, Color::lightGray()));
     auto pay = std::make_shared<Button>(Rect { screen.width - 100, 10, 80, 30 });
     pay->setTitle("付款");
-    pay->setTitleColor(colorFromHexString(checkout::kPink));
+    pay->setTitleColor(theme::accent);
     pay->setFont(Font::systemFont(12));
     pay->setBorderWidth(0.5);
-    pay->setBorderColor(colorFromHexString(checkout::kPink));
+    pay->setBorderColor(theme::accent);
     pay->setCornerRadius(5);
     pay->addTarget(ControlEvent::TouchUpInside, [weak = weakSelf<PayFailedViewController>()](Control&) {
         if (auto page = weak.lock())
@@ -162,7 +163,7 @@ void PayFailedViewController::viewDidLoad()
 
     // Status.
     auto status = std::make_shared<View>(Rect { 0, 0, screen.width, 40 * factor });
-    status->setBackgroundColor(colorFromHexString("f4f4f4"));
+    status->setBackgroundColor(theme::pageBackground);
     status->addSubview(makeLabel({ 11, 10, 51, 21 }, "状态:", 16, kTextGrey));
     status->addSubview(makeLabel({ 61, 10, 63, 21 }, payStr, 16, kTextGrey));
     scaleSubviewsForScreen(*status);

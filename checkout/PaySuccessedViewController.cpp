@@ -3,6 +3,7 @@
 #include "checkout/CheckoutViews.h"
 #include "core/Money.h"
 #include "core/OrderBaseModel.h"
+#include "core/Theme.h"
 #include "core/UIHelpers.h"
 #include "core/UserSqlList.h"
 #include "orders/OrderDetailVC.h"
@@ -38,7 +39,7 @@ void PaySuccessedViewController::viewDidLoad()
     auto& session = UserSqlList::shareUserSqlList();
     Rect screen = Screen::main().bounds();
     auto content = std::make_shared<View>(Rect { 0, kTopAreaHeight, screen.width, screen.height - kTopAreaHeight });
-    content->setBackgroundColor(colorFromHexString("f4f4f4"));
+    content->setBackgroundColor(theme::pageBackground);
     view()->addSubview(content);
 
     m_scroll = std::make_shared<ScrollView>(content->bounds());
@@ -67,17 +68,17 @@ void PaySuccessedViewController::viewDidLoad()
     m_scroll->addSubview(makeLine({ 25, 204.5, 320, 0.5 }, grey));
     m_scroll->addSubview(makeLabel({ 180, 217, 50, 15 }, "实付款:", 14, Color::black()));
     auto paid = makeLabel({ 230, 218, 70, 13 }, "¥" + money::yuanText(money::fenFromText(session.m_payMoney)), 12,
-        colorFromHexString(checkout::kPink));
+        theme::accent);
     // A large amount shrinks (down to 10 points) before it is cut.
     paid->setAdjustsFontSizeToFitWidth(true);
     m_scroll->addSubview(paid);
     m_scroll->addSubview(makeLine({ 25, 244, 320, 0.5 }, grey));
 
     auto detail = std::make_shared<Button>(Rect { 210, 256.5, 80, 30 });
-    detail->setBackgroundColor(colorFromHexString(checkout::kPink));
+    detail->setBackgroundColor(theme::accent);
     detail->setCornerRadius(2);
     detail->setTitle("订单详情");
-    detail->setTitleColor(colorFromHexString("ffffff"));
+    detail->setTitleColor(theme::textOnAccent);
     detail->setFont(Font::systemFont(13));
     detail->addTarget(ControlEvent::TouchUpInside, [weak = weakSelf<PaySuccessedViewController>()](Control&) {
         if (auto page = weak.lock())

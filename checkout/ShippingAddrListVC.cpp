@@ -4,6 +4,7 @@
 #include "checkout/DetailShippingAddrVC.h"
 #include "checkout/NewOrEditShippingAddrVC.h"
 #include "checkout/ShippingAddress.h"
+#include "core/Theme.h"
 #include "core/UIHelpers.h"
 #include "core/UserSqlList.h"
 #include "platform/foundation/readings.h"
@@ -33,13 +34,13 @@ void ShippingAddrListVC::viewDidLoad()
 
     Rect screen = Screen::main().bounds();
     auto bar = std::make_shared<View>(Rect { 0, screen.height - 50, screen.width, 50 });
-    bar->setBackgroundColor(colorFromHexString("f4f4f4"));
+    bar->setBackgroundColor(theme::pageBackground);
     auto line = std::make_shared<View>(Rect { 0, 0, screen.width, 0.5 });
     line->setBackgroundColor(Color::black());
     bar->addSubview(line);
     double factor = screenFactor();
     auto add = std::make_shared<Button>(Rect { 120 * factor, 10, 80 * factor, 30 });
-    add->setBackgroundColor(colorFromHexString("f02896"));
+    add->setBackgroundColor(theme::accent);
     add->setCornerRadius(5);
     add->setTitle("添加新地址");
     add->setTitleColor(Color::white());

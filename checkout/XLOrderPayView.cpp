@@ -1,6 +1,7 @@
 #include "checkout/XLOrderPayView.h"
 
 #include "checkout/CheckoutViews.h"
+#include "core/Theme.h"
 #include "core/UIHelpers.h"
 #include "platform/foundation/readings.h"
 #include "platform/ui/animation.h"
@@ -62,7 +63,7 @@ void XLOrderPayView::build()
         addSubview(button);
     };
     makeButton(half - 100, Color::rgb255(173, 173, 173), "取消", [](XLOrderPayView& sheet) { sheet.clickCancel(); });
-    makeButton(half + 20, colorFromHexString(checkout::kPink), "确定", [](XLOrderPayView& sheet) { sheet.clickConfirm(); });
+    makeButton(half + 20, theme::accent, "确定", [](XLOrderPayView& sheet) { sheet.clickConfirm(); });
 }
 
 std::shared_ptr<TableViewCell> XLOrderPayView::cellForRowAtIndexPath(TableView&, const IndexPath& indexPath)
