@@ -10,6 +10,15 @@
 
 using namespace platform;
 
+namespace {
+
+// Drawn for a 320-point-wide row.
+const Rect kNameFrame { 10, 15, 110, 17 };
+const Rect kPhoneFrame { 140, 15, 170, 17 };
+const Rect kAddressFrame { 10, 38, 300, 30 };
+
+}
+
 AddrListCell::AddrListCell()
     : TableViewCell(TableViewCellStyle::Default, kReuseIdentifier)
 {
@@ -22,15 +31,15 @@ AddrListCell::AddrListCell()
     content->addSubview(background);
     content->addSubview(checkout::makeLine({ 0, 0, width, 0.5 }, Color::lightGray()));
 
-    m_receiveUserName = checkout::makeLabel({ 10, 15, 110, 17 }, "", 16, Color::black());
+    m_receiveUserName = checkout::makeLabel(kNameFrame, "", 16, Color::black());
     m_receiveUserName->setBackgroundColor(Color::white().withAlpha(0.5));
     content->addSubview(m_receiveUserName);
 
-    m_receiveUserTel = checkout::makeLabel({ 140, 15, 170, 17 }, "", 16, theme::tertiaryText, TextAlignment::Right);
+    m_receiveUserTel = checkout::makeLabel(kPhoneFrame, "", 16, theme::tertiaryText, TextAlignment::Right);
     m_receiveUserTel->setAdjustsFontSizeToFitWidth(true);
     content->addSubview(m_receiveUserTel);
 
-    m_addr = checkout::makeLabel({ 10, 38, 300, 30 }, "", 12, theme::tertiaryText);
+    m_addr = checkout::makeLabel(kAddressFrame, "", 12, theme::tertiaryText);
     m_addr->setNumberOfLines(2);
     content->addSubview(m_addr);
 
