@@ -1,6 +1,6 @@
 #include "account/ModifyPhoneViewController.h"
 
-#include "core/AppDelegate.h"
+#include "core/Navigator.h"
 #include "core/UIHelpers.h"
 #include "platform/foundation/readings.h"
 #include "platform/foundation/secure_store.h"
@@ -170,8 +170,7 @@ void ModifyPhoneViewController::goToLoginPage()
     auto keep = self();
     if (auto nav = navigationController())
         nav->popToRootViewControllerAnimated(true);
-    if (auto app = AppDelegate::sharedDelegate())
-        app->reLogin();
+    Navigator::shared().reLogin();
 }
 
 // ---- replies and alerts ----

@@ -1,4 +1,4 @@
-#include "core/CustomTabBar.h"
+#include "frame/CustomTabBar.h"
 
 #include "core/UIHelpers.h"
 #include "platform/ui/button.h"
