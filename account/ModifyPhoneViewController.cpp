@@ -1,6 +1,6 @@
 #include "account/ModifyPhoneViewController.h"
 
-#include "core/AppDelegate.h"
+#include "core/Navigator.h"
 #include "core/Theme.h"
 #include "core/UIHelpers.h"
 #include "platform/foundation/readings.h"
@@ -171,8 +171,7 @@ void ModifyPhoneViewController::goToLoginPage()
     auto keep = self();
     if (auto nav = navigationController())
         nav->popToRootViewControllerAnimated(true);
-    if (auto app = AppDelegate::sharedDelegate())
-        app->reLogin();
+    Navigator::shared().reLogin();
 }
 
 // ---- replies and alerts ----

@@ -1,8 +1,8 @@
 #include "account/Register_1_ViewController.h"
 
-#include "core/AppDelegate.h"
 #include "platform/foundation/bundle.h"
-#include "core/MyShop_1_ViewController.h"
+#include "core/Navigator.h"
+#include "core/ServerTime.h"
 #include "core/PreviewViewController.h"
 #include "core/SecurityUtil.h"
 #include "core/Theme.h"
@@ -427,9 +427,7 @@ void Register_1_ViewController::sendRegisterStoreRequest(const std::string& serv
 
 void Register_1_ViewController::registerSucceedToLogin()
 {
-    std::optional<std::string> now;
-    if (auto app = AppDelegate::sharedDelegate())
-        now = app->getDateFromServertime();
+    std::optional<std::string> now = Navigator::shared().serverTime();
     // Before the app's clock has ticked, the time of this page's own server-time reply serves.
     sendLoginRequest(now.value_or(m_serverTime));
 }
@@ -507,7 +505,7 @@ void Register_1_ViewController::handleServerTimeReply(const ServerReply& reply)
         m_hud.hide();
         return;
     }
-    sendRegisterStoreRequest(AppDelegate::backYMDStrWithDateStr(*serverTime));
+    sendRegisterStoreRequest(announceServerTime(*serverTime));
 }
 
 void Register_1_ViewController::handleRegisterReply(const ServerReply& reply)
@@ -543,7 +541,7 @@ void Register_1_ViewController::handleLoginReply(const ServerReply& reply)
     }
     UserSqlList::shareUserSqlList().updateStoreInfoByLogin(reply.data());
     if (auto nav = navigationController())
-        nav->pushViewController(std::make_shared<MyShop_1_ViewController>(), true);
+        nav->pushViewController(Navigator::shared().mainContainer(), true);
 }
 
 void Register_1_ViewController::handleSendCodeReply(const ServerReply& reply)

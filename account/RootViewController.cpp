@@ -3,8 +3,8 @@
 #include "account/AccountForm.h"
 #include "account/ForgetPasswordViewController.h"
 #include "account/Register_1_ViewController.h"
-#include "core/AppDelegate.h"
-#include "core/MyShop_1_ViewController.h"
+#include "core/Navigator.h"
+#include "core/ServerTime.h"
 #include "core/SecurityUtil.h"
 #include "core/Theme.h"
 #include "core/UIHelpers.h"
@@ -22,7 +22,7 @@
 #include "platform/ui/label.h"
 #include "platform/ui/navigation_controller.h"
 #include "platform/ui/screen.h"
-#include "storefront/SeeViewController.h"
+#include "platform/ui/window.h"
 
 using namespace platform;
 
@@ -316,7 +316,7 @@ void RootViewController::handleServerTimeReply(const ServerReply& reply)
         return;
     }
     SystemLog::shared().write("--" + *serverTime);
-    sendLoginRequest(AppDelegate::backYMDStrWithDateStr(*serverTime));
+    sendLoginRequest(announceServerTime(*serverTime));
 }
 
 void RootViewController::handleLoginReply(const ServerReply& reply)
@@ -339,7 +339,7 @@ void RootViewController::handleLoginReply(const ServerReply& reply)
     UserSqlList::shareUserSqlList().updateStoreInfoByLogin(reply.data());
     sendTokenRequest();
     if (auto nav = navigationController())
-        nav->pushViewController(std::make_shared<MyShop_1_ViewController>(), true);
+        nav->pushViewController(Navigator::shared().mainContainer(), true);
 }
 
 void RootViewController::netRequestFailed(NetWebServiceRequest& request, const NetWebServiceError&)
@@ -375,7 +375,7 @@ void RootViewController::goShopping()
     auto& store = UserSqlList::shareUserSqlList();
     store.m_token = "";
     store.m_storeName = "";
-    pushPage(std::make_shared<SeeViewController>(), true);
+    pushPage(Navigator::shared().guestStorefront(), true);
 }
 
 void RootViewController::resetPassword()

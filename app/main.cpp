@@ -13,7 +13,7 @@
 // display (an X or Wayland display, such as Xvfb's); headless they show only their address. Before anything else the home folder is made, or made
 // owner-only again (files::prepareHome).
 
-#include "core/AppDelegate.h"
+#include "frame/AppDelegate.h"
 #include "core/BackArrow.h"
 #include "platform/foundation/files.h"
 #include "platform/foundation/run_loop.h"

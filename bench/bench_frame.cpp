@@ -4,7 +4,7 @@
 
 #include "frame_surface.h"
 
-#include "core/MyShop_1_ViewController.h"
+#include "frame/MyShop_1_ViewController.h"
 #include "core/NetWebServiceRequest.h"
 #include "core/UserSqlList.h"
 #include "platform/foundation/value.h"

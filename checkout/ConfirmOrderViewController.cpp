@@ -4,6 +4,7 @@
 #include "checkout/ChoseAddrViewController.h"
 #include "checkout/ConfirmOrderCells.h"
 #include "core/Money.h"
+#include "core/Navigator.h"
 #include "checkout/NewOrEditShippingAddrVC.h"
 #include "checkout/PayDispatcher.h"
 #include "checkout/PayFailedViewController.h"
@@ -459,11 +460,8 @@ void ConfirmOrderViewController::btnArrowPayment()
     auto nav = navigationControllerIfOnTop();
     if (!nav)
         return;
-    auto coupons = std::make_shared<CouponsViewController>();
-    coupons->delegate = std::dynamic_pointer_cast<CouponsSelectedDelegate>(shared_from_this());
-    coupons->m_isAccordingToProducts = true;
-    coupons->m_strProductsId = ids;
-    nav->pushViewController(coupons, true);
+    nav->pushViewController(Navigator::shared().couponsForProducts(
+        std::dynamic_pointer_cast<CouponsSelectedDelegate>(shared_from_this()), ids), true);
 }
 
 void ConfirmOrderViewController::selectedCoupons(const std::string& code, const std::string& title, const std::string& amount)

@@ -19,7 +19,7 @@
 #include "platform/ui/table_view.h"
 #include "platform/ui/text_field.h"
 #include "platform/ui/text_view.h"
-#include "wallet/CouponsViewController.h"
+#include "core/CouponsSelectedDelegate.h"
 
 #include <cstdint>
 #include <memory>

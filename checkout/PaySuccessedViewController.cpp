@@ -6,7 +6,7 @@
 #include "core/Theme.h"
 #include "core/UIHelpers.h"
 #include "core/UserSqlList.h"
-#include "orders/OrderDetailVC.h"
+#include "core/Navigator.h"
 #include "platform/foundation/readings.h"
 #include "platform/ui/image.h"
 #include "platform/ui/image_view.h"
@@ -118,9 +118,8 @@ void PaySuccessedViewController::DetailOrderAction()
     auto nav = navigationControllerIfOnTop();
     if (!nav)
         return;
-    auto detail = std::make_shared<OrderDetailVC>();
-    detail->orderModel = OrderBaseModel::orderModelWithDic(Value::object({ { "orderNo", *orderID } }));
-    nav->pushViewController(detail, true);
+    nav->pushViewController(
+        Navigator::shared().orderDetail(OrderBaseModel::orderModelWithDic(Value::object({ { "orderNo", *orderID } }))), true);
 }
 
 void PaySuccessedViewController::clickBackBtnDown()

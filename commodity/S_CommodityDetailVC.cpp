@@ -1,6 +1,6 @@
 #include "commodity/S_CommodityDetailVC.h"
 
-#include "checkout/ConfirmOrderViewController.h"
+#include "core/Navigator.h"
 #include "commodity/S_CommodityMsgCell.h"
 #include "commodity/S_CommodityTuwenCell.h"
 #include "commodity/ShoppingCartVC.h"
@@ -459,13 +459,7 @@ void S_CommodityDetailVC::goCommitOrderPage()
         store.m_commitActivityid = "0";
         store.m_commitOrderStyleid = "0";
     }
-    auto order = std::make_shared<ConfirmOrderViewController>();
-    order->setM_nType(0);
-    order->setM_nColorAndSizeId(m_nParamPid);
-    order->setM_numToBuy(m_nParamNum);
-    order->setM_commInfo(Value::array({ m_dict }));
-    order->initCommodityInfo();
-    pushPage(order);
+    pushPage(Navigator::shared().confirmOrderForCommodity(m_nParamPid, m_nParamNum, Value::array({ m_dict })));
 }
 
 void S_CommodityDetailVC::pushPage(std::shared_ptr<ViewController> page)

@@ -1,6 +1,6 @@
 #include "commodity/ShoppingCartVC.h"
 
-#include "checkout/ConfirmOrderViewController.h"
+#include "core/Navigator.h"
 #include "commodity/S_CommodityDetailVC.h"
 #include "core/Money.h"
 #include "core/NetWebServiceRequest.h"
@@ -444,11 +444,7 @@ void ShoppingCartVC::IAmSure()
             chosen.push_back(row);
     }
     UserSqlList::shareUserSqlList().m_is_use_default = false;
-    auto order = std::make_shared<ConfirmOrderViewController>();
-    order->setM_nType(1);
-    order->setM_shoppingcarTotalPrice(m_ftotalPrice);
-    order->setM_shoppingcartArr(std::move(chosen));
-    order->initCommodityInfo();
+    auto order = Navigator::shared().confirmOrderForCart(m_ftotalPrice, std::move(chosen));
     if (auto nav = navigationController())
         nav->pushViewController(order, true);
 }

@@ -1,6 +1,6 @@
 #include "core/InfoWebViewController.h"
 
-#include "commodity/S_CommodityDetailVC.h"
+#include "core/Navigator.h"
 #include "core/WebAddress.h"
 #include "platform/ui/navigation_controller.h"
 #include "platform/ui/screen.h"
@@ -94,7 +94,7 @@ void InfoWebViewController::clickBackBtnDown()
     auto nav = navigationControllerIfOnTop();
     if (!nav)
         return;
-    if (auto detail = nav->firstOfType<S_CommodityDetailVC>())
+    if (auto detail = Navigator::shared().lowest(*nav, Navigator::Landmark::CommodityDetail))
         nav->popToViewController(detail, true);
     else
         nav->popViewControllerAnimated(true);

@@ -1,5 +1,6 @@
 #include "core/PreviewViewController.h"
 
+#include "core/Navigator.h"
 #include "core/SecretFields.h"
 #include "core/Theme.h"
 #include "core/UIHelpers.h"
@@ -16,7 +17,6 @@
 #include "platform/foundation/system_log.h"
 #include "platform/foundation/user_defaults.h"
 #include "platform/ui/web_view.h"
-#include "wallet/ZorbViewController.h"
 
 #include <array>
 
@@ -173,7 +173,7 @@ void PreviewViewController::clickBackBtnDown()
     if (!nav)
         return;
     if (m_isRechargePay) {
-        if (auto account = nav->firstOfType<ZorbViewController>()) {
+        if (auto account = Navigator::shared().lowest(*nav, Navigator::Landmark::ZorbAccount)) {
             auto& defaults = UserDefaults::standard();
             defaults.setString("refreshKelvaBi", "1");
             defaults.synchronize();

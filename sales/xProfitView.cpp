@@ -1,6 +1,6 @@
 #include "sales/xProfitView.h"
 
-#include "core/MyShop_1_ViewController.h"
+#include "core/Navigator.h"
 #include "core/ServerReply.h"
 #include "core/Theme.h"
 #include "core/UIHelpers.h"
@@ -8,8 +8,6 @@
 #include "core/WholeFen.h"
 #include "sales/RuleViewController.h"
 #include "sales/SummaryProfitViewController.h"
-#include "wallet/ExchangeRecordVC.h"
-#include "wallet/ZorbViewController.h"
 #include "platform/foundation/notification_center.h"
 #include "platform/foundation/readings.h"
 #include "platform/ui/image.h"
@@ -203,9 +201,7 @@ void xProfitView::btnMyProfit(int tag)
     if (tag == kSummaryTag) {
         push(std::make_shared<SummaryProfitViewController>());
     } else if (tag == kAvailableTag) {
-        auto records = std::make_shared<ExchangeRecordVC>();
-        records->setTypeDetail(3);
-        push(records);
+        push(Navigator::shared().exchangeRecords(3));
     }
 }
 
@@ -216,9 +212,7 @@ void xProfitView::btnRuleAction()
 
 void xProfitView::btnRecordAction()
 {
-    auto records = std::make_shared<ExchangeRecordVC>();
-    records->setTypeDetail(2);
-    push(records);
+    push(Navigator::shared().exchangeRecords(2));
 }
 
 void xProfitView::btnSureAction()
@@ -311,5 +305,5 @@ void xProfitView::ExchangeSuccessedCancel()
 void xProfitView::ExchangeSuccessedConfirm()
 {
     ExchangeSuccessedCancel();
-    push(std::make_shared<ZorbViewController>());
+    push(Navigator::shared().zorbAccount());
 }

@@ -21,8 +21,6 @@
 
 #include <memory>
 
-class MyShop_1_ViewController;
-
 class xProfitView
     : public platform::View
     , public ExchangeSuccessedViewDelegate
@@ -36,8 +34,8 @@ public:
     explicit xProfitView(const platform::Rect& frame);
     ~xProfitView() override;
 
-    void setParentController(std::weak_ptr<MyShop_1_ViewController> parent) { m_parentController = std::move(parent); }
-    std::shared_ptr<MyShop_1_ViewController> parentController() const { return m_parentController.lock(); }
+    void setParentController(std::weak_ptr<platform::ViewController> parent) { m_parentController = std::move(parent); }
+    std::shared_ptr<platform::ViewController> parentController() const { return m_parentController.lock(); }
 
     // The amount blocks' covering buttons: the sender's tag chooses the page.
     void btnMyProfit(int tag);
@@ -68,7 +66,7 @@ private:
     template<typename Action>
     void onTap(platform::Button& button, Action action);
 
-    std::weak_ptr<MyShop_1_ViewController> m_parentController;
+    std::weak_ptr<platform::ViewController> m_parentController;
     NetWebServiceRequest::Pointer m_runningRequest;
     bool m_built { false };
     std::shared_ptr<platform::ScrollView> m_scroll;

@@ -1,7 +1,6 @@
 #include "shop/xStoreView.h"
 
 #include "commodity/S_CommodityDetailVC.h"
-#include "core/MyShop_1_ViewController.h"
 #include "core/ServerReply.h"
 #include "core/Theme.h"
 #include "core/UIHelpers.h"
@@ -187,8 +186,8 @@ std::shared_ptr<View> xStoreView::createHead()
     logo->setClipsToBounds(true);
     logo->setTag(kLogoTag);
     logo->addTarget(ControlEvent::TouchUpInside, [this](Control&) {
-        if (auto parent = parentController())
-            parent->editMyStore();
+        if (onEditStore)
+            onEditStore();
     });
     head->addSubview(logo);
 
@@ -612,14 +611,14 @@ void xStoreView::SharePricingPressed(int index)
 {
     if (index < 0 || index >= static_cast<int>(m_comArr.size()))
         return;
-    if (auto parent = parentController())
-        parent->getShareData(m_comArr[static_cast<std::size_t>(index)]->dictionaryRepresentation(), 0);
+    if (onShare)
+        onShare(m_comArr[static_cast<std::size_t>(index)]->dictionaryRepresentation(), 0);
 }
 
 void xStoreView::clickShopShare()
 {
-    if (auto parent = parentController())
-        parent->getShareData(Value(), 1);
+    if (onShare)
+        onShare(Value(), 1);
 }
 
 void xStoreView::btnStorePageDelete(int index)

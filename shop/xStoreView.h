@@ -25,12 +25,12 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
 class CategoryModel;
-class MyShop_1_ViewController;
 struct ServerReply;
 namespace platform {
 class Button;
@@ -57,8 +57,12 @@ public:
     explicit xStoreView(const platform::Rect& frame);
     ~xStoreView() override;
 
-    void setParentController(std::weak_ptr<MyShop_1_ViewController> parent) { m_parentController = std::move(parent); }
-    std::shared_ptr<MyShop_1_ViewController> parentController() const { return m_parentController.lock(); }
+    void setParentController(std::weak_ptr<platform::ViewController> parent) { m_parentController = std::move(parent); }
+    std::shared_ptr<platform::ViewController> parentController() const { return m_parentController.lock(); }
+    // What the container does for the logo (edit the store) and the share buttons (a product, flag 0; the
+    // shop, flag 1).
+    std::function<void()> onEditStore;
+    std::function<void(const platform::Value& product, std::int32_t flag)> onShare;
 
     // Loads page 1 when a load is due (once after creation); otherwise nothing.
     void requestMyStore();
@@ -132,7 +136,7 @@ private:
     std::shared_ptr<platform::TableViewCell> cellForRow(int row);
 
     std::shared_ptr<Forwarder> m_forwarder;
-    std::weak_ptr<MyShop_1_ViewController> m_parentController;
+    std::weak_ptr<platform::ViewController> m_parentController;
     RequestSlot m_request;
     // The product being taken off the shelf, kept with its request so a reload in between removes the
     // right one.

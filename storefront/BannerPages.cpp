@@ -1,6 +1,6 @@
 #include "storefront/BannerPages.h"
 
-#include "commodity/S_CommodityDetailVC.h"
+#include "core/Navigator.h"
 #include "core/CycleScrollView.h"
 #include "core/PreviewViewController.h"
 #include "storefront/HotViewController.h"
@@ -54,9 +54,7 @@ std::shared_ptr<ViewController> pageForBanner(const AdModel& banner, bool withSh
 {
     switch (integerValue(banner.secondType)) {
     case 3: {
-        auto page = std::make_shared<S_CommodityDetailVC>();
-        page->setM_commodityId(stringOrEmpty(banner.productID));
-        return page;
+        return Navigator::shared().commodityDetail({ .commodityId = stringOrEmpty(banner.productID) });
     }
     case 1: {
         auto page = std::make_shared<HotViewController>();

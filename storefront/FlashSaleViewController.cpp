@@ -1,6 +1,6 @@
 #include "storefront/FlashSaleViewController.h"
 
-#include "commodity/S_CommodityDetailVC.h"
+#include "core/Navigator.h"
 #include "core/UIHelpers.h"
 #include "core/UserSqlList.h"
 #include "storefront/StorefrontSupport.h"
@@ -246,13 +246,12 @@ void FlashSaleViewController::flashSaleButtonAction(const IndexPath& indexPath, 
     if (row >= dataArray.size())
         return;
     const auto& item = *dataArray[row];
-    auto page = std::make_shared<S_CommodityDetailVC>();
-    page->setM_commodityId(stringOrEmpty(item.productID));
-    page->setIsComeFromActivity(true);
-    page->setM_fromid(activityIdText());
-    page->setM_productfrom("qgactive");
-    page->setCanNotBuy(cannotBuy);
-    page->setHasFinished(integerValue(item.Stock) == 0);
+    auto page = Navigator::shared().commodityDetail({ .commodityId = stringOrEmpty(item.productID),
+        .fromActivity = true,
+        .fromId = activityIdText(),
+        .productFrom = "qgactive",
+        .canNotBuy = cannotBuy,
+        .hasFinished = integerValue(item.Stock) == 0 });
     if (auto nav = navigationController())
         nav->pushViewController(page, true);
 }

@@ -1,7 +1,6 @@
 #include "storefront/HotViewController.h"
 
-#include "commodity/S_CommodityDetailVC.h"
-#include "core/MyShop_1_ViewController.h"
+#include "core/Navigator.h"
 #include "core/PreviewViewController.h"
 #include "core/Theme.h"
 #include "core/UIHelpers.h"
@@ -176,7 +175,7 @@ void HotViewController::clickBackBtnDown()
     if (!nav)
         return;
     // Straight back to the main container; a list opened without one below goes back one page.
-    if (auto container = nav->firstOfType<MyShop_1_ViewController>())
+    if (auto container = Navigator::shared().lowest(*nav, Navigator::Landmark::MainContainer))
         nav->popToViewController(container, true);
     else
         nav->popViewControllerAnimated(true);
@@ -341,11 +340,10 @@ void HotViewController::openProduct(const Value& product)
         return;
     }
     bool fromActivity = m_type == "5";
-    auto page = std::make_shared<S_CommodityDetailVC>();
-    page->setM_commodityId(stringOrEmpty(product["Id"]));
-    page->setIsComeFromActivity(fromActivity);
-    page->setM_fromid(m_activityId);
-    page->setM_productfrom(fromActivity ? "bkactive" : "ztactive");
+    auto page = Navigator::shared().commodityDetail({ .commodityId = stringOrEmpty(product["Id"]),
+        .fromActivity = fromActivity,
+        .fromId = m_activityId,
+        .productFrom = fromActivity ? "bkactive" : "ztactive" });
     nav->pushViewController(page, true);
 }
 

@@ -1,6 +1,6 @@
 #include "storefront/S_CommodityMoreProductVC.h"
 
-#include "commodity/S_CommodityDetailVC.h"
+#include "core/Navigator.h"
 #include "core/NetWebServiceRequest.h"
 #include "core/PhoneCall.h"
 #include "core/Theme.h"
@@ -206,8 +206,8 @@ void S_CommodityMoreProductVC::didSelectItemAtIndexPath(CollectionView&, const I
 {
     if (indexPath.row < 0 || static_cast<std::size_t>(indexPath.row) >= dataSource.size())
         return;
-    auto detail = std::make_shared<S_CommodityDetailVC>();
-    detail->setM_commodityId(stringOrEmpty(dataSource[static_cast<std::size_t>(indexPath.row)]->ID));
+    auto detail = Navigator::shared().commodityDetail(
+        { .commodityId = stringOrEmpty(dataSource[static_cast<std::size_t>(indexPath.row)]->ID) });
     if (auto nav = navigationController())
         nav->pushViewController(detail, true);
 }

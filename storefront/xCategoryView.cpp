@@ -1,11 +1,9 @@
 #include "storefront/xCategoryView.h"
 
-#include "commodity/S_CommodityDetailVC.h"
+#include "core/Navigator.h"
 #include "core/CycleScrollView.h"
-#include "core/MyShop_1_ViewController.h"
 #include "core/Theme.h"
 #include "core/UIHelpers.h"
-#include "shop/RecommendCommodityViewController.h"
 #include "storefront/BannerPages.h"
 #include "storefront/StorefrontSupport.h"
 
@@ -416,16 +414,12 @@ void xCategoryView::tapAdsAction(std::int64_t index)
 
 void xCategoryView::didSelectedCategoryItem(const CategoryModel::Pointer& category)
 {
-    auto page = std::make_shared<RecommendCommodityViewController>();
-    page->setM_categoryodel(category);
-    push(page);
+    push(Navigator::shared().categoryCommodities(category));
 }
 
 void xCategoryView::didSelectedProduct(const CategoryProductModel::Pointer& product)
 {
     if (!product)
         return;
-    auto page = std::make_shared<S_CommodityDetailVC>();
-    page->setM_commodityId(platform::format("%.f", product->internalBaseClassIdentifier));
-    push(page);
+    push(Navigator::shared().commodityDetail({ .commodityId = platform::format("%.f", product->internalBaseClassIdentifier) }));
 }

@@ -29,7 +29,6 @@ class ViewController;
 class Label;
 }
 class CycleScrollView;
-class MyShop_1_ViewController;
 
 // One category of the grid: a round picture over the name; a tap reports the category.
 class CategoryItem final : public platform::View {
@@ -68,8 +67,8 @@ public:
     explicit xCategoryView(const platform::Rect& frame);
 
     // The container the page pushes its screens on; held weakly.
-    void setParentController(std::weak_ptr<MyShop_1_ViewController> parent) { m_parentController = std::move(parent); }
-    std::shared_ptr<MyShop_1_ViewController> parentController() const { return m_parentController.lock(); }
+    void setParentController(std::weak_ptr<platform::ViewController> parent) { m_parentController = std::move(parent); }
+    std::shared_ptr<platform::ViewController> parentController() const { return m_parentController.lock(); }
 
     // Starts the chain when a load is due; otherwise nothing.
     void requestAds();
@@ -114,7 +113,7 @@ private:
     void endLoad();
     void push(std::shared_ptr<platform::ViewController> page) const;
 
-    std::weak_ptr<MyShop_1_ViewController> m_parentController;
+    std::weak_ptr<platform::ViewController> m_parentController;
     std::shared_ptr<platform::View> m_bannerHeader;
     int m_loadsStarted { 0 };
 };

@@ -1,9 +1,8 @@
 #include "storefront/xHomeView.h"
 
-#include "commodity/S_CommodityDetailVC.h"
+#include "core/Navigator.h"
 #include "core/CycleScrollView.h"
 #include "core/InfoWebViewController.h"
-#include "core/MyShop_1_ViewController.h"
 #include "core/Theme.h"
 #include "core/UIHelpers.h"
 #include "core/UserSqlList.h"
@@ -387,11 +386,10 @@ void xHomeView::didSelectedOneProduct(const ActivitiesProducts::Pointer& product
         store.m_commitOrderStyleid = storefront::idText(product->activityType);
     }
     auto id = storefront::idText(product->activitiesProductsIdentifier);
-    auto page = std::make_shared<S_CommodityDetailVC>();
-    page->setM_commodityId(id);
-    page->setIsComeFromActivity(fromActivity);
-    page->setM_fromid(id);
-    page->setM_productfrom(fromActivity ? "bkactive" : "ztactive");
+    auto page = Navigator::shared().commodityDetail({ .commodityId = id,
+        .fromActivity = fromActivity,
+        .fromId = id,
+        .productFrom = fromActivity ? "bkactive" : "ztactive" });
     if (auto nav = host->navigationController())
         nav->setNavigationBarHidden(true, true);
     push(page);

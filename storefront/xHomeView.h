@@ -34,7 +34,6 @@ class ViewController;
 }
 class CycleScrollView;
 class CycleScrollView_up;
-class MyShop_1_ViewController;
 class SeeViewController;
 
 class xHomeView : public StorefrontListView {
@@ -46,8 +45,8 @@ public:
     explicit xHomeView(const platform::Rect& frame);
 
     // The container the page pushes its screens on; held weakly.
-    void setM_parentController(std::weak_ptr<MyShop_1_ViewController> parent) { m_parentController = std::move(parent); }
-    std::shared_ptr<MyShop_1_ViewController> parentController() const { return m_parentController.lock(); }
+    void setM_parentController(std::weak_ptr<platform::ViewController> parent) { m_parentController = std::move(parent); }
+    std::shared_ptr<platform::ViewController> parentController() const { return m_parentController.lock(); }
     // The guests' page hosting the view; held weakly.
     void setM_seeController(std::weak_ptr<SeeViewController> page) { m_seeController = std::move(page); }
 
@@ -101,7 +100,7 @@ private:
     std::shared_ptr<platform::ViewController> hostForTaps() const;
     void push(std::shared_ptr<platform::ViewController> page) const;
 
-    std::weak_ptr<MyShop_1_ViewController> m_parentController;
+    std::weak_ptr<platform::ViewController> m_parentController;
     std::weak_ptr<SeeViewController> m_seeController;
     int m_loadsStarted { 0 };
     std::shared_ptr<platform::View> m_tickerStrip;

@@ -12,6 +12,7 @@
 // An empty list (or a reply whose Data is no list) shows "您暂时还没有可用的优惠券！" instead of the table.
 // Refusals are silent; a transport failure says so and leaves the table empty without the empty text.
 
+#include "core/CouponsSelectedDelegate.h"
 #include "core/xBaseViewController.h"
 #include "platform/foundation/value.h"
 #include "platform/ui/table_view.h"
@@ -20,13 +21,6 @@
 #include <memory>
 #include <string>
 #include <vector>
-
-class CouponsSelectedDelegate {
-public:
-    virtual ~CouponsSelectedDelegate() = default;
-    // Coupon code, coupon title, amount in yuan; each the text of the reply's value, empty when missing.
-    virtual void selectedCoupons(const std::string& code, const std::string& title, const std::string& amount) = 0;
-};
 
 class CouponsViewController
     : public xBaseViewController

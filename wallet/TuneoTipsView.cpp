@@ -1,6 +1,5 @@
 #include "wallet/TuneoTipsView.h"
 
-#include "core/MyShop_1_ViewController.h"
 #include "platform/foundation/run_loop.h"
 #include "platform/foundation/user_defaults.h"
 #include "platform/ui/image.h"

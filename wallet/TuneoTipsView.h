@@ -15,10 +15,9 @@
 
 #include <memory>
 
-class MyShop_1_ViewController;
-
 namespace platform {
 class Timer;
+class ViewController;
 }
 
 class TuneoTipsView : public platform::View {
@@ -30,8 +29,8 @@ public:
     ~TuneoTipsView() override;
 
     // The container whose navigation stack receives the guide.
-    std::weak_ptr<MyShop_1_ViewController> parentController;
-    void setParentController(std::weak_ptr<MyShop_1_ViewController> parent) { parentController = std::move(parent); }
+    std::weak_ptr<platform::ViewController> parentController;
+    void setParentController(std::weak_ptr<platform::ViewController> parent) { parentController = std::move(parent); }
 
     // Ticks or clears the no-more-tips box.
     void noTipsAction();

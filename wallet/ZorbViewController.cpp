@@ -1,6 +1,6 @@
 #include "wallet/ZorbViewController.h"
 
-#include "core/MyShop_1_ViewController.h"
+#include "core/Navigator.h"
 #include "core/Theme.h"
 #include "core/UIHelpers.h"
 #include "core/UserSqlList.h"
@@ -122,7 +122,7 @@ void ZorbViewController::clickBackBtnDown()
     clearRequest();
     if (m_hud.isUp())
         m_hud.hide();
-    if (auto container = nav->firstOfType<MyShop_1_ViewController>()) {
+    if (auto container = Navigator::shared().lowest(*nav, Navigator::Landmark::MainContainer)) {
         nav->popToViewController(container, true);
         return;
     }

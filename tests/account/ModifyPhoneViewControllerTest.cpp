@@ -1,6 +1,6 @@
 #include "account/ModifyPhoneViewController.h"
 #include "account_fixture.h"
-#include "core/AppDelegate.h"
+#include "frame/AppDelegate.h"
 #include "platform/ui/keyboard.h"
 
 #include <gmock/gmock.h>

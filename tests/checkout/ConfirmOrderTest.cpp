@@ -14,6 +14,7 @@
 #include "platform/ui/screen.h"
 #include "platform/vendors/alipay_client.h"
 #include "platform/vendors/unionpay_plugin.h"
+#include "wallet/CouponsViewController.h"
 
 using namespace checkout_test;
 using platform::ScriptedReply;

@@ -6,7 +6,7 @@
 #include "wallet/ZorbViewController.h"
 #include "wallet/wallet_fixture.h"
 
-#include "core/MyShop_1_ViewController.h"
+#include "frame/MyShop_1_ViewController.h"
 #include "platform/ui/text_view.h"
 #include "platform/ui/window.h"
 

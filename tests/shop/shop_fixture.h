@@ -4,7 +4,7 @@
 // on the window), rows of goods and of the product library built by number, and the table of replies that
 // every handler must survive.
 
-#include "core/container_fixture.h"
+#include "frame/container_fixture.h"
 #include "platform/foundation/value.h"
 
 #include <string>

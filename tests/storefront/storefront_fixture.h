@@ -3,7 +3,7 @@
 // Page tests of the storefront: the page-test fixture plus reply builders, the request fields a page sent
 // (without the signed common fields), and a logged-in owner inside the main container.
 
-#include "core/MyShop_1_ViewController.h"
+#include "frame/MyShop_1_ViewController.h"
 #include "core/UserSqlList.h"
 #include "support/page_test.h"
 

@@ -1,7 +1,7 @@
 // The partner-beans promotion laid over the main container and the guide it opens, tested through the
 // container as the app shows them.
 
-#include "core/container_fixture.h"
+#include "frame/container_fixture.h"
 
 #include "core/UIHelpers.h"
 #include "platform/foundation/files.h"

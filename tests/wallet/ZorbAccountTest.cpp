@@ -7,7 +7,7 @@
 #include "wallet/ZorbViewController.h"
 #include "wallet_fixture.h"
 
-#include "core/MyShop_1_ViewController.h"
+#include "frame/MyShop_1_ViewController.h"
 
 #include <gmock/gmock.h>
 

@@ -1,6 +1,6 @@
-#include "core/xSidebarView.h"
+#include "frame/xSidebarView.h"
 
-#include "core/MyShop_1_ViewController.h"
+#include "frame/MyShop_1_ViewController.h"
 #include "core/UIHelpers.h"
 #include "core/UserSqlList.h"
 #include "platform/foundation/readings.h"

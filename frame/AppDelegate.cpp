@@ -1,15 +1,17 @@
-#include "core/AppDelegate.h"
+#include "frame/AppDelegate.h"
 
 #include "account/RootViewController.h"
 #include "checkout/VornPayEngine.h"
 #include "commodity/S_CommodityDetailVC.h"
-#include "core/BootPageViewController.h"
+#include "frame/BootPageViewController.h"
 #include "core/InfoWebViewController.h"
-#include "core/MyShop_1_ViewController.h"
-#include "core/RemoteNotificationManager.h"
+#include "frame/MyShop_1_ViewController.h"
+#include "frame/RemoteNotificationManager.h"
+#include "frame/ShellNavigator.h"
 #include "core/OrderBaseModel.h"
 #include "core/SecurityUtil.h"
 #include "core/ServerReply.h"
+#include "core/ServerTime.h"
 #include "core/Theme.h"
 #include "core/UIHelpers.h"
 #include "core/UserSqlList.h"
@@ -40,9 +42,6 @@ constexpr const char* kServerTimeAction = "SoapApiServer/AppStart/ServerTime";
 constexpr const char* kLoginAction = "StoreServer/Store/VerifyAccount";
 constexpr const char* kStartPictureAction = "SoapApiServer/AppStart/GetStartPicture";
 constexpr const char* kPayCallBackAction = "PayServer/Pay/PayCallBack";
-
-constexpr const char* kServerTimeFormat = "yyyy-MM-dd HH:mm:ss";
-constexpr const char* kClockFormat = "yyyyMMddHHmmss";
 
 platform::UserDefaults& defaults() { return platform::UserDefaults::standard(); }
 std::string setting(std::string_view key) { return platform::Settings::current().text(key); }
@@ -104,6 +103,8 @@ std::shared_ptr<AppDelegate> AppDelegate::sharedDelegate()
 
 AppDelegate::AppDelegate()
 {
+    // Features open the pages of later folders through the shell.
+    ShellNavigator::install();
     pushRouting.startUp = [](const Value& launchOptions) {
         RemoteNotificationManager::didFinishLaunchingWithOptions(launchOptions);
     };
@@ -415,22 +416,14 @@ void AppDelegate::clickedButtonAtIndex(platform::AlertView& alert, int index)
 
 std::string AppDelegate::backYMDStrWithDateStr(const std::string& dateText)
 {
-    if (dateText.find('-') == std::string::npos)
-        return dateText;
-    auto zone = platform::TimeZone::device();
-    auto date = platform::DateFormat::parse(dateText, kServerTimeFormat, zone);
-    if (!date)
-        return dateText;
-    auto clockText = platform::DateFormat::format(*date, kClockFormat, zone);
-    platform::NotificationCenter::defaultCenter().post("CreateTimerNotification", {}, Value(clockText));
-    return clockText;
+    return announceServerTime(dateText);
 }
 
 void AppDelegate::createTimer(const platform::Notification& notification)
 {
     if (!notification.userInfo.isString())
         return;
-    m_serverDate = platform::DateFormat::parse(notification.userInfo.asString(), kClockFormat,
+    m_serverDate = platform::DateFormat::parse(notification.userInfo.asString(), kServerClockFormat,
         platform::TimeZone::device());
     if (m_timer)
         m_timer->invalidate();
@@ -445,7 +438,7 @@ std::optional<std::string> AppDelegate::getDateFromServertime() const
 {
     if (!m_serverDate || m_AddingTimeSeconds < 1)
         return std::nullopt;
-    return platform::DateFormat::format(*m_serverDate + m_AddingTimeSeconds, kClockFormat,
+    return platform::DateFormat::format(*m_serverDate + m_AddingTimeSeconds, kServerClockFormat,
         platform::TimeZone::device());
 }
 

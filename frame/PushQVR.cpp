@@ -1,4 +1,4 @@
-#include "core/PushQVR.h"
+#include "frame/PushQVR.h"
 
 #include "platform/foundation/readings.h"
 

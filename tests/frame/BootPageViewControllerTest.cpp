@@ -2,7 +2,7 @@
 #include "commodity/S_CommodityDetailVC.h"
 #include "container_fixture.h"
 #include "core/UIHelpers.h"
-#include "core/BootPageViewController.h"
+#include "frame/BootPageViewController.h"
 #include "core/InfoWebViewController.h"
 #include "platform/foundation/settings.h"
 #include "platform/foundation/user_defaults.h"

@@ -1,4 +1,4 @@
-#include "core/CustomTabBar.h"
+#include "frame/CustomTabBar.h"
 
 #include "core/Theme.h"
 #include "core/UIHelpers.h"

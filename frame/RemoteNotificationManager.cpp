@@ -1,6 +1,6 @@
-#include "core/RemoteNotificationManager.h"
+#include "frame/RemoteNotificationManager.h"
 
-#include "core/PushQVR.h"
+#include "frame/PushQVR.h"
 #include "core/UserSqlList.h"
 #include "core/WebAddress.h"
 #include "platform/foundation/notification_center.h"

@@ -1,8 +1,8 @@
-#include "core/xMineView.h"
+#include "frame/xMineView.h"
 
 #include "checkout/ShippingAddrListVC.h"
 #include "core/CenterLongBtn.h"
-#include "core/MyShop_1_ViewController.h"
+#include "frame/MyShop_1_ViewController.h"
 #include "core/Theme.h"
 #include "core/UIHelpers.h"
 #include "core/UserSqlList.h"

@@ -4,7 +4,7 @@
 // world with a stored store (name, logo, shop address), the container at the root of a navigation stack on
 // the window, and its version check answered as the test says.
 
-#include "core/MyShop_1_ViewController.h"
+#include "frame/MyShop_1_ViewController.h"
 #include "core/UserSqlList.h"
 #include "platform/ui/screen.h"
 #include "support/page_test.h"

@@ -1,4 +1,4 @@
-#include "core/MyShop_1_ViewController.h"
+#include "frame/MyShop_1_ViewController.h"
 
 #include "account/AboutUsViewController.h"
 #include "account/ChangePasswordViewController.h"
@@ -7,16 +7,16 @@
 #include "account/MyProfileViewController.h"
 #include "commodity/S_CommodityDetailVC.h"
 #include "commodity/ShoppingCartVC.h"
-#include "core/AppDelegate.h"
-#include "core/CustomTabBar.h"
+#include "frame/AppDelegate.h"
+#include "frame/CustomTabBar.h"
 #include "core/InfoWebViewController.h"
-#include "core/RemoteNotificationManager.h"
+#include "frame/RemoteNotificationManager.h"
 #include "core/Theme.h"
 #include "core/UIHelpers.h"
 #include "core/UserSqlList.h"
 #include "core/WebAddress.h"
-#include "core/xMineView.h"
-#include "core/xSidebarView.h"
+#include "frame/xMineView.h"
+#include "frame/xSidebarView.h"
 #include "platform/foundation/readings.h"
 #include "platform/foundation/secure_store.h"
 #include "platform/foundation/settings.h"
@@ -290,6 +290,14 @@ void MyShop_1_ViewController::createBody()
 
     m_store = std::make_shared<xStoreView>(Rect { 2 * w, 0, w, h - kTabBarSpace });
     m_store->setParentController(weak);
+    m_store->onEditStore = [weak] {
+        if (auto self = weak.lock())
+            self->editMyStore();
+    };
+    m_store->onShare = [weak](const Value& product, std::int32_t flag) {
+        if (auto self = weak.lock())
+            self->getShareData(product, flag);
+    };
     my_scroll->addSubview(m_store);
 
     auto profit = std::make_shared<xProfitView>(Rect { 3 * w, 0, w, h - kTabBarSpace });

@@ -1,4 +1,4 @@
-#include "core/BootPageViewController.h"
+#include "frame/BootPageViewController.h"
 
 #include "account/RootViewController.h"
 #include "core/Theme.h"
