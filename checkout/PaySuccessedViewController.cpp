@@ -12,6 +12,7 @@
 #include "platform/ui/navigation_controller.h"
 #include "platform/ui/screen.h"
 #include "platform/ui/scroll_view.h"
+#include "platform/ui/tap.h"
 
 using namespace platform;
 using checkout::makeLabel;
@@ -79,10 +80,7 @@ void PaySuccessedViewController::viewDidLoad()
     detail->setTitle("订单详情");
     detail->setTitleColor(colorFromHexString("ffffff"));
     detail->setFont(Font::systemFont(13));
-    detail->addTarget(ControlEvent::TouchUpInside, [weak = weakSelf<PaySuccessedViewController>()](Control&) {
-        if (auto page = weak.lock())
-            page->DetailOrderAction();
-    });
+    onTap(*detail, this, &PaySuccessedViewController::DetailOrderAction);
     m_scroll->addSubview(detail);
 
     auto code = std::make_shared<ImageView>(Rect { 80, 306.5, 160, 160 });

@@ -9,6 +9,7 @@
 #include "platform/ui/label.h"
 #include "platform/ui/navigation_controller.h"
 #include "platform/ui/screen.h"
+#include "platform/ui/tap.h"
 
 using namespace platform;
 
@@ -31,7 +32,7 @@ void ChangeCodeViewController::viewDidLoad()
     xBaseViewController::viewDidLoad();
     setTitleName("修改消费密码");
     createBody();
-    addTapAction(*view(), weakSelf<ChangeCodeViewController>(), &ChangeCodeViewController::onClick);
+    onTap(*view(), this, &ChangeCodeViewController::onClick)->setCancelsTouchesInView(false);
 }
 
 void ChangeCodeViewController::createBody()
@@ -45,7 +46,7 @@ void ChangeCodeViewController::createBody()
     forget->setTextColor(colorFromHexString("f02896"));
     forget->setFont(Font::systemFont(13));
     forget->setUserInteractionEnabled(true);
-    addTapAction(*forget, weakSelf<ChangeCodeViewController>(), &ChangeCodeViewController::tapForget);
+    onTap(*forget, this, &ChangeCodeViewController::tapForget)->setCancelsTouchesInView(false);
     area->addSubview(forget);
     firstTextField = addEntry(*area, { 22, 18, 275, 43 }, 270, true);
     addCaption(*area, { 22, 74, 100, 15 }, "新消费密码");
