@@ -5,7 +5,6 @@
 // on the register pictures.
 
 #include "platform/ui/alert_view.h"
-#include "platform/ui/gesture_recognizer.h"
 #include "platform/ui/button.h"
 #include "platform/ui/image_view.h"
 #include "platform/ui/label.h"
@@ -19,29 +18,6 @@
 
 namespace platform {
 class Timer;
-}
-
-// A control's touch-up-inside, and a tap on a view, call the page's action while the page lives. The tap
-// lets the touches through, so fields and buttons inside the view still take theirs.
-template<typename Page>
-void onTouchUpInside(platform::Control& control, std::weak_ptr<Page> page, void (Page::*action)())
-{
-    control.addTarget(platform::ControlEvent::TouchUpInside, [page, action](platform::Control&) {
-        if (auto self = page.lock())
-            ((*self).*action)();
-    });
-}
-
-template<typename Page>
-void addTapAction(platform::View& view, std::weak_ptr<Page> page, void (Page::*action)())
-{
-    auto tap = std::make_shared<platform::TapGestureRecognizer>();
-    tap->setCancelsTouchesInView(false);
-    tap->onAction = [page, action](platform::GestureRecognizer&) {
-        if (auto self = page.lock())
-            ((*self).*action)();
-    };
-    view.addGestureRecognizer(tap);
 }
 
 // Yes for any non-empty text; the empty text shows the alert "提示" / "请输入号码 !" / "OK" and says no.

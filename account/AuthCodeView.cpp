@@ -2,8 +2,8 @@
 
 #include "platform/foundation/random.h"
 #include "platform/foundation/readings.h"
-#include "platform/ui/gesture_recognizer.h"
 #include "platform/ui/label.h"
+#include "platform/ui/tap.h"
 #include "platform/ui/text_measure.h"
 
 #include <algorithm>
@@ -37,13 +37,7 @@ std::vector<std::string> characters(const std::string& text)
 std::shared_ptr<AuthCodeView> AuthCodeView::initWithType(int)
 {
     auto view = std::make_shared<AuthCodeView>();
-    auto tap = std::make_shared<TapGestureRecognizer>();
-    std::weak_ptr<View> weak = view;
-    tap->onAction = [weak](GestureRecognizer&) {
-        if (auto self = std::static_pointer_cast<AuthCodeView>(weak.lock()))
-            self->TapAction();
-    };
-    view->addGestureRecognizer(tap);
+    onTap(*view, view, &AuthCodeView::TapAction);
     return view;
 }
 

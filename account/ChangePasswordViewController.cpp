@@ -4,9 +4,9 @@
 #include "core/UIHelpers.h"
 #include "platform/foundation/readings.h"
 #include "platform/foundation/secure_store.h"
-#include "platform/ui/gesture_recognizer.h"
 #include "platform/ui/navigation_controller.h"
 #include "platform/ui/screen.h"
+#include "platform/ui/tap.h"
 
 using namespace platform;
 
@@ -51,13 +51,12 @@ void ChangePasswordViewController::createBody()
         m_rows[i] = row;
         m_fields[i] = field;
     }
-    auto weak = weakSelf<ChangePasswordViewController>();
     auto button = makeRegisterButton({ 30, 143, 261, 31 }, "OK");
-    onTouchUpInside(*button, weak, &ChangePasswordViewController::onNext);
+    onTap(*button, this, &ChangePasswordViewController::onNext);
     m_scroll->addSubview(button);
     scaleSubviewsForScreen(*m_scroll);
 
-    addTapAction(*view(), weak, &ChangePasswordViewController::onClick);
+    onTap(*view(), this, &ChangePasswordViewController::onClick)->setCancelsTouchesInView(false);
 }
 
 void ChangePasswordViewController::onNext()

@@ -11,6 +11,7 @@
 #include "platform/ui/label.h"
 #include "platform/ui/navigation_controller.h"
 #include "platform/ui/screen.h"
+#include "platform/ui/tap.h"
 
 #include <cctype>
 
@@ -83,13 +84,12 @@ void FeedbackViewController::createBody()
     addLine({ 27, 36, 272, 13 }, "订单、返利、积分、发货、售后等问题请联系微信");
     addLine({ 27, 54, 262, 13 }, "服务号“Pockabell”进行查询和处理。");
 
-    auto weak = weakSelf<FeedbackViewController>();
     m_hotline = makeFeedbackButton({ 27, 95, 262, 30 }, "咨询热线：" + groupedNumber(setting("service_hotline")));
-    onTouchUpInside(*m_hotline, weak, &FeedbackViewController::btnCallAction);
+    onTap(*m_hotline, this, &FeedbackViewController::btnCallAction);
     m_scroll->addSubview(m_hotline);
 
     m_join = makeFeedbackButton({ 27, 165, 262, 30 }, "商家入驻");
-    onTouchUpInside(*m_join, weak, &FeedbackViewController::btnURLAction);
+    onTap(*m_join, this, &FeedbackViewController::btnURLAction);
     m_scroll->addSubview(m_join);
     scaleSubviewsForScreen(*m_scroll);
 }

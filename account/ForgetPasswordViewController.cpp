@@ -3,10 +3,10 @@
 #include "account/ResetPasswordViewController.h"
 #include "core/Theme.h"
 #include "core/UIHelpers.h"
-#include "platform/ui/gesture_recognizer.h"
 #include "platform/ui/image.h"
 #include "platform/ui/navigation_controller.h"
 #include "platform/ui/screen.h"
+#include "platform/ui/tap.h"
 
 using namespace platform;
 
@@ -58,7 +58,7 @@ void ForgetPasswordViewController::createBar()
     next->setTitle("下一步");
     next->setTitleColor(theme::accent);
     next->setFont(Font::systemFont(15));
-    onTouchUpInside(*next, weakSelf<ForgetPasswordViewController>(), &ForgetPasswordViewController::onNext);
+    onTap(*next, this, &ForgetPasswordViewController::onNext);
     titleBar()->addSubview(next);
 }
 
@@ -106,12 +106,12 @@ void ForgetPasswordViewController::createBody()
     m_resetSend->setBorderWidth(1);
     m_resetSend->setBorderColor(Color::black());
     m_resetSend->setCornerRadius(5);
-    onTouchUpInside(*m_resetSend, weak, &ForgetPasswordViewController::resetBtnClick);
+    onTap(*m_resetSend, this, &ForgetPasswordViewController::resetBtnClick);
     m_scroll->addSubview(m_resetSend);
 
     scaleSubviewsForScreen(*m_scroll);
 
-    addTapAction(*m_scroll, weak, &ForgetPasswordViewController::onClickScreen);
+    onTap(*m_scroll, this, &ForgetPasswordViewController::onClickScreen)->setCancelsTouchesInView(false);
     m_codeField->setDelegate(weak);
 
     // The count starts with the page, whatever the send brings.

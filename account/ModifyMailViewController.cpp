@@ -4,8 +4,8 @@
 #include "core/UIHelpers.h"
 #include "platform/foundation/readings.h"
 #include "platform/foundation/user_defaults.h"
-#include "platform/ui/gesture_recognizer.h"
 #include "platform/ui/screen.h"
+#include "platform/ui/tap.h"
 
 using namespace platform;
 
@@ -56,13 +56,12 @@ void ModifyMailViewController::createBody()
         m_rows[i] = row;
         m_fields[i] = field;
     }
-    auto weak = weakSelf<ModifyMailViewController>();
     auto confirm = makeRegisterButton({ 30, 100, 261, 31 }, "确定");
-    onTouchUpInside(*confirm, weak, &ModifyMailViewController::saveModify);
+    onTap(*confirm, this, &ModifyMailViewController::saveModify);
     m_scroll->addSubview(confirm);
     scaleSubviewsForScreen(*m_scroll);
 
-    addTapAction(*view(), weak, &ModifyMailViewController::onClick);
+    onTap(*view(), this, &ModifyMailViewController::onClick)->setCancelsTouchesInView(false);
 }
 
 void ModifyMailViewController::saveModify()

@@ -7,11 +7,11 @@
 #include "platform/foundation/secure_store.h"
 #include "platform/foundation/user_defaults.h"
 #include "platform/ui/animation.h"
-#include "platform/ui/gesture_recognizer.h"
 #include "platform/ui/image.h"
 #include "platform/ui/keyboard.h"
 #include "platform/ui/navigation_controller.h"
 #include "platform/ui/screen.h"
+#include "platform/ui/tap.h"
 
 using namespace platform;
 
@@ -38,8 +38,7 @@ void ModifyPhoneViewController::viewDidLoad()
 {
     xBaseViewController::viewDidLoad();
     std::tie(m_contentView, m_scroll) = addContentArea(*view());
-    auto weak = weakSelf<ModifyPhoneViewController>();
-    addTapAction(*m_scroll, weak, &ModifyPhoneViewController::onClick);
+    onTap(*m_scroll, this, &ModifyPhoneViewController::onClick)->setCancelsTouchesInView(false);
     createBody();
     createRegister2();
     setTitleName("修改手机号");
@@ -94,16 +93,16 @@ void ModifyPhoneViewController::createRegister2()
 
     m_resetSend = makeCodeButton(kCodeSpot, "重新获取");
     m_resetSend->setHidden(true);
-    onTouchUpInside(*m_resetSend, weak, &ModifyPhoneViewController::resetBtnClick);
+    onTap(*m_resetSend, this, &ModifyPhoneViewController::resetBtnClick);
     m_scroll->addSubview(m_resetSend);
 
     m_getCodeBtn = makeCodeButton(kCodeSpot, "获取");
-    onTouchUpInside(*m_getCodeBtn, weak, &ModifyPhoneViewController::GetCodeBtnClick);
+    onTap(*m_getCodeBtn, this, &ModifyPhoneViewController::GetCodeBtnClick);
     m_scroll->addSubview(m_getCodeBtn);
     m_countdown.attach(weak_from_this(), m_timeOutView, m_timeOutLabel, m_resetSend, m_getCodeBtn);
 
     auto save = makeRegisterButton({ 30, 118, 260, 30 }, "保存");
-    onTouchUpInside(*save, weak, &ModifyPhoneViewController::onNext2);
+    onTap(*save, this, &ModifyPhoneViewController::onNext2);
     m_scroll->addSubview(save);
 }
 

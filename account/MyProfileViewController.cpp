@@ -8,10 +8,10 @@
 #include "platform/foundation/date_format.h"
 #include "platform/foundation/readings.h"
 #include "platform/foundation/run_loop.h"
-#include "platform/ui/gesture_recognizer.h"
 #include "platform/ui/image.h"
 #include "platform/ui/navigation_controller.h"
 #include "platform/ui/screen.h"
+#include "platform/ui/tap.h"
 
 #include <algorithm>
 
@@ -42,7 +42,7 @@ void MyProfileViewController::viewDidLoad()
     m_scroll->setScrollEnabled(false);
     createBody();
     setTitleName("我的资料");
-    addTapAction(*view(), weakSelf<MyProfileViewController>(), &MyProfileViewController::onClick);
+    onTap(*view(), this, &MyProfileViewController::onClick)->setCancelsTouchesInView(false);
 }
 
 void MyProfileViewController::viewWillAppear(bool animated)
@@ -63,7 +63,6 @@ void MyProfileViewController::viewWillDisappear(bool animated)
 
 void MyProfileViewController::createBody()
 {
-    auto weak = weakSelf<MyProfileViewController>();
     for (std::size_t i = 0; i < kRowCount; ++i) {
         double width = i < 2 ? 207 : 261;
         auto [row, field] = addProfileRow(*m_scroll, { 30, -6 + 43.0 * static_cast<double>(i), width, 31 }, kPlaceholders[i]);
@@ -76,15 +75,15 @@ void MyProfileViewController::createBody()
     m_fields[Email]->setEnabled(false);
     m_fields[Birthday]->setEnabled(false);
     m_fields[Birthday]->setKeyboardType(KeyboardType::PhonePad);
-    addTapAction(*m_rows[Birthday], weak, &MyProfileViewController::DatePickerTap);
+    onTap(*m_rows[Birthday], this, &MyProfileViewController::DatePickerTap)->setCancelsTouchesInView(false);
     m_rows[Gender]->setUserInteractionEnabled(false);
 
     auto change = makeCodeButton({ 240, 37, 51, 31 }, "修 改");
-    onTouchUpInside(*change, weak, &MyProfileViewController::gotoModifyMailPage);
+    onTap(*change, this, &MyProfileViewController::gotoModifyMailPage);
     m_scroll->addSubview(change);
 
     auto save = makeRegisterButton({ 30, 315, 261, 31 }, "保 存");
-    onTouchUpInside(*save, weak, &MyProfileViewController::saveModify);
+    onTap(*save, this, &MyProfileViewController::saveModify);
     m_scroll->addSubview(save);
 
     auto promise = std::make_shared<Label>(Rect { 0, 356, Screen::main().bounds().width / screenFactor(), 31 });
@@ -108,10 +107,7 @@ void MyProfileViewController::createBody()
         auto button = std::make_shared<Button>(Rect { x, 209, 43, 32 });
         button->setBackgroundColor(Color::clear());
         button->setTag(kMaleButtonTag + i);
-        button->addTarget(ControlEvent::TouchUpInside, [weak](Control& sender) {
-            if (auto self = weak.lock())
-                self->choseGender(sender.tag());
-        });
+        onTap(*button, this, [](MyProfileViewController& page, Control& sender) { page.choseGender(sender.tag()); });
         m_scroll->addSubview(button);
 
         auto label = std::make_shared<Label>(Rect { x + 40, 219, 16, 13 });

@@ -13,10 +13,10 @@
 #include "platform/foundation/settings.h"
 #include "platform/foundation/user_defaults.h"
 #include "platform/ui/attributed_string.h"
-#include "platform/ui/gesture_recognizer.h"
 #include "platform/ui/image.h"
 #include "platform/ui/navigation_controller.h"
 #include "platform/ui/screen.h"
+#include "platform/ui/tap.h"
 #include "platform/ui/text_measure.h"
 
 #include <algorithm>
@@ -133,7 +133,6 @@ void Register_1_ViewController::createBody()
 void Register_1_ViewController::createRegister2()
 {
     double width = Screen::main().bounds().width;
-    auto weak = weakSelf<Register_1_ViewController>();
     auto row = addRow(*m_scroll, { 0, 118, width, 49 });
     addRowLabel(*row, { 21, 16.5, 60, 16 }, "验证码 :");
     m_smsCode = addRowField(*row, { 86, 16.5, 83, 16 }, "请输入验证码");
@@ -141,10 +140,10 @@ void Register_1_ViewController::createRegister2()
 
     Rect spot { width - kCodeSpotFromRight, 123, kCodeSpotWidth, kCodeSpotHeight };
     m_getCodeBtn = makeGreyButton(spot, "获取");
-    onTouchUpInside(*m_getCodeBtn, weak, &Register_1_ViewController::GetCodeBtnClick);
+    onTap(*m_getCodeBtn, this, &Register_1_ViewController::GetCodeBtnClick);
     m_resetSend = makeGreyButton(spot, "重新获取");
     m_resetSend->setHidden(true);
-    onTouchUpInside(*m_resetSend, weak, &Register_1_ViewController::resetBtnClick);
+    onTap(*m_resetSend, this, &Register_1_ViewController::resetBtnClick);
     m_timeOutView = std::make_shared<View>(spot);
     m_timeOutView->setBackgroundColor(kBoxGrey);
     m_timeOutView->setHidden(true);
@@ -186,7 +185,6 @@ void Register_1_ViewController::createRegister3()
 void Register_1_ViewController::createRegister4()
 {
     double width = Screen::main().bounds().width;
-    auto weak = weakSelf<Register_1_ViewController>();
     auto row = addRow(*m_scroll, { 0, 236, width, 49 });
     addRowLabel(*row, { 21, 16.5, 60, 16 }, "邀请码:");
     m_inviteCode = addRowField(*row, { 86, 10, 150, 30 }, "若有邀请码请在此填写");
@@ -206,7 +204,7 @@ void Register_1_ViewController::createRegister4()
     m_agreementBox->setBackgroundColor(colorFromHexString(kLinkColor));
     m_scroll->addSubview(m_agreementBox);
     auto agreementArea = std::make_shared<View>(Rect { 11, 285, 54, 54 });
-    addTapAction(*agreementArea, weak, &Register_1_ViewController::btnIsRead);
+    onTap(*agreementArea, this, &Register_1_ViewController::btnIsRead)->setCancelsTouchesInView(false);
     m_scroll->addSubview(agreementArea);
 
     auto addSmallLabel = [&](const Rect& frame, const char* text, const Color& colour) {
@@ -222,20 +220,20 @@ void Register_1_ViewController::createRegister4()
     double termsWidth = TextMeasure::lineSize(terms, Font::systemFont(12)).width + 1;
     auto termsLabel = addSmallLabel({ 54, 325, termsWidth, 13 }, terms, colorFromHexString(kLinkColor));
     termsLabel->setUserInteractionEnabled(true);
-    addTapAction(*termsLabel, weak, &Register_1_ViewController::onProtocolView);
+    onTap(*termsLabel, this, &Register_1_ViewController::onProtocolView)->setCancelsTouchesInView(false);
     double andWidth = TextMeasure::lineSize("和", Font::systemFont(12)).width;
     auto andLabel = addSmallLabel({ termsLabel->frame().maxX() + 5, 325, andWidth, 13 }, "和", Color::black());
     auto rulesLabel = addSmallLabel({ andLabel->frame().maxX() + 5, 325, 100, 13 }, "禁售商品管理",
         colorFromHexString(kLinkColor));
     rulesLabel->setUserInteractionEnabled(true);
-    addTapAction(*rulesLabel, weak, &Register_1_ViewController::onProtocolView2);
+    onTap(*rulesLabel, this, &Register_1_ViewController::onProtocolView2)->setCancelsTouchesInView(false);
 
     double s = screenFactor();
     auto registerButton = makeGreyButton({ 15 * s, 118 + 49 + 200, 290 * s, 39 }, "马上注册");
-    onTouchUpInside(*registerButton, weak, &Register_1_ViewController::onRegisterView);
+    onTap(*registerButton, this, &Register_1_ViewController::onRegisterView);
     m_scroll->addSubview(registerButton);
 
-    addTapAction(*m_scroll, weak, &Register_1_ViewController::keyboardHidden);
+    onTap(*m_scroll, this, &Register_1_ViewController::keyboardHidden)->setCancelsTouchesInView(false);
 }
 
 // ---- agreement and terms ----

@@ -4,8 +4,8 @@
 #include "account/RootViewController.h"
 #include "core/UIHelpers.h"
 #include "platform/foundation/readings.h"
-#include "platform/ui/gesture_recognizer.h"
 #include "platform/ui/navigation_controller.h"
+#include "platform/ui/tap.h"
 
 using namespace platform;
 
@@ -27,7 +27,7 @@ void ResetPasswordViewController::viewDidLoad()
     m_scroll->setScrollEnabled(false);
     setTitleName("重置密码");
     createBody();
-    addTapAction(*view(), weakSelf<ResetPasswordViewController>(), &ResetPasswordViewController::onClick);
+    onTap(*view(), this, &ResetPasswordViewController::onClick)->setCancelsTouchesInView(false);
 }
 
 void ResetPasswordViewController::viewWillAppear(bool animated)
@@ -47,7 +47,7 @@ void ResetPasswordViewController::createBody()
         m_fields[i] = field;
     }
     auto confirm = makeRegisterButton({ 30, 100, 261, 31 }, "确定");
-    onTouchUpInside(*confirm, weakSelf<ResetPasswordViewController>(), &ResetPasswordViewController::onNext);
+    onTap(*confirm, this, &ResetPasswordViewController::onNext);
     m_scroll->addSubview(confirm);
     scaleSubviewsForScreen(*m_scroll);
 }

@@ -16,13 +16,13 @@
 #include "platform/foundation/user_defaults.h"
 #include "platform/ui/animation.h"
 #include "platform/ui/button.h"
-#include "platform/ui/gesture_recognizer.h"
 #include "platform/ui/image.h"
 #include "platform/ui/keyboard_manager.h"
 #include "platform/ui/label.h"
 #include "platform/ui/navigation_controller.h"
 #include "platform/ui/screen.h"
 #include "platform/ui/window.h"
+#include "platform/ui/tap.h"
 
 using namespace platform;
 
@@ -159,11 +159,11 @@ void RootViewController::initUI()
     Rect box = passwordBox->frame();
     double buttonY = box.maxY() + kButtonGap * s;
     auto guest = makeColouredButton({ box.x, buttonY, kButtonWidth * s, kBoxHeight * s }, kGuestColor, "逛一逛");
-    onTouchUpInside(*guest, weak, &RootViewController::goShopping);
+    onTap(*guest, this, &RootViewController::goShopping);
     page->addSubview(guest);
     auto login = makeColouredButton({ box.x + kLoginButtonOffset * s, buttonY, kButtonWidth * s, kBoxHeight * s },
         theme::accent, "登 录");
-    onTouchUpInside(*login, weak, &RootViewController::onEnterMainView);
+    onTap(*login, this, &RootViewController::onEnterMainView);
     page->addSubview(login);
 
     double labelY = page->bounds().height - kLabelBottomGap * s;
@@ -178,14 +178,14 @@ void RootViewController::initUI()
         label->setBorderColor(theme::entryGrey);
         label->setCornerRadius(kCornerRadius);
         label->setUserInteractionEnabled(true);
-        addTapAction(*label, weak, action);
+        onTap(*label, this, action)->setCancelsTouchesInView(false);
         page->addSubview(label);
     };
     double guestX = guest->frame().x;
     addLink(guestX, "忘记密码", &RootViewController::resetPassword);
     addLink(guestX + kRegisterLabelOffset * s, "立即注册", &RootViewController::onEnterRegisterView);
 
-    addTapAction(*page, weak, &RootViewController::onClick);
+    onTap(*page, this, &RootViewController::onClick)->setCancelsTouchesInView(false);
 }
 
 void RootViewController::BootAnimation()

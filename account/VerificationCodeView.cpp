@@ -4,6 +4,7 @@
 #include "core/Theme.h"
 #include "core/UIHelpers.h"
 #include "platform/ui/image_view.h"
+#include "platform/ui/tap.h"
 
 #include <algorithm>
 #include <cctype>
@@ -81,11 +82,7 @@ void VerificationCodeView::initUI()
     confirmButton->setCornerRadius(10);
     confirmButton->setClipsToBounds(true);
     confirmButton->setBackgroundColor(Color::rgb255(252, 65, 69));
-    std::weak_ptr<View> weak = weak_from_this();
-    confirmButton->addTarget(ControlEvent::TouchUpInside, [weak](Control&) {
-        if (auto self = std::static_pointer_cast<VerificationCodeView>(weak.lock()))
-            self->clickConfirm();
-    });
+    onTap(*confirmButton, this, &VerificationCodeView::clickConfirm);
     addSubview(confirmButton);
 }
 

@@ -23,11 +23,10 @@ std::shared_ptr<Label> makeLabel(Rect frame, const std::string& text, double fon
     return label;
 }
 
-std::shared_ptr<Button> makeTapArea(Rect frame, std::function<void()> action)
+std::shared_ptr<Button> makeClearButton(Rect frame)
 {
     auto button = std::make_shared<Button>(frame);
     button->setBackgroundColor(Color::clear());
-    button->addTarget(ControlEvent::TouchUpInside, [action = std::move(action)](Control&) { action(); });
     return button;
 }
 
@@ -38,12 +37,11 @@ std::shared_ptr<View> makeLine(Rect frame, const Color& color)
     return line;
 }
 
-void addTitleBarButton(xBaseViewController& page, const std::string& title, double x, double width,
-    std::function<void()> action)
+std::shared_ptr<Button> addTitleBarButton(xBaseViewController& page, const std::string& title, double x, double width)
 {
     auto bar = page.titleBar();
     if (!bar)
-        return;
+        return nullptr;
     double factor = screenFactor();
     auto visible = std::make_shared<Button>(Rect { x * factor, 5, width * factor, 26 });
     visible->setCornerRadius(5);
@@ -56,7 +54,9 @@ void addTitleBarButton(xBaseViewController& page, const std::string& title, doub
     visible->setUserInteractionEnabled(false);
     bar->addSubview(visible);
     bar->setUserInteractionEnabled(true);
-    bar->addSubview(makeTapArea(Rect { (x - 30) * factor, 0, 96, 44 }, std::move(action)));
+    auto area = makeClearButton(Rect { (x - 30) * factor, 0, 96, 44 });
+    bar->addSubview(area);
+    return area;
 }
 
 std::string customerServiceHotline()

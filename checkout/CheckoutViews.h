@@ -22,17 +22,18 @@ namespace checkout {
 std::shared_ptr<platform::Label> makeLabel(platform::Rect frame, const std::string& text, double fontSize,
     const platform::Color& color, platform::TextAlignment alignment = platform::TextAlignment::Left);
 
-// A clear button carrying an action.
-std::shared_ptr<platform::Button> makeTapArea(platform::Rect frame, std::function<void()> action);
+// A clear button: the tap area over a picture or a label.
+std::shared_ptr<platform::Button> makeClearButton(platform::Rect frame);
 
 // A thin line.
 std::shared_ptr<platform::View> makeLine(platform::Rect frame, const platform::Color& color);
 
 // The bordered pink button of a title bar ("管理", "修改", "保存", "运费说明"): the visible button at x
 // (design units, scaled) with its title, and over it a clear 96 x 44 button 30 points further left that
-// carries the action. Both go into the page's title bar.
-void addTitleBarButton(xBaseViewController& page, const std::string& title, double x, double width,
-    std::function<void()> action);
+// takes the taps; that one is returned for the page to bind. Both go into the page's title bar (none
+// without a title bar).
+std::shared_ptr<platform::Button> addTitleBarButton(xBaseViewController& page, const std::string& title, double x,
+    double width);
 
 // The customer-service hotline (setting "customer_service_hotline").
 std::string customerServiceHotline();

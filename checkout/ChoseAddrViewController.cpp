@@ -7,6 +7,7 @@
 #include "core/UserSqlList.h"
 #include "platform/foundation/readings.h"
 #include "platform/ui/navigation_controller.h"
+#include "platform/ui/tap.h"
 
 using namespace platform;
 
@@ -20,10 +21,8 @@ void ChoseAddrViewController::viewDidLoad()
     xBaseViewController::viewDidLoad();
     setTitleName("选择收货地址");
     buildTable(0);
-    checkout::addTitleBarButton(*this, "管理", 270, 36, [weak = weakSelf<ChoseAddrViewController>()] {
-        if (auto page = weak.lock())
-            page->manageAddresses();
-    });
+    if (auto manage = checkout::addTitleBarButton(*this, "管理", 270, 36))
+        onTap(*manage, this, &ChoseAddrViewController::manageAddresses);
 }
 
 void ChoseAddrViewController::manageAddresses()

@@ -20,13 +20,13 @@
 #include "platform/foundation/user_defaults.h"
 #include "platform/ui/attributed_string.h"
 #include "platform/ui/button.h"
-#include "platform/ui/gesture_recognizer.h"
 #include "platform/ui/image.h"
 #include "platform/ui/image_cache.h"
 #include "platform/ui/image_view.h"
 #include "platform/ui/label.h"
 #include "platform/ui/navigation_controller.h"
 #include "platform/ui/screen.h"
+#include "platform/ui/tap.h"
 #include "platform/ui/text_measure.h"
 
 #include <algorithm>
@@ -242,10 +242,9 @@ void ConfirmOrderViewController::viewDidLoad()
     postage->setUserInteractionEnabled(false);
     bar->addSubview(postage);
     bar->setUserInteractionEnabled(true);
-    bar->addSubview(checkout::makeTapArea({ 240 * factor, 0, 96 * factor, 44 }, [weak] {
-        if (auto page = weak.lock())
-            page->btnSaveAction();
-    }));
+    auto postageArea = checkout::makeClearButton({ 240 * factor, 0, 96 * factor, 44 });
+    onTap(*postageArea, this, &ConfirmOrderViewController::btnSaveAction);
+    bar->addSubview(postageArea);
 
     m_tableView = std::make_shared<TableView>(
         Rect { 0, kTopAreaHeight, screen.width, screen.height - kTopAreaHeight - kBottomBarHeight },
@@ -274,19 +273,10 @@ void ConfirmOrderViewController::viewDidLoad()
     m_commitButton->setTitle("确定");
     m_commitButton->setTitleColor(theme::textOnAccent);
     m_commitButton->setFont(Font::systemFont(13));
-    m_commitButton->addTarget(ControlEvent::TouchUpInside, [weak](Control&) {
-        if (auto page = weak.lock())
-            page->IAmSure();
-    });
+    onTap(*m_commitButton, this, &ConfirmOrderViewController::IAmSure);
     view()->addSubview(m_commitButton);
 
-    auto tap = std::make_shared<TapGestureRecognizer>();
-    tap->setCancelsTouchesInView(false);
-    tap->onAction = [weak](GestureRecognizer&) {
-        if (auto page = weak.lock())
-            page->tapAction();
-    };
-    view()->addGestureRecognizer(tap);
+    onTap(*view(), this, &ConfirmOrderViewController::tapAction)->setCancelsTouchesInView(false);
 
     // Start-up chain: the address (unless one is cached), then the coin balance, then the beans.
     if (shipping_address::cachedDefault())
@@ -570,16 +560,14 @@ void ConfirmOrderViewController::showInvoiceBlock(bool withTitleField)
     panel->setBackgroundColor(Color::white());
     block->addSubview(panel);
 
-    std::weak_ptr<ConfirmOrderViewController> weak = weakSelf<ConfirmOrderViewController>();
     auto ordinary = std::make_shared<ImageView>(kOrdinaryTickFrame);
     ordinary->setTag(kOrdinaryInvoiceTag);
     ordinary->setImage(tick(withTitleField));
     block->addSubview(ordinary);
     block->addSubview(makeLabel(kOrdinaryCaptionFrame, "普通发票", 13, Color::black()));
-    block->addSubview(checkout::makeTapArea({ -30, 10, 145, 35 }, [weak] {
-        if (auto page = weak.lock())
-            page->btnSelectOrdinary();
-    }));
+    auto ordinaryArea = checkout::makeClearButton({ -30, 10, 145, 35 });
+    onTap(*ordinaryArea, this, &ConfirmOrderViewController::btnSelectOrdinary);
+    block->addSubview(ordinaryArea);
     double otherY = withTitleField ? kOtherInvoiceTallY : kOtherInvoiceY;
     if (withTitleField) {
         m_invoiceField = XLPlaceHoldTextView::initTextView();
@@ -602,15 +590,11 @@ void ConfirmOrderViewController::showInvoiceBlock(bool withTitleField)
     hotline->setTitle(checkout::customerServiceHotline());
     hotline->setTitleColor(Color::black());
     hotline->setFont(Font::systemFont(12));
-    hotline->addTarget(ControlEvent::TouchUpInside, [weak](Control&) {
-        if (auto page = weak.lock())
-            page->callPayer();
-    });
+    onTap(*hotline, this, &ConfirmOrderViewController::callPayer);
     block->addSubview(hotline);
-    block->addSubview(checkout::makeTapArea({ -30, otherY, 145, 35 }, [weak] {
-        if (auto page = weak.lock())
-            page->btnSelectVAT();
-    }));
+    auto otherArea = checkout::makeClearButton({ -30, otherY, 145, 35 });
+    onTap(*otherArea, this, &ConfirmOrderViewController::btnSelectVAT);
+    block->addSubview(otherArea);
     scaleSubviewsForScreen(*block);
     block->setFrame(Rect { 0, 0, width, height * factor });
     m_invoiceBlock = block;
@@ -772,7 +756,6 @@ std::shared_ptr<View> ConfirmOrderViewController::viewForFooterInSection(TableVi
 std::shared_ptr<TableViewCell> ConfirmOrderViewController::cellForRowAtIndexPath(TableView& table, const IndexPath& indexPath)
 {
     // Rows are built anew each time; a pooled row of the same kind is dropped.
-    std::weak_ptr<ConfirmOrderViewController> weak = weakSelf<ConfirmOrderViewController>();
     if (indexPath.section == 0) {
         if (auto old = table.dequeueReusableCellWithIdentifier("AddrCell"))
             old->removeFromSuperview();
@@ -782,12 +765,7 @@ std::shared_ptr<TableViewCell> ConfirmOrderViewController::cellForRowAtIndexPath
             cell->m_receiveUserTel->setText(stringOrEmpty((*address)["receiveUserTel"]));
             cell->m_addr->setText(shipping_address::lineOf(*address));
         }
-        auto tap = std::make_shared<TapGestureRecognizer>();
-        tap->onAction = [weak](GestureRecognizer&) {
-            if (auto page = weak.lock())
-                page->tapActionAddr();
-        };
-        cell->addGestureRecognizer(tap);
+        onTap(*cell, this, &ConfirmOrderViewController::tapActionAddr);
         return cell;
     }
     if (indexPath.section == 1) {
@@ -805,10 +783,8 @@ std::shared_ptr<TableViewCell> ConfirmOrderViewController::cellForRowAtIndexPath
             cell->imgBox->setFrame(kPaymentTickFrame);
             cell->imgBox->setImage(tick(index == m_nPayment));
             int tag = 5000 + indexPath.row;
-            auto button = checkout::makeTapArea({ 235, 0, 145, 35 }, [weak, tag] {
-                if (auto page = weak.lock())
-                    page->btnSelectPayment(tag);
-            });
+            auto button = checkout::makeClearButton({ 235, 0, 145, 35 });
+            onTap(*button, this, &ConfirmOrderViewController::btnSelectPayment, tag);
             button->setTag(tag);
             cell->contentView()->addSubview(button);
         }
@@ -826,10 +802,8 @@ std::shared_ptr<TableViewCell> ConfirmOrderViewController::cellForRowAtIndexPath
             cell->imgBg->setImage(Image::named("Rectangle 23 + ￥.png"));
             cell->payL->setText(m_couponsStr);
             cell->imgBox->setImage(tick(m_isCouponsSelected));
-            auto arrow = checkout::makeTapArea({ 80, 0, Screen::main().bounds().width - 80, 40 }, [weak] {
-                if (auto page = weak.lock())
-                    page->btnArrowPayment();
-            });
+            auto arrow = checkout::makeClearButton({ 80, 0, Screen::main().bounds().width - 80, 40 });
+            onTap(*arrow, this, &ConfirmOrderViewController::btnArrowPayment);
             arrow->setTag(6000);
             content->addSubview(arrow);
         } else {
@@ -862,10 +836,8 @@ std::shared_ptr<TableViewCell> ConfirmOrderViewController::cellForRowAtIndexPath
             content->addSubview(field);
             content->addSubview(makeLabel(kUseUnitFrame, coins ? "个Kelva币" : "个Tuneo豆", 10, Color::black()));
         }
-        auto box = checkout::makeTapArea({ 0, 0, 80, 40 }, [weak, tag] {
-            if (auto page = weak.lock())
-                page->btnSelectOtherPayment(tag);
-        });
+        auto box = checkout::makeClearButton({ 0, 0, 80, 40 });
+        onTap(*box, this, &ConfirmOrderViewController::btnSelectOtherPayment, tag);
         box->setTag(tag);
         content->addSubview(box);
         scaleSubviewsForScreen(*content);

@@ -6,10 +6,10 @@
 #include "core/UIHelpers.h"
 #include "core/UserSqlList.h"
 #include "platform/foundation/readings.h"
-#include "platform/ui/gesture_recognizer.h"
 #include "platform/ui/button.h"
 #include "platform/ui/navigation_controller.h"
 #include "platform/ui/screen.h"
+#include "platform/ui/tap.h"
 #include "platform/ui/text_field.h"
 #include "platform/ui/text_view.h"
 
@@ -48,10 +48,8 @@ void DetailShippingAddrVC::viewDidLoad()
 {
     xBaseViewController::viewDidLoad();
     setTitleName("收货地址");
-    checkout::addTitleBarButton(*this, "修改", 270, 36, [weak = weakSelf<DetailShippingAddrVC>()] {
-        if (auto page = weak.lock())
-            page->editAddress();
-    });
+    if (auto edit = checkout::addTitleBarButton(*this, "修改", 270, 36))
+        onTap(*edit, this, &DetailShippingAddrVC::editAddress);
 
     Rect screen = Screen::main().bounds();
     auto content = std::make_shared<View>(Rect { 0, kTopAreaHeight, screen.width, screen.height - kTopAreaHeight });
@@ -77,10 +75,7 @@ void DetailShippingAddrVC::viewDidLoad()
     setDefaultButton->setTitle("设成默认收货地址");
     setDefaultButton->setTitleColor(Color::white());
     setDefaultButton->setFont(Font::systemFont(13));
-    setDefaultButton->addTarget(ControlEvent::TouchUpInside, [weak = weakSelf<DetailShippingAddrVC>()](Control&) {
-        if (auto page = weak.lock())
-            page->setDefault();
-    });
+    onTap(*setDefaultButton, this, &DetailShippingAddrVC::setDefault);
     bar->addSubview(setDefaultButton);
     view()->addSubview(bar);
 }
@@ -96,12 +91,7 @@ std::shared_ptr<TableViewCell> DetailShippingAddrVC::cellForRowAtIndexPath(Table
     auto content = cell->contentView();
     if (indexPath.section == 1) {
         content->addSubview(checkout::makeLabel(kRowTextFrame, "删除收货地址", 16, theme::accent));
-        auto tap = std::make_shared<TapGestureRecognizer>();
-        tap->onAction = [weak = weakSelf<DetailShippingAddrVC>()](GestureRecognizer&) {
-            if (auto page = weak.lock())
-                page->deleteAddress();
-        };
-        cell->addGestureRecognizer(tap);
+        onTap(*cell, this, &DetailShippingAddrVC::deleteAddress);
     } else if (indexPath.row < 3) {
         const char* keys[] = { "receiveUserName", "receiveUserTel", "deliveryZip" };
         auto field = std::make_shared<TextField>(kRowTextFrame);

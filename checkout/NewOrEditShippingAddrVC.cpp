@@ -13,6 +13,7 @@
 #include "platform/ui/navigation_controller.h"
 #include "platform/ui/screen.h"
 #include "platform/ui/scroll_view.h"
+#include "platform/ui/tap.h"
 #include "platform/ui/text_field.h"
 
 using namespace platform;
@@ -61,19 +62,13 @@ void NewOrEditShippingAddrVC::viewDidLoad()
 {
     xBaseViewController::viewDidLoad();
     setTitleName(m_nType == 0 ? "新建收货地址" : "修改收货地址");
-    checkout::addTitleBarButton(*this, "保存", 270, 36, [weak = weakSelf<NewOrEditShippingAddrVC>()] {
-        if (auto page = weak.lock())
-            page->btnSaveAction();
+    if (auto save = checkout::addTitleBarButton(*this, "保存", 270, 36))
+        onTap(*save, this, &NewOrEditShippingAddrVC::btnSaveAction);
+    onTap(*titleBar(), this, [](NewOrEditShippingAddrVC& page) {
+        page.keyboardWillHide();
+        page.endAllEditing();
+        page.cancelLocatePicker();
     });
-    auto barTap = std::make_shared<TapGestureRecognizer>();
-    barTap->onAction = [weak = weakSelf<NewOrEditShippingAddrVC>()](GestureRecognizer&) {
-        if (auto page = weak.lock()) {
-            page->keyboardWillHide();
-            page->endAllEditing();
-            page->cancelLocatePicker();
-        }
-    };
-    titleBar()->addGestureRecognizer(barTap);
 
     Rect screen = Screen::main().bounds();
     auto content = std::make_shared<View>(Rect { 0, kTopAreaHeight, screen.width, screen.height - kTopAreaHeight });
@@ -168,12 +163,7 @@ std::shared_ptr<TableViewCell> NewOrEditShippingAddrVC::cellForRowAtIndexPath(Ta
     control->setFrame(indexPath.row == 4 ? kStreetFrame : kRowTextFrame);
     content->addSubview(control);
     if (indexPath.row == 3) {
-        auto tap = std::make_shared<TapGestureRecognizer>();
-        tap->onAction = [weak = weakSelf<NewOrEditShippingAddrVC>()](GestureRecognizer&) {
-            if (auto page = weak.lock())
-                page->openAreaPicker();
-        };
-        cell->addGestureRecognizer(tap);
+        onTap(*cell, this, &NewOrEditShippingAddrVC::openAreaPicker);
     }
     scaleSubviewsForScreen(*content);
     return cell;
@@ -258,16 +248,11 @@ void NewOrEditShippingAddrVC::openAreaPicker()
     m_locatePicker = HZAreaPickerView::initWithStyle(view()->bounds(),
         std::dynamic_pointer_cast<HZAreaPickerDelegate>(shared_from_this()));
     // A tap above the wheel closes the picker.
-    auto tap = std::make_shared<TapGestureRecognizer>();
+    auto tap = onTap(*m_locatePicker, this, &NewOrEditShippingAddrVC::cancelLocatePicker);
     tap->shouldReceiveTouch = [weak = std::weak_ptr<HZAreaPickerView>(m_locatePicker)](GestureRecognizer&, const Touch& touch) {
         auto picker = weak.lock();
         return picker && touch.locationIn(picker.get()).y < picker->bounds().height - HZAreaPickerView::kWheelHeight;
     };
-    tap->onAction = [weak = weakSelf<NewOrEditShippingAddrVC>()](GestureRecognizer&) {
-        if (auto page = weak.lock())
-            page->cancelLocatePicker();
-    };
-    m_locatePicker->addGestureRecognizer(tap);
     m_locatePicker->showInView(*view());
     m_locatePicker->setPickerView(m_stateCode, m_cityCode, m_districtCode);
 }

@@ -17,6 +17,7 @@
 #include "platform/ui/pasteboard.h"
 #include "platform/ui/screen.h"
 #include "platform/ui/scroll_view.h"
+#include "platform/ui/tap.h"
 
 using namespace platform;
 using checkout::makeLabel;
@@ -214,10 +215,7 @@ void PayFailedViewController::viewDidLoad()
     pay->setBorderWidth(0.5);
     pay->setBorderColor(theme::accent);
     pay->setCornerRadius(5);
-    pay->addTarget(ControlEvent::TouchUpInside, [weak = weakSelf<PayFailedViewController>()](Control&) {
-        if (auto page = weak.lock())
-            page->payOrder();
-    });
+    onTap(*pay, this, &PayFailedViewController::payOrder);
     bar->addSubview(pay);
     view()->addSubview(bar);
 
@@ -241,10 +239,9 @@ void PayFailedViewController::viewDidLoad()
     basic->addSubview(m_phone);
     basic->addSubview(makeLabel(kPhoneHintFrame, "(点击电话号码联系收货人)", 14, Color::rgb255(0x97, 0x97, 0x97),
         TextAlignment::Right));
-    basic->addSubview(checkout::makeTapArea({ 19, 78, 100, 21 }, [weak = weakSelf<PayFailedViewController>()] {
-        if (auto page = weak.lock())
-            page->callPayer();
-    }));
+    auto phoneArea = checkout::makeClearButton({ 19, 78, 100, 21 });
+    onTap(*phoneArea, this, &PayFailedViewController::callPayer);
+    basic->addSubview(phoneArea);
     basic->addSubview(makeLabel(kRemarkCaptionFrame, "备注:", 16, kValueGrey));
     m_remark = makeLabel(kRemarkFrame, "无", 16, kValueGrey);
     basic->addSubview(m_remark);

@@ -13,6 +13,7 @@
 #include "platform/ui/navigation_controller.h"
 #include "platform/ui/screen.h"
 #include "platform/ui/scroll_view.h"
+#include "platform/ui/tap.h"
 
 using namespace platform;
 using checkout::makeLabel;
@@ -97,10 +98,7 @@ void PaySuccessedViewController::viewDidLoad()
     detail->setTitle("订单详情");
     detail->setTitleColor(theme::textOnAccent);
     detail->setFont(Font::systemFont(13));
-    detail->addTarget(ControlEvent::TouchUpInside, [weak = weakSelf<PaySuccessedViewController>()](Control&) {
-        if (auto page = weak.lock())
-            page->DetailOrderAction();
-    });
+    onTap(*detail, this, &PaySuccessedViewController::DetailOrderAction);
     m_scroll->addSubview(detail);
 
     auto code = std::make_shared<ImageView>(kServiceCodeFrame);

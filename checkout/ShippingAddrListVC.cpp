@@ -11,6 +11,7 @@
 #include "platform/ui/button.h"
 #include "platform/ui/navigation_controller.h"
 #include "platform/ui/screen.h"
+#include "platform/ui/tap.h"
 
 using namespace platform;
 
@@ -56,10 +57,7 @@ void ShippingAddrListVC::viewDidLoad()
     add->setTitle("添加新地址");
     add->setTitleColor(Color::white());
     add->setFont(Font::systemFont(13));
-    add->addTarget(ControlEvent::TouchUpInside, [weak = weakSelf<ShippingAddrListVC>()](Control&) {
-        if (auto page = weak.lock())
-            page->addNewAddress();
-    });
+    onTap(*add, this, &ShippingAddrListVC::addNewAddress);
     bar->addSubview(add);
     view()->addSubview(bar);
 }

@@ -10,6 +10,7 @@
 #include "platform/ui/image_view.h"
 #include "platform/ui/label.h"
 #include "platform/ui/screen.h"
+#include "platform/ui/tap.h"
 
 using namespace platform;
 
@@ -60,7 +61,6 @@ void XLOrderPayView::build()
     addSubview(payTable);
 
     double half = frame().width / 2;
-    std::weak_ptr<XLOrderPayView> weak = self;
     auto makeButton = [&](double x, const Color& color, const char* title, std::function<void(XLOrderPayView&)> action) {
         auto button = std::make_shared<Button>(Rect { x, 228, 80, 35 });
         button->setBackgroundColor(color);
@@ -69,10 +69,7 @@ void XLOrderPayView::build()
         button->setTitle(title);
         button->setTitleColor(Color::white());
         button->setFont(Font::systemFont(16));
-        button->addTarget(ControlEvent::TouchUpInside, [weak, action](Control&) {
-            if (auto sheet = weak.lock())
-                action(*sheet);
-        });
+        onTap(*button, this, action);
         addSubview(button);
     };
     makeButton(half - 100, Color::rgb255(173, 173, 173), "取消", [](XLOrderPayView& sheet) { sheet.clickCancel(); });

@@ -4,10 +4,10 @@
 #include "core/UIHelpers.h"
 #include "core/UserSqlList.h"
 #include "platform/foundation/readings.h"
-#include "platform/ui/gesture_recognizer.h"
 #include "platform/ui/image_cache.h"
 #include "platform/ui/image_view.h"
 #include "platform/ui/screen.h"
+#include "platform/ui/tap.h"
 #include "platform/ui/text_measure.h"
 
 #include <climits>
@@ -126,9 +126,7 @@ void ColorAndSizeView::initColorAndSizeView()
     Rect screen = Screen::main().bounds();
     double s = panelFactor();
     setBackgroundColor(Color::clear());
-    auto endEditingTap = std::make_shared<TapGestureRecognizer>();
-    endEditingTap->onAction = [this](GestureRecognizer&) { endEditing(true); };
-    addGestureRecognizer(endEditingTap);
+    onTap(*this, this, [](ColorAndSizeView& panel) { panel.endEditing(true); });
 
     double top = screen.height == 480 ? kPanelTopOn480 : kPanelTop * s;
     contentView = std::make_shared<View>(Rect { 0, top, bounds().width, bounds().height - top });
@@ -144,7 +142,7 @@ void ColorAndSizeView::initColorAndSizeView()
     panel.addSubview(closeIcon);
     auto close = std::make_shared<Button>(Rect { 270, 0, 50, 50 });
     close->setBackgroundColor(Color::clear());
-    close->addTarget(ControlEvent::TouchUpInside, [this](Control&) { btnExit(); });
+    onTap(*close, this, &ColorAndSizeView::btnExit);
     panel.addSubview(close);
     auto hairline = std::make_shared<View>(Rect { 0, 37, 320, 0.5 });
     hairline->setBackgroundColor(kSystemGrey);
@@ -187,7 +185,7 @@ void ColorAndSizeView::initColorAndSizeView()
     confirm->setTitleColor(theme::textOnAccent);
     confirm->setBackgroundColor(theme::accent);
     confirm->setCornerRadius(2);
-    confirm->addTarget(ControlEvent::TouchUpInside, [this](Control&) { IAmSure(); });
+    onTap(*confirm, this, &ColorAndSizeView::IAmSure);
     panel.addSubview(confirm);
 
     scaleSubviewsForScreen(panel);
@@ -226,9 +224,7 @@ void ColorAndSizeView::buildOptionsArea()
             button->setTitle(stringOrEmpty(values[i]["distinct_title"]));
             button->setFont(Font::systemFont(13));
             button->setTag(kFirstButtonTag[c] + index);
-            button->addTarget(ControlEvent::TouchUpInside, [this, c, index](Control&) {
-                btnValueAction(static_cast<Component>(c), index);
-            });
+            onTap(*button, this, &ColorAndSizeView::btnValueAction, static_cast<Component>(c), index);
             area.addSubview(button);
             setButtonType(*button, Look::Normal);
             bottom = std::floor(frame.maxY());
@@ -244,7 +240,7 @@ void ColorAndSizeView::buildOptionsArea()
 
     addLabel(area, { 13, top, 240, kSectionHeading }, "数量", Font::systemFont(14), Color::black());
     m_decreaseBtn = addBorderedButton(area, { 13, top + kSectionHeading, 30, 30 }, "-");
-    m_decreaseBtn->addTarget(ControlEvent::TouchUpInside, [this](Control&) { btnDecreaseAction(); });
+    onTap(*m_decreaseBtn, this, &ColorAndSizeView::btnDecreaseAction);
     m_buy_numL = std::make_shared<TextField>(Rect { 48, top + kSectionHeading, 70, 30 });
     m_buy_numL->setText("1");
     m_buy_numL->setFont(Font::systemFont(14));
@@ -258,7 +254,7 @@ void ColorAndSizeView::buildOptionsArea()
     m_buy_numL->setReturnKeyType(ReturnKeyType::Done);
     area.addSubview(m_buy_numL);
     m_increaseBtn = addBorderedButton(area, { 123, top + kSectionHeading, 30, 30 }, "+");
-    m_increaseBtn->addTarget(ControlEvent::TouchUpInside, [this](Control&) { btnIncreaseAction(); });
+    onTap(*m_increaseBtn, this, &ColorAndSizeView::btnIncreaseAction);
 
     scaleSubviewsForScreen(area);
     double s = panelFactor();

@@ -21,6 +21,7 @@
 #include "platform/ui/label.h"
 #include "platform/ui/navigation_controller.h"
 #include "platform/ui/screen.h"
+#include "platform/ui/tap.h"
 #include "storefront/S_CommodityMoreProductVC.h"
 
 using namespace platform;
@@ -118,18 +119,12 @@ void S_CommodityDetailVC::createNavigationBar()
     bar->addSubview(backIcon);
     auto back = std::make_shared<Button>(Rect { 0, 0, 60, kBarHeight });
     back->setBackgroundColor(Color::clear());
-    back->addTarget(ControlEvent::TouchUpInside, [weak = weak_from_this()](Control&) {
-        if (auto page = std::static_pointer_cast<S_CommodityDetailVC>(weak.lock()))
-            page->backAction();
-    });
+    onTap(*back, this, &S_CommodityDetailVC::backAction);
     bar->addSubview(back);
 
     auto cart = std::make_shared<Button>(Rect { width - 34.2 - 15, 7, 30, 30 });
     cart->setImage(Image::named("sell_home_cart_4.png"));
-    cart->addTarget(ControlEvent::TouchUpInside, [weak = weak_from_this()](Control&) {
-        if (auto page = std::static_pointer_cast<S_CommodityDetailVC>(weak.lock()))
-            page->shopingCartClick();
-    });
+    onTap(*cart, this, &S_CommodityDetailVC::shopingCartClick);
     bar->addSubview(cart);
 }
 
@@ -157,18 +152,10 @@ void S_CommodityDetailVC::buildBtns()
     line->setBackgroundColor(Color::lightGray());
     bar->addSubview(line);
 
-    std::weak_ptr<ViewController> weak = weak_from_this();
-    auto action = [weak](void (S_CommodityDetailVC::*method)()) {
-        return [weak, method](Control&) {
-            if (auto page = std::static_pointer_cast<S_CommodityDetailVC>(weak.lock()))
-                (page.get()->*method)();
-        };
-    };
-
     addBtn = std::make_shared<Button>(Rect { 20, 4.9, 40, 40 });
     addBtn->setImage(Image::named("icon_tianjiadianpu.png"));
     addBtn->setImageEdgeInsets({ 6, 6, 6, 6 });
-    addBtn->addTarget(ControlEvent::TouchUpInside, action(&S_CommodityDetailVC::addProductToShop));
+    onTap(*addBtn, this, &S_CommodityDetailVC::addProductToShop);
     bar->addSubview(addBtn);
 
     auto places = wideButtons();
@@ -180,7 +167,7 @@ void S_CommodityDetailVC::buildBtns()
     m_cartBtn->setTitle("加入购物车");
     m_cartBtn->setTitleColor(colorFromHexString("000000"));
     m_cartBtn->setFont(Font::systemFont(16));
-    m_cartBtn->addTarget(ControlEvent::TouchUpInside, action(&S_CommodityDetailVC::AddShoppingCartAction));
+    onTap(*m_cartBtn, this, &S_CommodityDetailVC::AddShoppingCartAction);
     bar->addSubview(m_cartBtn);
 
     m_buynowBtn = std::make_shared<Button>(Rect { places.buyX, kWideButtonY, places.width, kWideButtonHeight });
@@ -189,7 +176,7 @@ void S_CommodityDetailVC::buildBtns()
     m_buynowBtn->setTitleColor(Color::white());
     m_buynowBtn->setCornerRadius(2);
     m_buynowBtn->setFont(Font::systemFont(16));
-    m_buynowBtn->addTarget(ControlEvent::TouchUpInside, action(&S_CommodityDetailVC::BuyNowAction));
+    onTap(*m_buynowBtn, this, &S_CommodityDetailVC::BuyNowAction);
     bar->addSubview(m_buynowBtn);
 
     if (isComeFromActivity) {

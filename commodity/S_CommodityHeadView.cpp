@@ -3,9 +3,9 @@
 #include "core/Theme.h"
 #include "core/UIHelpers.h"
 #include "platform/foundation/readings.h"
-#include "platform/ui/gesture_recognizer.h"
 #include "platform/ui/image_cache.h"
 #include "platform/ui/screen.h"
+#include "platform/ui/tap.h"
 #include "platform/ui/text_measure.h"
 
 #include <algorithm>
@@ -103,13 +103,11 @@ S_CommodityHeadView::S_CommodityHeadView(const Rect& frame, bool hasTuneodou)
     loveBtn = std::make_shared<Button>(Rect { kHeartX, 64, 31.5, 31.5 });
     loveBtn->setImage(Image::named("bigHeart.png"));
     loveBtn->setImage(Image::named("bigHeart_h.png"), ControlState::Selected);
-    loveBtn->addTarget(ControlEvent::TouchUpInside, [this](Control&) { btnClickFavAction(); });
+    onTap(*loveBtn, this, &S_CommodityHeadView::btnClickFavAction);
     panel.addSubview(loveBtn);
     likeLabel = makeLabel(panel, Font::systemFont(ruleA(12)), Color::black(), { kHeartX + 31.5 + 3, 64, 63, 31.5 });
     likeLabel->setUserInteractionEnabled(true);
-    auto likeTap = std::make_shared<TapGestureRecognizer>();
-    likeTap->onAction = [this](GestureRecognizer&) { btnClickFavAction(); };
-    likeLabel->addGestureRecognizer(likeTap);
+    onTap(*likeLabel, this, &S_CommodityHeadView::btnClickFavAction);
 
     seperateLine = makeBar(panel, Color::rgb255(223, 223, 223));
     authenticImageView = makeBadgeIcon(panel, "icon_zheng.png");

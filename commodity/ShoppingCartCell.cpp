@@ -3,9 +3,9 @@
 #include "core/Theme.h"
 #include "core/UIHelpers.h"
 #include "platform/foundation/readings.h"
-#include "platform/ui/gesture_recognizer.h"
 #include "platform/ui/image.h"
 #include "platform/ui/screen.h"
+#include "platform/ui/tap.h"
 
 #include <algorithm>
 
@@ -84,10 +84,7 @@ void ShoppingCartCell::build()
     _lblSelected->setImage(Image::named(kUnchosenMark));
     auto strip = std::make_shared<Button>(Rect { 0, 0, 50, 100 });
     strip->setBackgroundColor(Color::clear());
-    strip->addTarget(ControlEvent::TouchUpInside, [weak](Control&) {
-        if (auto cell = weak.lock())
-            cell->onSelectSmallImage();
-    });
+    onTap(*strip, this, &ShoppingCartCell::onSelectSmallImage);
 
     auto backdrop = std::make_shared<View>(Rect { 0, 0, 320, 126 });
     backdrop->setBackgroundColor(Color::clear());
@@ -108,10 +105,7 @@ void ShoppingCartCell::build()
     m_bgEdit->setBackgroundColor(Color::white());
     content->addSubview(m_bgEdit);
     m_decreaseBtn = addStepButton(*m_bgEdit, { 0, 0, 30, 30 }, "-");
-    m_decreaseBtn->addTarget(ControlEvent::TouchUpInside, [weak](Control&) {
-        if (auto cell = weak.lock())
-            cell->btnDecreaseAction();
-    });
+    onTap(*m_decreaseBtn, this, &ShoppingCartCell::btnDecreaseAction);
     m_buy_numL = std::make_shared<TextField>(Rect { 35, 0, 70, 30 });
     m_buy_numL->setBackgroundColor(Color::clear());
     m_buy_numL->setCornerRadius(5);
@@ -126,19 +120,13 @@ void ShoppingCartCell::build()
     m_buy_numL->setDelegate(std::weak_ptr<TextFieldDelegate>(self));
     m_bgEdit->addSubview(m_buy_numL);
     m_increaseBtn = addStepButton(*m_bgEdit, { m_buy_numL->frame().maxX() + 5, 0, 30, 30 }, "+");
-    m_increaseBtn->addTarget(ControlEvent::TouchUpInside, [weak](Control&) {
-        if (auto cell = weak.lock())
-            cell->btnIncreaseAction();
-    });
+    onTap(*m_increaseBtn, this, &ShoppingCartCell::btnIncreaseAction);
     auto deleteIcon = std::make_shared<ImageView>(Rect { m_increaseBtn->frame().maxX() + 20, 0, 30, 30 });
     deleteIcon->setImage(Image::named("cart_delete.png"));
     m_bgEdit->addSubview(deleteIcon);
     auto deleteArea = std::make_shared<Button>(Rect { m_increaseBtn->frame().maxX(), -15, 60, 60 });
     deleteArea->setBackgroundColor(Color::clear());
-    deleteArea->addTarget(ControlEvent::TouchUpInside, [weak](Control&) {
-        if (auto cell = weak.lock())
-            cell->btnDeleteAction();
-    });
+    onTap(*deleteArea, this, &ShoppingCartCell::btnDeleteAction);
     m_bgEdit->addSubview(deleteArea);
 
     double giftY = m_bgEdit->frame().maxY() + 5;
@@ -150,12 +138,7 @@ void ShoppingCartCell::build()
     m_lineL->setBackgroundColor(Color::lightGray());
     content->addSubview(m_lineL);
 
-    auto tap = std::make_shared<TapGestureRecognizer>();
-    tap->onAction = [weak](GestureRecognizer&) {
-        if (auto cell = weak.lock())
-            cell->tapSelf();
-    };
-    content->addGestureRecognizer(tap);
+    onTap(*content, this, &ShoppingCartCell::tapSelf);
 
     scaleSubviewsForScreen(*content);
     addSubview(_lblSelected);

@@ -14,6 +14,7 @@
 #include "platform/ui/keyboard.h"
 #include "platform/ui/navigation_controller.h"
 #include "platform/ui/screen.h"
+#include "platform/ui/tap.h"
 #include "platform/ui/text_input.h"
 
 using namespace platform;
@@ -87,10 +88,7 @@ void ShoppingCartVC::viewDidLoad()
     m_editBtn->setTitle("编辑");
     m_editBtn->setTitleColor(theme::accent);
     m_editBtn->setFont(Font::systemFont(13));
-    m_editBtn->addTarget(ControlEvent::TouchUpInside, [weak = weakSelf<ShoppingCartVC>()](Control&) {
-        if (auto page = weak.lock())
-            page->btnEditAction();
-    });
+    onTap(*m_editBtn, this, &ShoppingCartVC::btnEditAction);
     titleBar()->addSubview(m_editBtn);
 
     sendGainCartListRequest();
@@ -133,7 +131,6 @@ void ShoppingCartVC::buildBottomBar()
     auto bar = std::make_shared<View>(Rect { 0, area.height - kBottomBarHeight, area.width, kBottomBarHeight });
     bar->setBackgroundColor(Color::white());
     contentView->addSubview(bar);
-    auto weak = weakSelf<ShoppingCartVC>();
 
     _imgSelected = std::make_shared<ImageView>(Rect { 15, 16, 17, 17 });
     _imgSelected->setImage(Image::named(kUnchosenMark));
@@ -142,10 +139,7 @@ void ShoppingCartVC::buildBottomBar()
     selectAll->setTitle("全 选");
     selectAll->setTitleColor(Color::black());
     selectAll->setFont(Font::systemFont(12));
-    selectAll->addTarget(ControlEvent::TouchUpInside, [weak](Control&) {
-        if (auto page = weak.lock())
-            page->selectAllCommodityInCar();
-    });
+    onTap(*selectAll, this, &ShoppingCartVC::selectAllCommodityInCar);
     bar->addSubview(selectAll);
     auto sumTitle = addLabel(*bar, { 80, 16, 40, 14 }, "合计:", 12, colorFromHexString("000000"));
     m_sumPirceL = addLabel(*bar, { 120, 16, 95, 14 }, "¥" + money::yuanText(0), 12, theme::accent);
@@ -162,16 +156,10 @@ void ShoppingCartVC::buildBottomBar()
         return button;
     };
     m_sureBtn = pinkButton("确定");
-    m_sureBtn->addTarget(ControlEvent::TouchUpInside, [weak](Control&) {
-        if (auto page = weak.lock())
-            page->IAmSure();
-    });
+    onTap(*m_sureBtn, this, &ShoppingCartVC::IAmSure);
     m_clearBtn = pinkButton("清空");
     m_clearBtn->setHidden(true);
-    m_clearBtn->addTarget(ControlEvent::TouchUpInside, [weak](Control&) {
-        if (auto page = weak.lock())
-            page->btnclearAction();
-    });
+    onTap(*m_clearBtn, this, &ShoppingCartVC::btnclearAction);
 }
 
 void ShoppingCartVC::viewWillAppear(bool animated)

@@ -8,6 +8,7 @@
 #include "platform/ui/image.h"
 #include "platform/ui/label.h"
 #include "platform/ui/screen.h"
+#include "platform/ui/tap.h"
 #include "core/WebAddress.h"
 
 using namespace platform;
@@ -86,7 +87,6 @@ void MySheetView::addView(const Rect& frame)
     oneView->addSubview(myScroll);
 
     bool shortScreen = Screen::main().bounds().height < kShortScreen;
-    auto weak = std::weak_ptr<MySheetView>(std::static_pointer_cast<MySheetView>(shared_from_this()));
     for (int i = 0; i < kTargetCount; ++i) {
         bool last = i == kTargetCount - 1;
         double x = last ? kLastX : kGridX + kGridStepX * (i % 3);
@@ -97,12 +97,7 @@ void MySheetView::addView(const Rect& frame)
         picture->setImage(Image::named(target.picture));
         picture->setUserInteractionEnabled(true);
         picture->setTag(kFirstPictureTag + i);
-        auto tap = std::make_shared<TapGestureRecognizer>();
-        tap->onAction = [weak, tag = kFirstPictureTag + i](GestureRecognizer&) {
-            if (auto self = weak.lock())
-                self->onClickGesture(tag);
-        };
-        picture->addGestureRecognizer(tap);
+        onTap(*picture, this, &MySheetView::onClickGesture, kFirstPictureTag + i);
         myScroll->addSubview(picture);
 
         auto label = std::make_shared<Label>(Rect { x, y + kPictureSide + kLabelGap, kPictureSide, kLabelHeight });

@@ -16,6 +16,7 @@
 #include "platform/ui/scroll_view.h"
 #include "platform/foundation/system_log.h"
 #include "platform/foundation/user_defaults.h"
+#include "platform/ui/tap.h"
 #include "platform/ui/web_view.h"
 
 #include <array>
@@ -115,10 +116,7 @@ void PreviewViewController::createShareButton()
     bar->addSubview(icon);
 
     auto button = std::make_shared<Button>(Rect { 274, 2, 40, 40 });
-    button->addTarget(ControlEvent::TouchUpInside, [weak = weakSelf<PreviewViewController>()](Control&) {
-        if (auto page = weak.lock())
-            page->onShare();
-    });
+    onTap(*button, this, &PreviewViewController::onShare);
     bar->addSubview(button);
 }
 

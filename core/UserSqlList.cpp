@@ -1,8 +1,8 @@
 #include "core/UserSqlList.h"
 
 #include "platform/ui/animation.h"
-#include "platform/ui/gesture_recognizer.h"
 #include "platform/ui/screen.h"
+#include "platform/ui/tap.h"
 #include "platform/ui/window.h"
 #include "platform/foundation/files.h"
 #include "platform/vendors/push_client.h"
@@ -409,12 +409,7 @@ void UserSqlList::shareData(const platform::Value& shareDict, const std::shared_
     m_sheetView = MySheetView::create({ 0, height, width, height });
     m_sheetView->setBackgroundColor(Color::clear());
     m_sheetView->delegate = std::weak_ptr<MySheetViewDelegate>(shared_from_this());
-    auto tap = std::make_shared<TapGestureRecognizer>();
-    tap->onAction = [weak = weak_from_this()](GestureRecognizer&) {
-        if (auto self = weak.lock())
-            self->removeShareView();
-    };
-    m_sheetView->addGestureRecognizer(tap);
+    onTap(*m_sheetView, this, &UserSqlList::removeShareView);
     host->addSubview(m_sheetView);
     animate(kSheetSlideDuration, [&] { m_sheetView->setFrame({ 0, 0, width, height }); }, {}, m_sheetView);
 

@@ -10,6 +10,7 @@
 #include "platform/ui/navigation_controller.h"
 #include "platform/foundation/run_loop.h"
 #include "platform/ui/screen.h"
+#include "platform/ui/tap.h"
 
 using namespace platform;
 
@@ -88,10 +89,7 @@ void xBaseViewController::createTitle()
     bar->addSubview(arrow);
 
     auto back = std::make_shared<Button>(Rect { 0, 0, 100, kTitleBarHeight });
-    back->addTarget(ControlEvent::TouchUpInside, [weak = weakSelf()](Control&) {
-        if (auto page = weak.lock())
-            page->clickBackBtnDown();
-    });
+    onTap(*back, this, &xBaseViewController::clickBackBtnDown);
     bar->addSubview(back);
 }
 

@@ -3,6 +3,7 @@
 #include "core/Theme.h"
 #include "core/UIHelpers.h"
 #include "platform/ui/button.h"
+#include "platform/ui/tap.h"
 
 using namespace platform;
 
@@ -27,7 +28,7 @@ xFunctionCell::xFunctionCell(const Rect& frame)
     button->setClipsToBounds(true);
     button->setCornerRadius(kCornerRadius);
     button->setExclusiveTouch(true);
-    button->addTarget(ControlEvent::TouchUpInside, [this](Control&) { onEnterMainView(); });
+    onTap(*button, this, &xFunctionCell::onEnterMainView);
     addSubview(button);
 
     m_funName = std::make_shared<Label>(Rect { 0, kNameY, width, kNameHeight });

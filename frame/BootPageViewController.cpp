@@ -6,11 +6,11 @@
 #include "platform/foundation/run_loop.h"
 #include "platform/foundation/user_defaults.h"
 #include "platform/ui/animation.h"
-#include "platform/ui/gesture_recognizer.h"
 #include "platform/ui/image.h"
 #include "platform/ui/image_view.h"
 #include "platform/ui/navigation_controller.h"
 #include "platform/ui/screen.h"
+#include "platform/ui/tap.h"
 
 using namespace platform;
 
@@ -47,12 +47,7 @@ void BootPageViewController::viewDidLoad()
         pictures.push_back(picture);
         if (i == kPageCount - 1) {
             picture->setUserInteractionEnabled(true);
-            auto tap = std::make_shared<TapGestureRecognizer>();
-            tap->onAction = [weak = std::weak_ptr<BootPageViewController>(self)](GestureRecognizer&) {
-                if (auto page = weak.lock())
-                    page->startUse();
-            };
-            picture->addGestureRecognizer(tap);
+            onTap(*picture, this, &BootPageViewController::startUse);
         }
         myScroll->addSubview(picture);
     }

@@ -6,6 +6,7 @@
 #include "platform/ui/image.h"
 #include "platform/ui/image_view.h"
 #include "platform/ui/label.h"
+#include "platform/ui/tap.h"
 
 using namespace platform;
 
@@ -57,8 +58,8 @@ CustomTabBar::CustomTabBar(const Rect& frame)
         auto button = std::make_shared<Button>(Rect { i * tabWidth, 0, tabWidth, kButtonHeight });
         button->setTag(kButtonTag + i);
         button->setBackgroundColor(Color::clear());
-        button->addTarget(ControlEvent::TouchDown, [this](Control& sender) { btnTabBarTouchDown(sender.tag()); });
-        button->addTarget(ControlEvent::TouchUpInside, [this](Control& sender) { btnTabBar(sender.tag()); });
+        onControlEvent(*button, ControlEvent::TouchDown, this, [](CustomTabBar& bar, Control& sender) { bar.btnTabBarTouchDown(sender.tag()); });
+        onTap(*button, this, [](CustomTabBar& bar, Control& sender) { bar.btnTabBar(sender.tag()); });
         background->addSubview(button);
     }
     updateTabBarByIndex(0);

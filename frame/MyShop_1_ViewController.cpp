@@ -31,6 +31,7 @@
 #include "platform/ui/navigation_controller.h"
 #include "platform/ui/screen.h"
 #include "platform/ui/status_indicator.h"
+#include "platform/ui/tap.h"
 #include "sales/GuestViewController.h"
 #include "sales/SalesManagementViewController.h"
 #include "sales/xProfitView.h"
@@ -183,12 +184,7 @@ void MyShop_1_ViewController::createMenu()
     view()->addSubview(m_sideBar);
 
     auto weak = weakSelf<MyShop_1_ViewController>();
-    auto tap = std::make_shared<TapGestureRecognizer>();
-    tap->onAction = [weak](GestureRecognizer&) {
-        if (auto self = weak.lock())
-            self->btnBackoutAction();
-    };
-    m_sideBar->addGestureRecognizer(tap);
+    onTap(*m_sideBar, this, &MyShop_1_ViewController::btnBackoutAction);
     auto swipe = std::make_shared<SwipeGestureRecognizer>();
     swipe->setDirection(SwipeDirection::Left);
     swipe->onAction = [weak](GestureRecognizer&) {
@@ -205,7 +201,6 @@ void MyShop_1_ViewController::createMenu()
 void MyShop_1_ViewController::createNavigationBar()
 {
     double f = screenFactor375();
-    auto weak = weakSelf<MyShop_1_ViewController>();
 
     auto bar = std::make_shared<View>(Rect { 0, 0, screenWidth(), kNavigationBarHeight });
     bar->setBackgroundColor(theme::surface);
@@ -214,12 +209,7 @@ void MyShop_1_ViewController::createNavigationBar()
     auto searchBox = std::make_shared<View>(Rect { kSearchBoxX * f, kSearchBoxY, kSearchBoxWidth * f, kSearchBoxHeight });
     searchBox->setTag(kSearchBoxTag);
     searchBox->setBackgroundColor(Color::rgb(242 / 255.0, 242 / 255.0, 242 / 255.0));
-    auto searchTap = std::make_shared<TapGestureRecognizer>();
-    searchTap->onAction = [weak](GestureRecognizer&) {
-        if (auto self = weak.lock())
-            self->goSearchView();
-    };
-    searchBox->addGestureRecognizer(searchTap);
+    onTap(*searchBox, this, &MyShop_1_ViewController::goSearchView);
     bar->addSubview(searchBox);
 
     auto magnifier = std::make_shared<ImageView>(Rect { kMagnifierX * f, kMagnifierY, kMagnifierSide, kMagnifierSide });
@@ -246,10 +236,7 @@ void MyShop_1_ViewController::createNavigationBar()
     auto cartButton = std::make_shared<Button>(Rect { boxRight, 0, kCartButtonWidth, kCartButtonHeight });
     cartButton->setTag(kCartButtonTag);
     cartButton->setBackgroundColor(Color::clear());
-    cartButton->addTarget(ControlEvent::TouchUpInside, [weak](Control&) {
-        if (auto self = weak.lock())
-            self->goShoppingCart();
-    });
+    onTap(*cartButton, this, &MyShop_1_ViewController::goShoppingCart);
     bar->addSubview(cartButton);
 
     auto title = std::make_shared<Label>(Rect { 0, kTitleY, screenWidth(), kTitleHeight });
@@ -267,10 +254,7 @@ void MyShop_1_ViewController::createNavigationBar()
 
     auto menuButton = std::make_shared<Button>(Rect { 0, 0, kMenuButtonWidth, kNavigationBarHeight });
     menuButton->setBackgroundColor(Color::clear());
-    menuButton->addTarget(ControlEvent::TouchUpInside, [weak](Control&) {
-        if (auto self = weak.lock())
-            self->btnMailAction();
-    });
+    onTap(*menuButton, this, &MyShop_1_ViewController::btnMailAction);
     bar->addSubview(menuButton);
 }
 
@@ -327,10 +311,7 @@ void MyShop_1_ViewController::createGoTopBtn()
     m_goTop_btn->setImage(Image::named("gotop.png"));
     m_goTop_btn->setBackgroundColor(Color::clear());
     m_goTop_btn->setHidden(true);
-    m_goTop_btn->addTarget(ControlEvent::TouchUpInside, [weak = weakSelf<MyShop_1_ViewController>()](Control&) {
-        if (auto self = weak.lock())
-            self->goToTopQuickly();
-    });
+    onTap(*m_goTop_btn, this, &MyShop_1_ViewController::goToTopQuickly);
     view()->addSubview(m_goTop_btn);
 }
 
@@ -496,10 +477,7 @@ void MyShop_1_ViewController::btnMailAction()
     auto cover = std::make_shared<Button>(Rect { menu, 0, screenWidth() - menu, screenHeight() });
     cover->setTag(kMenuCoverTag);
     cover->setBackgroundColor(Color::clear());
-    cover->addTarget(ControlEvent::TouchUpInside, [weak = weakSelf<MyShop_1_ViewController>()](Control&) {
-        if (auto self = weak.lock())
-            self->btnBackoutAction();
-    });
+    onTap(*cover, this, &MyShop_1_ViewController::btnBackoutAction);
     view()->addSubview(cover);
 
     view()->setBackgroundColor(colorFromHexString(kMenuColour));
@@ -691,12 +669,7 @@ void MyShop_1_ViewController::addDetaultView()
     picture->setTag(kStartPictureTag);
     picture->setBackgroundColor(theme::startCover);
     ImageCache::shared().setImage(picture, stringOrEmpty(ad["pic_url"]), Image::named("默认广告图.png"));
-    auto tap = std::make_shared<TapGestureRecognizer>();
-    tap->onAction = [weak = weakSelf<MyShop_1_ViewController>()](GestureRecognizer&) {
-        if (auto self = weak.lock())
-            self->getToADURL();
-    };
-    picture->addGestureRecognizer(tap);
+    onTap(*picture, this, &MyShop_1_ViewController::getToADURL);
 
     double s = screenFactor();
     auto skip = std::make_shared<Button>(Rect { kSkipX * s, kSkipY * s, kSkipWidth, kSkipHeight });
@@ -705,10 +678,7 @@ void MyShop_1_ViewController::addDetaultView()
     skip->setBackgroundColor(Color::clear());
     skip->setTitle("跳过>>");
     skip->setTitleColor(Color::black());
-    skip->addTarget(ControlEvent::TouchUpInside, [weak = weakSelf<MyShop_1_ViewController>()](Control&) {
-        if (auto self = weak.lock())
-            self->passADImage();
-    });
+    onTap(*skip, this, &MyShop_1_ViewController::passADImage);
     picture->addSubview(skip);
 
     view()->addSubview(picture);

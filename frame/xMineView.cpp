@@ -8,12 +8,12 @@
 #include "core/UserSqlList.h"
 #include "orders/S_CenterThingsIBuyVC.h"
 #include "platform/foundation/readings.h"
-#include "platform/ui/gesture_recognizer.h"
 #include "platform/ui/image.h"
 #include "platform/ui/image_cache.h"
 #include "platform/ui/navigation_controller.h"
 #include "platform/ui/screen.h"
 #include "platform/ui/table_view_cell.h"
+#include "platform/ui/tap.h"
 #include "sales/SellerMySellersVC.h"
 #include "wallet/WelfareViewController.h"
 
@@ -92,7 +92,6 @@ std::shared_ptr<ImageView> xMineView::createTableViewHeader()
 {
     double s = screenFactor();
     double width = Screen::main().bounds().width;
-    auto weak = std::weak_ptr<xMineView>(std::static_pointer_cast<xMineView>(shared_from_this()));
 
     _bgView = std::make_shared<ImageView>(Rect { 0, 0, width, kHeaderHeight * s });
     _bgView->setUserInteractionEnabled(true);
@@ -108,12 +107,7 @@ std::shared_ptr<ImageView> xMineView::createTableViewHeader()
     _userIcon->setBackgroundColor(Color::white());
     _userIcon->setClipsToBounds(true);
     _userIcon->setCornerRadius(side / 2);
-    auto tap = std::make_shared<TapGestureRecognizer>();
-    tap->onAction = [weak](GestureRecognizer&) {
-        if (auto self = weak.lock())
-            self->tapShopAvaterAction();
-    };
-    _userIcon->addGestureRecognizer(tap);
+    onTap(*_userIcon, this, &xMineView::tapShopAvaterAction);
     _bgView->addSubview(_userIcon);
 
     _userName = std::make_shared<Label>(Rect { 0, _userIcon->frame().maxY() + kNameGap, width, kNameHeight });
@@ -138,10 +132,7 @@ std::shared_ptr<ImageView> xMineView::createTableViewHeader()
         button->setFont(Font::systemFont(kOrderButtonFont));
         button->setTitleEdgeInsets(kOrderTitleInsets);
         button->setImage(Image::named(spec.icon));
-        button->addTarget(ControlEvent::TouchUpInside, [weak](Control& sender) {
-            if (auto self = weak.lock())
-                self->btnPurchaseOrSellAction(sender.tag());
-        });
+        onTap(*button, this, [](xMineView& mine, Control& sender) { mine.btnPurchaseOrSellAction(sender.tag()); });
         _bgView->addSubview(button);
         x += buttonWidth + gap;
     }

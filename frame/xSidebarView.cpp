@@ -5,13 +5,13 @@
 #include "core/UserSqlList.h"
 #include "platform/foundation/readings.h"
 #include "platform/ui/button.h"
-#include "platform/ui/gesture_recognizer.h"
 #include "platform/ui/image.h"
 #include "platform/ui/image_cache.h"
 #include "platform/ui/image_view.h"
 #include "platform/ui/label.h"
 #include "platform/ui/screen.h"
 #include "platform/ui/table_view_cell.h"
+#include "platform/ui/tap.h"
 
 using namespace platform;
 
@@ -72,12 +72,7 @@ void xSidebarView::build()
     logo->setClipsToBounds(true);
     logo->setCornerRadius(kLogoRadius * s);
     logo->setUserInteractionEnabled(true);
-    auto tap = std::make_shared<TapGestureRecognizer>();
-    tap->onAction = [weak = std::weak_ptr<xSidebarView>(std::static_pointer_cast<xSidebarView>(shared_from_this()))](GestureRecognizer&) {
-        if (auto self = weak.lock())
-            self->editMyStore();
-    };
-    logo->addGestureRecognizer(tap);
+    onTap(*logo, this, &xSidebarView::editMyStore);
     background->addSubview(logo);
 
     auto name = std::make_shared<Label>(kNameFrame);
@@ -189,10 +184,7 @@ std::shared_ptr<TableViewCell> xSidebarView::cellforMenu(TableView& tableView, c
     button->setExclusiveTouch(true);
     button->setTag(kFirstButtonTag + indexPath.row);
     button->setBackgroundImage(Image::named(kPressedBackground), ControlState::Highlighted);
-    button->addTarget(ControlEvent::TouchUpInside, [weak = std::weak_ptr<xSidebarView>(std::static_pointer_cast<xSidebarView>(shared_from_this()))](Control& sender) {
-        if (auto self = weak.lock())
-            self->btnMenuAction(sender.tag());
-    });
+    onTap(*button, this, [](xSidebarView& sidebar, Control& sender) { sidebar.btnMenuAction(sender.tag()); });
     cell->contentView()->addSubview(button);
 
     auto topLine = std::make_shared<View>(Rect { 0, 0, width, 0.5 });

@@ -12,6 +12,7 @@
 #include "platform/ui/label.h"
 #include "platform/ui/navigation_controller.h"
 #include "platform/ui/screen.h"
+#include "platform/ui/tap.h"
 #include "platform/ui/toast.h"
 
 using namespace platform;
@@ -95,10 +96,7 @@ void EstimateViewController::viewDidLoad()
     m_submit->setClipsToBounds(true);
     m_submit->setTitle("提交评价");
     m_submit->setTitleColor(Color::white());
-    m_submit->addTarget(ControlEvent::TouchUpInside, [weak](Control&) {
-        if (auto page = weak.lock())
-            page->commitBtnClicked();
-    });
+    onTap(*m_submit, this, &EstimateViewController::commitBtnClicked);
     content->addSubview(m_submit);
     comment.clear();
 }

@@ -14,6 +14,7 @@
 #include "platform/ui/label.h"
 #include "platform/ui/navigation_controller.h"
 #include "platform/ui/screen.h"
+#include "platform/ui/tap.h"
 #include "platform/ui/text_measure.h"
 #include "platform/ui/text_view.h"
 
@@ -335,9 +336,8 @@ void OrderDetailVC::fillProductRow(View& content, size_t index)
         review->setFont(Font::boldSystemFont(13));
         review->setCornerRadius(12.5);
         review->setTag(static_cast<int>(index) + 1);
-        review->addTarget(ControlEvent::TouchUpInside, [weak = weakSelf<OrderDetailVC>()](Control& control) {
-            if (auto page = weak.lock())
-                page->reviewProduct(static_cast<size_t>(control.tag() - 1));
+        onTap(*review, this, [](OrderDetailVC& page, Control& control) {
+            page.reviewProduct(static_cast<size_t>(control.tag() - 1));
         });
         content.addSubview(review);
     }

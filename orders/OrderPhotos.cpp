@@ -10,6 +10,7 @@
 #include "platform/ui/image.h"
 #include "platform/ui/image_drawing.h"
 #include "platform/ui/photo_library.h"
+#include "platform/ui/tap.h"
 #include "platform/ui/view_controller.h"
 
 using namespace platform;
@@ -21,18 +22,14 @@ std::shared_ptr<OrderPhotos> OrderPhotos::create(std::weak_ptr<ViewController> p
     photos->m_page = std::move(page);
     photos->m_buttons = std::move(buttons);
     photos->m_changed = std::move(changed);
-    std::weak_ptr<OrderPhotos> weak = photos;
     for (size_t i = 0; i < kMaxPhotos; ++i) {
         photos->m_buttons[i]->setTag(static_cast<int>(i));
-        photos->m_buttons[i]->addTarget(ControlEvent::TouchUpInside, [weak, i](Control&) {
-            auto self = weak.lock();
-            if (!self)
-                return;
-            if (i < self->m_photos.size())
-                self->didselectImage(i);
+        onTap(*photos->m_buttons[i], photos, [](OrderPhotos& self, size_t i) {
+            if (i < self.m_photos.size())
+                self.didselectImage(i);
             else
-                self->didAddImage();
-        });
+                self.didAddImage();
+        }, i);
     }
     photos->reSetSelectImageAfterRemove();
     return photos;

@@ -16,6 +16,7 @@
 #include "platform/ui/navigation_controller.h"
 #include "platform/ui/screen.h"
 #include "platform/ui/scroll_view.h"
+#include "platform/ui/tap.h"
 #include "platform/ui/text_field.h"
 #include "platform/ui/text_measure.h"
 #include "platform/ui/touch.h"
@@ -50,14 +51,6 @@ std::string textOf(const std::shared_ptr<TextField>& field)
 std::string textOf(const std::shared_ptr<Label>& label)
 {
     return label ? label->text() : std::string();
-}
-
-void onSingleTap(const std::shared_ptr<View>& view, std::function<void()> action)
-{
-    view->setUserInteractionEnabled(true);
-    auto tap = std::make_shared<TapGestureRecognizer>();
-    tap->onAction = [action = std::move(action)](GestureRecognizer&) { action(); };
-    view->addGestureRecognizer(tap);
 }
 
 }
@@ -99,31 +92,29 @@ void ReFoundView::addSubviews(const std::string& title, int tag)
     selectLable->setUserInteractionEnabled(true);
     addSubview(selectLable);
 
-    std::weak_ptr<ReFoundView> weak = std::static_pointer_cast<ReFoundView>(shared_from_this());
     if (tag == kReasonTag || tag == kBankTag) {
         textField->setHidden(true);
         // The bank row shows the bank that is sent when the row is left alone.
         selectLable->setText(tag == kReasonTag ? RefoundViewController::kDefaultReason : RefoundViewController::kDefaultBank);
         (tag == kReasonTag ? selectRefoundResonLable : selectBankLable) = selectLable;
-        onSingleTap(selectLable, [weak, tag] {
-            auto row = weak.lock();
-            auto target = row ? row->delegate.lock() : nullptr;
+        onTap(*selectLable, this, [](ReFoundView& row, int tag) {
+            auto target = row.delegate.lock();
             if (!target)
                 return;
             if (tag == kReasonTag)
-                target->selectRefoundResonClicked(row->selectLable);
+                target->selectRefoundResonClicked(row.selectLable);
             else
-                target->selectBankClicked(row->selectLable);
-        });
+                target->selectBankClicked(row.selectLable);
+        }, tag);
     } else if (tag == kAreaTag) {
         locationLable = titleLabel;
         selectLable->setHidden(true);
         textField->setHidden(true);
         allowImageview->setHidden(true);
-        onSingleTap(titleLabel, [weak] {
-            auto row = weak.lock();
-            if (auto target = row ? row->delegate.lock() : nullptr)
-                target->selectLocationDelegate(row->locationLable);
+        titleLabel->setUserInteractionEnabled(true);
+        onTap(*titleLabel, this, [](ReFoundView& row) {
+            if (auto target = row.delegate.lock())
+                target->selectLocationDelegate(row.locationLable);
         });
     } else {
         selectLable->setHidden(true);
@@ -148,14 +139,10 @@ void RefoundViewController::viewDidLoad()
     initView();
 
     Rect screen = Screen::main().bounds();
-    auto weak = weakSelf<RefoundViewController>();
     maskView = std::make_shared<Button>(Rect { 0, kTopAreaHeight, screen.width, screen.height - kTopAreaHeight });
     maskView->setBackgroundColor(Color::rgb(0, 0, 0, 0.5));
     maskView->setHidden(true);
-    maskView->addTarget(ControlEvent::TouchUpInside, [weak](Control&) {
-        if (auto page = weak.lock())
-            page->maskViewClicked();
-    });
+    onTap(*maskView, this, &RefoundViewController::maskViewClicked);
     view()->addSubview(maskView);
 
     auto makeList = [&](int tag, double y) {
@@ -233,10 +220,7 @@ void RefoundViewController::initView()
     m_submit->setBackgroundColor(theme::accent);
     m_submit->setTitle("提交申请");
     m_submit->setTitleColor(Color::white());
-    m_submit->addTarget(ControlEvent::TouchUpInside, [weak](Control&) {
-        if (auto page = weak.lock())
-            page->refoundAskBtnClicked();
-    });
+    onTap(*m_submit, this, &RefoundViewController::refoundAskBtnClicked);
     scroll->addSubview(m_submit);
 }
 
@@ -328,16 +312,11 @@ void RefoundViewController::selectLocationDelegate(const std::shared_ptr<Label>&
     // The picker covers the page with its wheel along the bottom; a touch above the wheel closes it.
     locatePicker = HZAreaPickerView::initWithStyle(view()->bounds(),
         std::dynamic_pointer_cast<HZAreaPickerDelegate>(shared_from_this()));
-    auto tap = std::make_shared<TapGestureRecognizer>();
+    auto tap = onTap(*locatePicker, this, &RefoundViewController::cancelLocatePicker);
     tap->shouldReceiveTouch = [weak = std::weak_ptr<HZAreaPickerView>(locatePicker)](GestureRecognizer&, const Touch& touch) {
         auto picker = weak.lock();
         return picker && touch.locationIn(picker.get()).y < picker->bounds().height - HZAreaPickerView::kWheelHeight;
     };
-    tap->onAction = [weak = weakSelf<RefoundViewController>()](GestureRecognizer&) {
-        if (auto page = weak.lock())
-            page->cancelLocatePicker();
-    };
-    locatePicker->addGestureRecognizer(tap);
     locatePicker->showInView(*view());
     locatePicker->setPickerViewByName("北京市", "市辖区", "东城区");
 }

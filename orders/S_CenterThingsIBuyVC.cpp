@@ -20,6 +20,7 @@
 #include "platform/ui/navigation_controller.h"
 #include "platform/ui/screen.h"
 #include "platform/ui/scroll_view.h"
+#include "platform/ui/tap.h"
 
 #include <cmath>
 
@@ -99,10 +100,7 @@ void S_CenterThingsIBuyVC::viewDidLoad()
         button->setBackgroundColor(Color::white());
         button->setImage(Image::named(kTabs[i].image));
         button->setTag(kTabButtonTag + i);
-        button->addTarget(ControlEvent::TouchUpInside, [weak, i](Control&) {
-            if (auto page = weak.lock())
-                page->selectTab(i);
-        });
+        onTap(*button, this, &S_CenterThingsIBuyVC::selectTab, i);
         m_contentView->addSubview(button);
         auto caption = checkout::makeLabel({ 64 * s * i, 35, 64 * s, 16 }, kTabs[i].caption, 10,
             i == 0 ? theme::accent : theme::tertiaryText, TextAlignment::Center);

@@ -7,11 +7,11 @@
 #include "platform/foundation/readings.h"
 #include "platform/ui/animation.h"
 #include "platform/ui/button.h"
-#include "platform/ui/gesture_recognizer.h"
 #include "platform/ui/image_view.h"
 #include "platform/ui/label.h"
 #include "platform/ui/screen.h"
 #include "platform/ui/scroll_view.h"
+#include "platform/ui/tap.h"
 #include "sales/SellerReply.h"
 
 #include <algorithm>
@@ -117,12 +117,7 @@ BingCardViewController::~BingCardViewController()
 void BingCardViewController::viewDidLoad()
 {
     xBaseViewController::viewDidLoad();
-    auto titleTap = std::make_shared<TapGestureRecognizer>();
-    titleTap->onAction = [weak = weakSelf<BingCardViewController>()](GestureRecognizer&) {
-        if (auto page = weak.lock())
-            page->tapTitle();
-    };
-    titleBar()->addGestureRecognizer(titleTap);
+    onTap(*titleBar(), this, &BingCardViewController::tapTitle);
 
     Rect screen = Screen::main().bounds();
     double W = screen.width;
@@ -142,14 +137,8 @@ void BingCardViewController::viewDidLoad()
     // A tap on empty space closes the bank list, the keyboard and the area picker.
     auto blank = std::make_shared<Button>(m_contentView->bounds());
     blank->setBackgroundColor(Color::clear());
-    blank->addTarget(ControlEvent::TouchDown, [weak = weakSelf<BingCardViewController>()](Control&) {
-        if (auto page = weak.lock())
-            page->cancelLocatePicker();
-    });
-    blank->addTarget(ControlEvent::TouchUpInside, [weak = weakSelf<BingCardViewController>()](Control&) {
-        if (auto page = weak.lock())
-            page->onViewClick();
-    });
+    onControlEvent(*blank, ControlEvent::TouchDown, this, &BingCardViewController::cancelLocatePicker);
+    onTap(*blank, this, &BingCardViewController::onViewClick);
     m_contentView->addSubview(blank);
 
     auto hint = std::make_shared<Label>(Rect { kFieldX, kHintY, W - 2 * kFieldX, kHintHeight });
@@ -179,12 +168,7 @@ void BingCardViewController::viewDidLoad()
         y += kGroupGap;
     }
     auto tapRow = [this](int row, void (BingCardViewController::*action)()) {
-        auto tap = std::make_shared<TapGestureRecognizer>();
-        tap->onAction = [weak = weakSelf<BingCardViewController>(), action](GestureRecognizer&) {
-            if (auto page = weak.lock())
-                ((*page).*action)();
-        };
-        m_rows[static_cast<std::size_t>(row)]->addGestureRecognizer(tap);
+        onTap(*m_rows[static_cast<std::size_t>(row)], this, action);
     };
     tapRow(kBankRow, &BingCardViewController::changeOpenStatus);
     tapRow(kAreaRow, &BingCardViewController::tapLocation);
@@ -196,10 +180,7 @@ void BingCardViewController::viewDidLoad()
     m_nextButton->setTitleColor(greyText(), ControlState::Normal);
     m_nextButton->setTitleColor(greyText(), ControlState::Highlighted);
     m_nextButton->setFont(Font::systemFont(15));
-    m_nextButton->addTarget(ControlEvent::TouchUpInside, [weak = weakSelf<BingCardViewController>()](Control&) {
-        if (auto page = weak.lock())
-            page->onNext();
-    });
+    onTap(*m_nextButton, this, &BingCardViewController::onNext);
     m_contentView->addSubview(m_nextButton);
     auto promise = std::make_shared<Label>(Rect { kButtonX, buttonY + kButtonHeight + kPromiseGap, W - 2 * kButtonX, 16 });
     promise->setText(kPromise);

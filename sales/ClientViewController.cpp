@@ -10,6 +10,7 @@
 #include "platform/ui/label.h"
 #include "platform/ui/screen.h"
 #include "platform/ui/scroll_view.h"
+#include "platform/ui/tap.h"
 
 using namespace platform;
 
@@ -73,20 +74,13 @@ void ClientViewController::viewDidLoad()
     m_oneView->addSubview(payerName);
     payerPhoneNumber = makeLabel({ 15, 82, 100, 22 }, "", "000000");
     m_oneView->addSubview(payerPhoneNumber);
-    auto weak = weakSelf<ClientViewController>();
     auto call = std::make_shared<Button>(Rect { 145, 84, 18, 18 });
     call->setImage(Image::named("callPhone.png"));
-    call->addTarget(ControlEvent::TouchUpInside, [weak](Control&) {
-        if (auto page = weak.lock())
-            page->callPayer();
-    });
+    onTap(*call, this, &ClientViewController::callPayer);
     m_oneView->addSubview(call);
     auto message = std::make_shared<Button>(Rect { 183, 84, 18, 18 });
     message->setImage(Image::named("callMessage.png"));
-    message->addTarget(ControlEvent::TouchUpInside, [weak](Control&) {
-        if (auto page = weak.lock())
-            page->openMessageView();
-    });
+    onTap(*message, this, &ClientViewController::openMessageView);
     m_oneView->addSubview(message);
     m_oneView->addSubview(makeLabel({ 15, 114, 45, 22 }, "备注:", kGrey));
     remark = makeLabel({ 60, 114, 245, 22 }, "无", kGrey);

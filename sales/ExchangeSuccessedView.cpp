@@ -6,6 +6,7 @@
 #include "platform/ui/image.h"
 #include "platform/ui/image_view.h"
 #include "platform/ui/label.h"
+#include "platform/ui/tap.h"
 
 using namespace platform;
 
@@ -58,19 +59,14 @@ void ExchangeSuccessedView::initUI()
     picture->setImage(Image::named("successedExchange.png"));
     box->addSubview(picture);
 
-    auto weak = std::weak_ptr<ExchangeSuccessedView>(std::static_pointer_cast<ExchangeSuccessedView>(shared_from_this()));
-    auto cancel = [weak](Control&) {
-        if (auto self = weak.lock())
-            self->clickCancel();
-    };
     const double closeX = kBoxSide - 25 - kCloseSide;
     auto close = std::make_shared<Button>(Rect { closeX, 8, kCloseSide, kCloseSide });
     close->setImage(Image::named("successedEixt.png"));
-    close->addTarget(ControlEvent::TouchUpInside, cancel);
+    onTap(*close, this, &ExchangeSuccessedView::clickCancel);
     box->addSubview(close);
     auto closeArea = std::make_shared<Button>(Rect { closeX - kCloseAreaLead, 0, kCloseAreaSide, kCloseAreaSide });
     closeArea->setBackgroundColor(Color::clear());
-    closeArea->addTarget(ControlEvent::TouchUpInside, cancel);
+    onTap(*closeArea, this, &ExchangeSuccessedView::clickCancel);
     box->addSubview(closeArea);
 
     auto confirm = std::make_shared<Button>(Rect { (kBoxSide - 118) / 2, 35 + kPictureSide + 13, 118, 26 });
@@ -81,10 +77,7 @@ void ExchangeSuccessedView::initUI()
     confirm->titleLabel()->setAdjustsFontSizeToFitWidth(true);
     confirm->setBackgroundColor(theme::accent);
     confirm->setCornerRadius(13);
-    confirm->addTarget(ControlEvent::TouchUpInside, [weak](Control&) {
-        if (auto self = weak.lock())
-            self->clickConfirm();
-    });
+    onTap(*confirm, this, &ExchangeSuccessedView::clickConfirm);
     box->addSubview(confirm);
 }
 

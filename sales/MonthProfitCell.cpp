@@ -3,6 +3,7 @@
 #include "core/Theme.h"
 #include "core/UIHelpers.h"
 #include "platform/ui/image.h"
+#include "platform/ui/tap.h"
 
 using namespace platform;
 
@@ -55,11 +56,7 @@ void MonthProfitCell::build()
     m_btn_detail = std::make_shared<Button>();
     m_btn_detail->setBackgroundColor(Color::clear());
     m_btn_detail->setExclusiveTouch(true);
-    std::weak_ptr<MonthProfitCell> weak = std::static_pointer_cast<MonthProfitCell>(shared_from_this());
-    m_btn_detail->addTarget(ControlEvent::TouchUpInside, [weak](Control&) {
-        if (auto self = weak.lock())
-            self->btnDetailAction();
-    });
+    onTap(*m_btn_detail, this, &MonthProfitCell::btnDetailAction);
     addSubview(m_btn_detail);
 }
 

@@ -4,6 +4,7 @@
 #include "core/UIHelpers.h"
 #include "platform/ui/image.h"
 #include "platform/ui/label.h"
+#include "platform/ui/tap.h"
 
 using namespace platform;
 
@@ -54,10 +55,8 @@ void MySellersBar::addSellersBarButtonIcon(const std::string& icon, const std::s
     button->setTitle(title, ControlState::Selected);
     button->setTag(static_cast<int>(btnArr.size()));
     button->addSubview(button->badgeValueBtn);
-    std::weak_ptr<MySellersBarButton> weakButton = button;
-    button->addTarget(ControlEvent::TouchDown, [this, weakButton](Control&) {
-        if (auto touched = weakButton.lock())
-            buttonClick(*touched);
+    onControlEvent(*button, ControlEvent::TouchDown, this, [](MySellersBar& bar, Control& touched) {
+        bar.buttonClick(static_cast<MySellersBarButton&>(touched));
     });
     addSubview(button);
     btnArr.push_back(button);

@@ -8,6 +8,7 @@
 #include "platform/ui/label.h"
 #include "platform/ui/screen.h"
 #include "platform/ui/table_view.h"
+#include "platform/ui/tap.h"
 
 #include <algorithm>
 
@@ -178,7 +179,7 @@ WaitBuyerspaymentCell::WaitBuyerspaymentCell(TableViewCellStyle style, std::stri
     : OrderBaseCell(style, std::move(reuseIdentifier))
 {
     lookWuliu = addFootButton("催付款", colorFromHexString(kUrgeRed), Color::white(), Color::gray(), 13, 34);
-    lookWuliu->addTarget(ControlEvent::TouchUpInside, [this](Control&) { pleasePayActon(); });
+    onTap(*lookWuliu, this, &WaitBuyerspaymentCell::pleasePayActon);
 }
 
 void WaitBuyerspaymentCell::setPaymentModel(std::shared_ptr<WaitBuyersPayMentModle> model)
@@ -210,7 +211,7 @@ WaitBrandsSendGoodsCell::WaitBrandsSendGoodsCell(TableViewCellStyle style, std::
     : OrderBaseCell(style, std::move(reuseIdentifier))
 {
     alertSendGoodsBtn = addFootButton("催发货", colorFromHexString(kUrgeRed), Color::white(), Color::lightGray(), 15, 34);
-    alertSendGoodsBtn->addTarget(ControlEvent::TouchUpInside, [this](Control&) { pleaseSendGoodsActon(); });
+    onTap(*alertSendGoodsBtn, this, &WaitBrandsSendGoodsCell::pleaseSendGoodsActon);
 }
 
 void WaitBrandsSendGoodsCell::setBrandSendGoodsModel(std::shared_ptr<WaitBrandsSendGoodsModel> model)
@@ -252,7 +253,7 @@ WaitBuyerGetGoodsCell::WaitBuyerGetGoodsCell(TableViewCellStyle style, std::stri
     alertLabel->setFrame({ 15, 7, 210, 15 });
     sellersFootView->addSubview(alertLabel);
     lookWuliu = addFootButton("查看物流", colorFromHexString(kGround), Color::black(), Color::gray(), 15, 7);
-    lookWuliu->addTarget(ControlEvent::TouchUpInside, [this](Control&) { lookWuliuActon(); });
+    onTap(*lookWuliu, this, &WaitBuyerGetGoodsCell::lookWuliuActon);
 }
 
 void WaitBuyerGetGoodsCell::setBuyerGetGoodsModel(std::shared_ptr<WaitBuyerGetGoodsModel> model)

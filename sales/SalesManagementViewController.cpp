@@ -14,6 +14,7 @@
 #include "platform/ui/navigation_controller.h"
 #include "platform/ui/screen.h"
 #include "platform/ui/scroll_view.h"
+#include "platform/ui/tap.h"
 #include "sales/RankViewController.h"
 #include "sales/SalesGraph.h"
 #include "sales/SellInfoViewController.h"
@@ -97,11 +98,7 @@ void SalesManagementViewController::addView()
     m_myScroll->addSubview(makeLabel({ 183, 35 + 19 + 55, 123, 13 }, "点击查看前100位排名", 12, Color::white()));
     auto headButton = std::make_shared<Button>(Rect { 0, 0, W, kHeadHeight });
     headButton->setBackgroundColor(Color::clear());
-    auto weak = weakSelf<SalesManagementViewController>();
-    headButton->addTarget(ControlEvent::TouchUpInside, [weak](Control&) {
-        if (auto page = weak.lock())
-            page->onBankView();
-    });
+    onTap(*headButton, this, &SalesManagementViewController::onBankView);
     m_myScroll->addSubview(headButton);
 
     addSeriesRow(161, "wo_count_order.png", { 17, 14 }, "每日订单", "全部成交订单", kOrdersTag);
@@ -134,11 +131,7 @@ void SalesManagementViewController::addSeriesRow(double y, const char* icon, Siz
     auto button = std::make_shared<Button>(Rect { 0, y - 10, W, 60 });
     button->setBackgroundColor(Color::clear());
     button->setTag(tag);
-    auto weak = weakSelf<SalesManagementViewController>();
-    button->addTarget(ControlEvent::TouchUpInside, [weak, tag](Control&) {
-        if (auto page = weak.lock())
-            page->onSellInfo(tag);
-    });
+    onTap(*button, this, &SalesManagementViewController::onSellInfo, tag);
     m_myScroll->addSubview(button);
 }
 
@@ -225,11 +218,7 @@ void SalesManagementViewController::drawSeries(int containerTag, int seriesTag, 
     auto button = std::make_shared<Button>(Rect { 0, 0, graph.chart->frame().width, graph.scroll->frame().height });
     button->setBackgroundColor(Color::clear());
     button->setTag(seriesTag);
-    auto weak = weakSelf<SalesManagementViewController>();
-    button->addTarget(ControlEvent::TouchUpInside, [weak, seriesTag](Control&) {
-        if (auto page = weak.lock())
-            page->onSellInfo(seriesTag);
-    });
+    onTap(*button, this, &SalesManagementViewController::onSellInfo, seriesTag);
     graph.scroll->addSubview(button);
     if (seriesTag != kOrdersTag) {
         // The row button stays over the graph's scroll area it overlaps.

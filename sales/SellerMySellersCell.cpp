@@ -1,6 +1,7 @@
 #include "sales/SellerMySellersCell.h"
 
 #include "platform/ui/screen.h"
+#include "platform/ui/tap.h"
 
 using namespace platform;
 
@@ -68,9 +69,8 @@ SellerMySellersCell::SellerMySellersCell(TableViewCellStyle style, std::string r
         auto button = std::make_shared<SellersButton>(Rect { i * step, 0, step, cellHeight });
         button->setImage(Image::named(kPictures[i]), ControlState::Normal);
         button->setImage(Image::named(kPictures[i]), ControlState::Highlighted);
-        // The buttons live inside the row, so their actions never outlive it.
-        button->addTarget(ControlEvent::TouchUpInside, [this](Control& control) {
-            btnClick(static_cast<SellersButton&>(control));
+        onTap(*button, this, [](SellerMySellersCell& cell, Control& control) {
+            cell.btnClick(static_cast<SellersButton&>(control));
         });
         contentView()->addSubview(button);
         btnArrs.push_back(button);

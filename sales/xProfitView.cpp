@@ -14,6 +14,7 @@
 #include "platform/ui/image_drawing.h"
 #include "platform/ui/navigation_controller.h"
 #include "platform/ui/screen.h"
+#include "platform/ui/tap.h"
 #include "platform/ui/window.h"
 
 using namespace platform;
@@ -64,13 +65,6 @@ std::shared_ptr<Button> makeDetailMark(const Color& color)
 
 }
 
-template<typename Action>
-void xProfitView::onTap(Button& button, Action action)
-{
-    // The buttons belong to this view, so their taps never outlive it.
-    button.addTarget(ControlEvent::TouchUpInside, [this, action](Control& sender) { action(*this, sender); });
-}
-
 xProfitView::xProfitView(const Rect& frame)
     : View(frame)
 {
@@ -115,7 +109,7 @@ void xProfitView::createTotalProfitUI()
     m_totalBG->addSubview(makeDetailMark(Color::white()));
     auto cover = std::make_shared<Button>(Rect { 0, 0, 320, kBlockHeight });
     cover->setTag(kSummaryTag);
-    onTap(*cover, [](xProfitView& page, Control& sender) { page.btnMyProfit(sender.tag()); });
+    onTap(*cover, this, [](xProfitView& page, Control& sender) { page.btnMyProfit(sender.tag()); });
     m_totalBG->addSubview(cover);
     scaleSubviewsForScreen(*m_totalBG);
     m_scroll->addSubview(m_totalBG);
@@ -134,7 +128,7 @@ void xProfitView::createRestProfitUI()
     m_restBG->addSubview(makeDetailMark(colorFromHexString(kGrey)));
     auto cover = std::make_shared<Button>(Rect { 0, 0, 320, kBlockHeight });
     cover->setTag(kAvailableTag);
-    onTap(*cover, [](xProfitView& page, Control& sender) { page.btnMyProfit(sender.tag()); });
+    onTap(*cover, this, [](xProfitView& page, Control& sender) { page.btnMyProfit(sender.tag()); });
     m_restBG->addSubview(cover);
     scaleSubviewsForScreen(*m_restBG);
     m_scroll->addSubview(m_restBG);
@@ -166,7 +160,7 @@ void xProfitView::createKelvaUI()
     auto sure = makeRoundButton({ 198, 29, 96, 34 }, "确认兑换");
     sure->setBackgroundColor(colorFromHexString(kPink));
     sure->setTitleColor(Color::white());
-    onTap(*sure, [](xProfitView& page, Control&) { page.btnSureAction(); });
+    onTap(*sure, this, &xProfitView::btnSureAction);
     m_KelvaBG->addSubview(sure);
 
     auto outlined = [](const Rect& frame, const std::string& title) {
@@ -178,10 +172,10 @@ void xProfitView::createKelvaUI()
         return button;
     };
     auto rule = outlined({ 68, 79, 96, 34 }, "规则说明");
-    onTap(*rule, [](xProfitView& page, Control&) { page.btnRuleAction(); });
+    onTap(*rule, this, &xProfitView::btnRuleAction);
     m_KelvaBG->addSubview(rule);
     auto record = outlined({ 198, 79, 96, 34 }, "查看记录");
-    onTap(*record, [](xProfitView& page, Control&) { page.btnRecordAction(); });
+    onTap(*record, this, &xProfitView::btnRecordAction);
     m_KelvaBG->addSubview(record);
 
     scaleSubviewsForScreen(*m_KelvaBG);

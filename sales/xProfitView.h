@@ -63,8 +63,6 @@ private:
     void createRestProfitUI();
     void createKelvaUI();
     void push(const std::shared_ptr<platform::ViewController>& page);
-    template<typename Action>
-    void onTap(platform::Button& button, Action action);
 
     std::weak_ptr<platform::ViewController> m_parentController;
     NetWebServiceRequest::Pointer m_runningRequest;

@@ -12,7 +12,6 @@
 #include "platform/foundation/settings.h"
 #include "platform/foundation/user_defaults.h"
 #include "platform/ui/button.h"
-#include "platform/ui/gesture_recognizer.h"
 #include "platform/ui/image.h"
 #include "platform/ui/image_cache.h"
 #include "platform/ui/image_drawing.h"
@@ -22,6 +21,7 @@
 #include "platform/ui/pasteboard.h"
 #include "platform/ui/screen.h"
 #include "platform/ui/scroll_view.h"
+#include "platform/ui/tap.h"
 #include "platform/ui/text_field.h"
 
 using namespace platform;
@@ -88,7 +88,6 @@ void EditShopViewController::createBody()
 {
     const double w = Screen::main().bounds().width;
     const double h = view()->bounds().height - kTopAreaHeight;
-    auto self = weakSelf<EditShopViewController>();
 
     auto content = std::make_shared<View>(Rect { 0, kTopAreaHeight, w, h });
     content->setBackgroundColor(theme::pageBackground);
@@ -97,13 +96,7 @@ void EditShopViewController::createBody()
     myScroll->setBackgroundColor(Color::clear());
     myScroll->setShowsVerticalScrollIndicator(false);
     content->addSubview(myScroll);
-    auto tapAway = std::make_shared<TapGestureRecognizer>();
-    tapAway->setCancelsTouchesInView(false);
-    tapAway->onAction = [self](GestureRecognizer&) {
-        if (auto page = self.lock())
-            page->onClick();
-    };
-    myScroll->addGestureRecognizer(tapAway);
+    onTap(*myScroll, this, &EditShopViewController::onClick)->setCancelsTouchesInView(false);
 
     // Avatar with its ring; a tap chooses a new picture.
     shopImageView = std::make_shared<ImageView>(Rect { kAvatarX, kAvatarY, kLogoSide, kLogoSide });
@@ -118,12 +111,7 @@ void EditShopViewController::createBody()
     ring->setShadowOffset({ 0, 0 });
     ring->setShadowOpacity(1);
     ring->setShadowRadius(1);
-    auto choose = std::make_shared<TapGestureRecognizer>();
-    choose->onAction = [self](GestureRecognizer&) {
-        if (auto page = self.lock())
-            page->changeImageView();
-    };
-    ring->addGestureRecognizer(choose);
+    onTap(*ring, this, &EditShopViewController::changeImageView);
     myScroll->addSubview(ring);
     myScroll->addSubview(makeLabel({ 132, 94, 60, 14 }, "更改头像", 13, theme::muted));
 
@@ -162,10 +150,7 @@ void EditShopViewController::createBody()
         auto area = std::make_shared<Button>(Rect { choice.x - 20, 199, 56, 56 });
         area->setTag(choice.areaTag);
         const int tag = choice.areaTag;
-        area->addTarget(ControlEvent::TouchUpInside, [self, tag](Control&) {
-            if (auto page = self.lock())
-                page->btnIsShowNum(tag);
-        });
+        onTap(*area, this, &EditShopViewController::btnIsShowNum, tag);
         myScroll->addSubview(area);
         myScroll->addSubview(makeLabel({ choice.x + 20, 211, 20, 32 }, choice.title, 15, colorFromHexString(kLabelGrey)));
     }
@@ -180,12 +165,7 @@ void EditShopViewController::createBody()
         makeLabel({ 35, kInviteY, 200, 16 }, format("我的邀请码:  %@", code), 16, theme::accent));
     auto copy = makeLabel({ 225, kInviteY, 100, 16 }, "(点击复制)", 14, Color::black());
     copy->setUserInteractionEnabled(true);
-    auto copyTap = std::make_shared<TapGestureRecognizer>();
-    copyTap->onAction = [self](GestureRecognizer&) {
-        if (auto page = self.lock())
-            page->openCopyInfo();
-    };
-    copy->addGestureRecognizer(copyTap);
+    onTap(*copy, this, &EditShopViewController::openCopyInfo);
     myScroll->addSubview(copy);
 
     scaleSubviewsForScreen(*myScroll);
@@ -201,10 +181,7 @@ void EditShopViewController::createBody()
     save->setTitleColor(Color::white());
     save->setFont(Font::systemFont(17));
     save->setCornerRadius(10);
-    save->addTarget(ControlEvent::TouchUpInside, [self](Control&) {
-        if (auto page = self.lock())
-            page->onNext();
-    });
+    onTap(*save, this, &EditShopViewController::onNext);
     myScroll->addSubview(save);
 }
 

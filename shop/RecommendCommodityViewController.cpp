@@ -19,6 +19,7 @@
 #include "platform/ui/scroll_view.h"
 #include "platform/ui/status_indicator.h"
 #include "platform/ui/table_view_cell.h"
+#include "platform/ui/tap.h"
 
 #include <algorithm>
 #include <cmath>
@@ -352,7 +353,7 @@ std::shared_ptr<View> RecommendCommodityViewController::viewForHeaderInSection(T
         label->setUserInteractionEnabled(false);
         box->addSubview(label);
         scaleSubviewsForScreen(*box);
-        box->addTarget(ControlEvent::TouchUpInside, [this, i](Control&) { onClickCategory(i); });
+        onTap(*box, this, &RecommendCommodityViewController::onClickCategory, i);
         bar->addSubview(box);
     }
     scaleSubviewsForScreen(*bar);
@@ -400,7 +401,7 @@ void RecommendCommodityViewController::onClickCategory(int item)
     const double s = screenFactor();
     auto cover = std::make_shared<Button>(Rect { 0, 0, 1024, 1024 });
     cover->setTag(kCoverTag);
-    cover->addTarget(ControlEvent::TouchUpInside, [this](Control&) { switchPanel(); });
+    onTap(*cover, this, &RecommendCommodityViewController::switchPanel);
     view()->addSubview(cover);
 
     struct Row {
@@ -453,7 +454,7 @@ void RecommendCommodityViewController::onClickCategory(int item)
         }
         const int tag = kFirstRowTag + static_cast<int>(j);
         button->setTag(tag);
-        button->addTarget(ControlEvent::TouchUpInside, [this, tag](Control&) { btnSortContent(tag); });
+        onTap(*button, this, &RecommendCommodityViewController::btnSortContent, tag);
         scroll->addSubview(button);
         scroll->setContentSize({ card->bounds().width, (y + kPanelRow) * s });
     }

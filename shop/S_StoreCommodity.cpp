@@ -4,11 +4,11 @@
 #include "core/UIHelpers.h"
 #include "platform/foundation/readings.h"
 #include "platform/ui/button.h"
-#include "platform/ui/gesture_recognizer.h"
 #include "platform/ui/image.h"
 #include "platform/ui/image_cache.h"
 #include "platform/ui/image_view.h"
 #include "platform/ui/label.h"
+#include "platform/ui/tap.h"
 #include "shop/StoreProductModel.h"
 
 using namespace platform;
@@ -40,7 +40,6 @@ void S_StoreCommodity::build()
 {
     const double w = frame().width;
     const double s = screenFactor();
-    std::weak_ptr<S_StoreCommodity> weak = std::static_pointer_cast<S_StoreCommodity>(shared_from_this());
     setBackgroundColor(Color::white());
 
     m_storeIcon = std::make_shared<ImageView>(Rect { 0, 0, w, w });
@@ -86,28 +85,20 @@ void S_StoreCommodity::build()
         addSubview(icon);
         addSubview(button);
         const bool share = i == 0;
-        button->addTarget(ControlEvent::TouchUpInside, [weak, share](Control&) {
-            auto tile = weak.lock();
-            if (!tile)
-                return;
-            if (auto delegate = tile->delegate.lock()) {
+        onTap(*button, this, [share](S_StoreCommodity& tile) {
+            if (auto delegate = tile.delegate.lock()) {
                 if (share)
-                    delegate->SharePricingPressed(tile->m_index);
+                    delegate->SharePricingPressed(tile.m_index);
                 else
-                    delegate->btnStorePageDelete(tile->m_index);
+                    delegate->btnStorePageDelete(tile.m_index);
             }
         });
     }
 
-    auto tap = std::make_shared<TapGestureRecognizer>();
-    tap->onAction = [weak](GestureRecognizer&) {
-        auto tile = weak.lock();
-        if (!tile)
-            return;
-        if (auto delegate = tile->delegate.lock())
-            delegate->CommodityIsPressed(tile->m_index);
-    };
-    addGestureRecognizer(tap);
+    onTap(*this, this, [](S_StoreCommodity& tile) {
+        if (auto delegate = tile.delegate.lock())
+            delegate->CommodityIsPressed(tile.m_index);
+    });
 }
 
 void S_StoreCommodity::setM_model(const StoreProductModel& model)

@@ -17,6 +17,7 @@
 #include "platform/ui/navigation_controller.h"
 #include "platform/ui/screen.h"
 #include "platform/ui/table_view_cell.h"
+#include "platform/ui/tap.h"
 
 #include <algorithm>
 
@@ -124,16 +125,16 @@ void SelectCommodityViewController::createBody()
     m_countLabel->setFont(Font::systemFont(12));
     m_countLabel->setTextAlignment(TextAlignment::Center);
     bar->addSubview(m_countLabel);
-    auto addBarButton = [&](double x, const char* title, std::function<void()> action) {
+    auto addBarButton = [&](double x, const char* title, void (SelectCommodityViewController::*action)()) {
         auto button = std::make_shared<Button>(Rect { x, 0, 68, kBottomBarHeight });
         button->setFont(Font::systemFont(12));
         button->setTitle(title);
         button->setTitleColor(Color::black());
-        button->addTarget(ControlEvent::TouchUpInside, [action](Control&) { action(); });
+        onTap(*button, this, action);
         bar->addSubview(button);
     };
-    addBarButton(0, "全 选", [this] { selectAllCommodity(); });
-    addBarButton(252, "确 定", [this] { onChange2(); });
+    addBarButton(0, "全 选", &SelectCommodityViewController::selectAllCommodity);
+    addBarButton(252, "确 定", &SelectCommodityViewController::onChange2);
     for (double x : { 68.0, 251.0 }) {
         auto divider = std::make_shared<View>(Rect { x, 5, 0.5, 28 });
         divider->setBackgroundColor(colorFromHexString("#8d8d8d"));
@@ -163,7 +164,7 @@ void SelectCommodityViewController::createBody()
     m_dimmer->setBackgroundColor(Color::black());
     m_dimmer->setAlpha(0);
     m_dimmer->setHidden(true);
-    m_dimmer->addTarget(ControlEvent::TouchUpInside, [this](Control&) { remove_category_down(); });
+    onTap(*m_dimmer, this, &SelectCommodityViewController::remove_category_down);
     view()->addSubview(m_dimmer);
 
     // Filter row, hidden for the demo account.
@@ -192,7 +193,7 @@ void SelectCommodityViewController::createBody()
         icon->setImage(Image::named(filter.icon));
         button->addSubview(icon);
         const int tag = filter.tag;
-        button->addTarget(ControlEvent::TouchUpInside, [this, tag](Control&) { onClickCategory(tag); });
+        onTap(*button, this, &SelectCommodityViewController::onClickCategory, tag);
         view()->addSubview(button);
     }
 
@@ -207,8 +208,8 @@ void SelectCommodityViewController::createBody()
         key->setCornerRadius(5);
         key->setTag(kFirstSortKeyTag + i);
         const int tag = kFirstSortKeyTag + i;
-        key->addTarget(ControlEvent::TouchDown, [this, tag](Control&) { sortActionTouchDown(tag); });
-        key->addTarget(ControlEvent::TouchUpInside, [this, tag](Control&) { sortAction(tag); });
+        onControlEvent(*key, ControlEvent::TouchDown, this, &SelectCommodityViewController::sortActionTouchDown, tag);
+        onTap(*key, this, &SelectCommodityViewController::sortAction, tag);
         view()->addSubview(key);
         m_sortKeys.push_back(key);
     }
@@ -280,7 +281,7 @@ void SelectCommodityViewController::createBar()
     titleBar->addSubview(icon);
     auto button = std::make_shared<Button>(Rect { w - 52, 0, 42, 44 });
     button->setTag(kSearchButtonTag);
-    button->addTarget(ControlEvent::TouchUpInside, [this](Control&) { btnSearchActionShow(); });
+    onTap(*button, this, &SelectCommodityViewController::btnSearchActionShow);
     titleBar->addSubview(button);
 
     m_searchOverlay = std::make_shared<View>(Rect { 0, titleBar->frame().y, w, 44 });
@@ -298,7 +299,7 @@ void SelectCommodityViewController::createBar()
     back->setAdjustsFontSizeToFitWidth(true);
     m_searchOverlay->addSubview(back);
     auto backButton = std::make_shared<Button>(Rect { 0, 0, 100 - 45, 44 });
-    backButton->addTarget(ControlEvent::TouchUpInside, [this](Control&) { btnBackAction(); });
+    onTap(*backButton, this, &SelectCommodityViewController::btnBackAction);
     m_searchOverlay->addSubview(backButton);
     auto box = std::make_shared<View>(Rect { 55, 6, 207, 32 });
     box->setBackgroundColor(Color::white());
@@ -324,7 +325,7 @@ void SelectCommodityViewController::createBar()
     search->setTextAlignment(TextAlignment::Center);
     m_searchOverlay->addSubview(search);
     auto searchButton = std::make_shared<Button>(Rect { w - 60, 0, 60, 44 });
-    searchButton->addTarget(ControlEvent::TouchUpInside, [this](Control&) { btnSearchResultAction(); });
+    onTap(*searchButton, this, &SelectCommodityViewController::btnSearchResultAction);
     m_searchOverlay->addSubview(searchButton);
     view()->insertSubviewAbove(m_searchOverlay, titleBar.get());
 }

@@ -3,11 +3,11 @@
 #include "core/UIHelpers.h"
 #include "platform/foundation/readings.h"
 #include "platform/ui/button.h"
-#include "platform/ui/gesture_recognizer.h"
 #include "platform/ui/image.h"
 #include "platform/ui/image_cache.h"
 #include "platform/ui/image_view.h"
 #include "platform/ui/label.h"
+#include "platform/ui/tap.h"
 
 using namespace platform;
 
@@ -53,7 +53,6 @@ commodityItem::commodityItem(const Rect& frame)
 void commodityItem::build()
 {
     setBackgroundColor(Color::clear());
-    std::weak_ptr<commodityItem> weak = std::static_pointer_cast<commodityItem>(shared_from_this());
     // Laid out in the 320 x 50 design, then scaled for the screen.
     auto divider = std::make_shared<View>(Rect { 13.5, 0, 320 - 27, 0.5 });
     divider->setBackgroundColor(Color::rgb255(170, 170, 170));
@@ -97,21 +96,13 @@ void commodityItem::build()
 
     m_tickArea = std::make_shared<Button>(Rect { 260, 6, 62, 36 });
     m_tickArea->setBackgroundColor(Color::clear());
-    m_tickArea->addTarget(ControlEvent::TouchUpInside, [weak](Control&) {
-        if (auto item = weak.lock())
-            item->onSelectSmallImage();
-    });
+    onTap(*m_tickArea, this, &commodityItem::onSelectSmallImage);
     addSubview(m_tickArea);
 
     scaleSubviewsForScreen(*this);
     showTick();
 
-    auto tap = std::make_shared<TapGestureRecognizer>();
-    tap->onAction = [weak](GestureRecognizer&) {
-        if (auto item = weak.lock())
-            item->onClickImageView();
-    };
-    addGestureRecognizer(tap);
+    onTap(*this, this, &commodityItem::onClickImageView);
 }
 
 void commodityItem::fill(const Commodity& record, int index, ValueKind kind, bool ticked)

@@ -3,10 +3,10 @@
 #include "core/Theme.h"
 #include "core/UIHelpers.h"
 #include "platform/ui/button.h"
-#include "platform/ui/gesture_recognizer.h"
 #include "platform/ui/image.h"
 #include "platform/ui/image_view.h"
 #include "platform/ui/label.h"
+#include "platform/ui/tap.h"
 
 using namespace platform;
 
@@ -41,7 +41,6 @@ recommendItem::recommendItem(const Rect& frame)
 void recommendItem::build()
 {
     setBackgroundColor(Color::clear());
-    std::weak_ptr<recommendItem> weak = std::static_pointer_cast<recommendItem>(shared_from_this());
     // Laid out in the 145 x 220 design, then scaled for the screen with the card's contents.
     auto card = std::make_shared<View>(Rect { 0, 0, 145, 220 });
     card->setBackgroundColor(Color::white());
@@ -81,31 +80,26 @@ void recommendItem::build()
 
     m_share_big = std::make_shared<Button>(Rect { 70, 179, 72, 52 });
     m_share_big->setExclusiveTouch(true);
-    m_share_big->addTarget(ControlEvent::TouchUpInside, [weak](Control&) {
-        auto item = weak.lock();
-        if (auto owner = item ? item->delegate.lock() : nullptr)
-            owner->btnRecommendShare(item->cellTag);
+    onTap(*m_share_big, this, [](recommendItem& item) {
+        if (auto owner = item.delegate.lock())
+            owner->btnRecommendShare(item.cellTag);
     });
     card->addSubview(m_share_big);
     m_add_big = std::make_shared<Button>(Rect { 70, 179, 72, 52 });
     m_add_big->setExclusiveTouch(true);
-    m_add_big->addTarget(ControlEvent::TouchUpInside, [weak](Control&) {
-        auto item = weak.lock();
-        if (auto owner = item ? item->delegate.lock() : nullptr)
-            owner->btnRecommendAdd(item->cellTag);
+    onTap(*m_add_big, this, [](recommendItem& item) {
+        if (auto owner = item.delegate.lock())
+            owner->btnRecommendAdd(item.cellTag);
     });
     card->addSubview(m_add_big);
 
     scaleSubviewsForScreen(*card);
     scaleSubviewsForScreen(*this);
 
-    auto tap = std::make_shared<TapGestureRecognizer>();
-    tap->onAction = [weak](GestureRecognizer&) {
-        auto item = weak.lock();
-        if (auto owner = item ? item->delegate.lock() : nullptr)
-            owner->btnRecommendPageClick(item->cellTag);
-    };
-    addGestureRecognizer(tap);
+    onTap(*this, this, [](recommendItem& item) {
+        if (auto owner = item.delegate.lock())
+            owner->btnRecommendPageClick(item.cellTag);
+    });
 }
 
 void recommendItem::showInShop(bool inShop)

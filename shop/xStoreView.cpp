@@ -18,6 +18,7 @@
 #include "platform/ui/screen.h"
 #include "platform/ui/scroll_view.h"
 #include "platform/ui/status_indicator.h"
+#include "platform/ui/tap.h"
 #include "platform/ui/window.h"
 #include "shop/ShopLists.h"
 #include "storefront/CategoryModel.h"
@@ -185,9 +186,9 @@ std::shared_ptr<View> xStoreView::createHead()
     logo->setCornerRadius(kLogoSide / 2 * s);
     logo->setClipsToBounds(true);
     logo->setTag(kLogoTag);
-    logo->addTarget(ControlEvent::TouchUpInside, [this](Control&) {
-        if (onEditStore)
-            onEditStore();
+    onTap(*logo, this, [](xStoreView& store) {
+        if (store.onEditStore)
+            store.onEditStore();
     });
     head->addSubview(logo);
 
@@ -207,17 +208,16 @@ std::shared_ptr<View> xStoreView::createHead()
         button->setTitle(kHeadButtons[i].title);
         button->setTitleColor(Color::lightGray());
         button->setImage(Image::named(kHeadButtons[i].icon));
-        button->addTarget(ControlEvent::TouchUpInside, [this, i](Control&) {
+        onTap(*button, this, [](xStoreView& store, int i) {
             if (i == 0)
-                btnAddAction();
+                store.btnAddAction();
             else if (i == 1)
-                onClickCategory();
+                store.onClickCategory();
             else
-                clickShopShare();
-        });
+                store.clickShopShare();
+        }, i);
         head->addSubview(button);
     }
-    // Captured `this`: the head's buttons live inside the tab and go with it.
     updateHeadIcon(head);
     return head;
 }
@@ -504,7 +504,7 @@ void xStoreView::onClickCategory()
     auto cover = std::make_shared<Button>(Rect { 0, 0, kCoverSide, kCoverSide });
     cover->setBackgroundColor(Color::clear());
     cover->setTag(kPanelCoverTag);
-    cover->addTarget(ControlEvent::TouchUpInside, [this](Control&) { switchPanel(); });
+    onTap(*cover, this, &xStoreView::switchPanel);
     addSubview(cover);
 
     const double y = kPanelY * screenFactor() - myTable->contentOffset().y;
@@ -518,7 +518,7 @@ void xStoreView::onClickCategory()
             button->setTitleEdgeInsets({ 0, -10, 0, 0 });
         }
         const int tag = kFirstSortKeyTag + i;
-        button->addTarget(ControlEvent::TouchUpInside, [this, tag](Control&) { btnSort(tag); });
+        onTap(*button, this, &xStoreView::btnSort, tag);
         scroll->addSubview(button);
     }
     addSubview(card);
@@ -563,7 +563,7 @@ void xStoreView::createSortContent()
         auto button = makePanelRow(i, stringOrEmpty(m_arrCategorys[static_cast<std::size_t>(i)]->name), i == m_clickSecond);
         const int tag = kFirstCategoryTag + i;
         button->setTag(tag);
-        button->addTarget(ControlEvent::TouchUpInside, [this, tag](Control&) { btnSortContent(tag); });
+        onTap(*button, this, &xStoreView::btnSortContent, tag);
         scroll->addSubview(button);
     }
     addSubview(card);

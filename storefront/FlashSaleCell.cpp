@@ -7,12 +7,12 @@
 
 #include "platform/foundation/readings.h"
 #include "platform/ui/button.h"
-#include "platform/ui/gesture_recognizer.h"
 #include "platform/ui/image.h"
 #include "platform/ui/image_cache.h"
 #include "platform/ui/image_view.h"
 #include "platform/ui/label.h"
 #include "platform/ui/screen.h"
+#include "platform/ui/tap.h"
 #include "platform/ui/text_measure.h"
 
 using namespace platform;
@@ -67,9 +67,7 @@ FlashSaleCell::FlashSaleCell(std::string reuseIdentifier)
     double width = Screen::main().bounds().width;
     backView = std::make_shared<View>(Rect { 0, 0, width, perScreen(98.133333, 126.96, 115) });
     backView->setBackgroundColor(Color::white());
-    auto tap = std::make_shared<TapGestureRecognizer>();
-    tap->onAction = [this](GestureRecognizer&) { buttonAction(); };
-    backView->addGestureRecognizer(tap);
+    onTap(*backView, this, &FlashSaleCell::buttonAction);
     contentView()->addSubview(backView);
 
     productImageView = std::make_shared<ImageView>(kPicture);
@@ -96,12 +94,12 @@ FlashSaleCell::FlashSaleCell(std::string reuseIdentifier)
     buyButton->setFont(Font::systemFont(14));
     buyButton->setCornerRadius(2);
     buyButton->setClipsToBounds(true);
-    buyButton->addTarget(ControlEvent::TouchUpInside, [this](Control&) { buttonAction(); });
+    onTap(*buyButton, this, &FlashSaleCell::buttonAction);
     backView->addSubview(buyButton);
 
     noBuyButton = std::make_shared<Button>(kBuy);
     noBuyButton->setBackgroundColor(Color::clear());
-    noBuyButton->addTarget(ControlEvent::TouchUpInside, [this](Control&) { buttonAction(); });
+    onTap(*noBuyButton, this, &FlashSaleCell::buttonAction);
     backView->addSubview(noBuyButton);
 
     priceLebl = makeLabel({ kPriceX, kPriceY, 0, kPriceHeight }, Font::systemFont(perScreen(15.36, 19.872, 18)),

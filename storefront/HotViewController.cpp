@@ -11,13 +11,13 @@
 #include "platform/foundation/readings.h"
 #include "platform/foundation/system_log.h"
 #include "platform/ui/button.h"
-#include "platform/ui/gesture_recognizer.h"
 #include "platform/ui/image.h"
 #include "platform/ui/image_cache.h"
 #include "platform/ui/image_view.h"
 #include "platform/ui/label.h"
 #include "platform/ui/navigation_controller.h"
 #include "platform/ui/screen.h"
+#include "platform/ui/tap.h"
 
 #include <algorithm>
 #include <array>
@@ -77,12 +77,10 @@ ActivityCell::ActivityCell(std::string reuseIdentifier)
         card->addSubview(price);
         auto rebate = cardLabel(kCardRebate, theme::accent, true);
         card->addSubview(rebate);
-        auto tap = std::make_shared<TapGestureRecognizer>();
-        tap->onAction = [this, left](GestureRecognizer&) {
-            if (auto target = delegate.lock())
-                target->activityBtnAction(left ? tag_one : tag_two);
-        };
-        card->addGestureRecognizer(tap);
+        onTap(*card, this, [](ActivityCell& cell, bool left) {
+            if (auto target = cell.delegate.lock())
+                target->activityBtnAction(left ? cell.tag_one : cell.tag_two);
+        }, left);
         scaleSubviewsForScreen(*card);
         contentView()->addSubview(card);
         (left ? leftCard : rightCard) = card;
@@ -131,11 +129,7 @@ void HotViewController::viewDidLoad()
     bar->addSubview(shareIcon);
     shareButton = std::make_shared<Button>(Rect { screen.width - 46, 2, 40, 40 });
     shareButton->setHidden(true);
-    std::weak_ptr<HotViewController> weak = self<HotViewController>();
-    shareButton->addTarget(ControlEvent::TouchUpInside, [weak](Control&) {
-        if (auto page = weak.lock())
-            page->onShare();
-    });
+    onTap(*shareButton, this, &HotViewController::onShare);
     bar->addSubview(shareButton);
 
     auto content = std::make_shared<View>(Rect { 0, kTopAreaHeight, screen.width, screen.height - kTopAreaHeight });

@@ -7,11 +7,11 @@
 #include "core/UIHelpers.h"
 #include "core/UserSqlList.h"
 #include "platform/foundation/readings.h"
-#include "platform/ui/gesture_recognizer.h"
 #include "platform/ui/image.h"
 #include "platform/ui/image_cache.h"
 #include "platform/ui/navigation_controller.h"
 #include "platform/ui/screen.h"
+#include "platform/ui/tap.h"
 #include "platform/ui/text_measure.h"
 
 using namespace platform;
@@ -109,10 +109,7 @@ void S_CommodityMoreProductVC::viewDidLoad()
     titleBar()->addSubview(shareIcon);
     auto share = std::make_shared<Button>(Rect { shareIcon->frame().x - 30, 0, width - shareIcon->frame().x + 30, kTitleBarHeight });
     share->setBackgroundColor(Color::clear());
-    share->addTarget(ControlEvent::TouchUpInside, [weak = weakSelf<S_CommodityMoreProductVC>()](Control&) {
-        if (auto page = weak.lock())
-            page->btnShareAction();
-    });
+    onTap(*share, this, &S_CommodityMoreProductVC::btnShareAction);
     titleBar()->addSubview(share);
 
     createBrandInfo();
@@ -140,12 +137,7 @@ void S_CommodityMoreProductVC::createBrandInfo()
     m_brandTel->setFont(Font::systemFont(12));
     m_brandTel->setTextAlignment(TextAlignment::Right);
     m_brandTel->setUserInteractionEnabled(true);
-    auto tap = std::make_shared<TapGestureRecognizer>();
-    tap->onAction = [weak = weakSelf<S_CommodityMoreProductVC>()](GestureRecognizer&) {
-        if (auto page = weak.lock())
-            page->callAction();
-    };
-    m_brandTel->addGestureRecognizer(tap);
+    onTap(*m_brandTel, this, &S_CommodityMoreProductVC::callAction);
     bar->addSubview(m_brandTel);
 }
 

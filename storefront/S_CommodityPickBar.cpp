@@ -3,6 +3,7 @@
 #include "core/Theme.h"
 #include "core/UIHelpers.h"
 #include "platform/ui/geometry.h"
+#include "platform/ui/tap.h"
 
 #include <numbers>
 
@@ -56,8 +57,9 @@ void S_CommodityPickBar::addS_CommodityPickBarButtonIcon(const std::string& icon
         button->setTitleColor(theme::accent, ControlState::Selected);
         button->setFont(Font::systemFont(12));
     }
-    S_CommodityPickBarButton* raw = button.get();
-    button->addTarget(ControlEvent::TouchDown, [this, raw](Control&) { buttonClick(*raw); });
+    onControlEvent(*button, ControlEvent::TouchDown, this, [](S_CommodityPickBar& bar, Control& touched) {
+        bar.buttonClick(static_cast<S_CommodityPickBarButton&>(touched));
+    });
     btnArr.push_back(button);
     addSubview(button);
     adjustButtonFrames();

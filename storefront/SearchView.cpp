@@ -6,12 +6,12 @@
 
 #include "platform/foundation/readings.h"
 #include "platform/ui/button.h"
-#include "platform/ui/gesture_recognizer.h"
 #include "platform/ui/image.h"
 #include "platform/ui/image_cache.h"
 #include "platform/ui/image_view.h"
 #include "platform/ui/label.h"
 #include "platform/ui/screen.h"
+#include "platform/ui/tap.h"
 
 using namespace platform;
 
@@ -79,12 +79,10 @@ SearchCell::SearchCell(std::string reuseIdentifier)
         card.view->addSubview(back);
         card.earn = cardLabel({ back->frame().maxX() + 2, lineTop, 30, 15 }, white);
         card.view->addSubview(card.earn);
-        auto tap = std::make_shared<TapGestureRecognizer>();
-        tap->onAction = [this, isLeft](GestureRecognizer&) {
-            if (auto target = delegate.lock())
-                target->gotoProductDetail(isLeft ? tag_left : tag_right);
-        };
-        card.view->addGestureRecognizer(tap);
+        onTap(*card.view, this, [](SearchCell& cell, bool isLeft) {
+            if (auto target = cell.delegate.lock())
+                target->gotoProductDetail(isLeft ? cell.tag_left : cell.tag_right);
+        }, isLeft);
         contentView()->addSubview(card.view);
     };
     build(left, kLeftCard.x, true);
@@ -137,7 +135,7 @@ void SearchView::createTitle()
     arrow->setImage(Image::named("ws_back.png"));
     bar->addSubview(arrow);
     auto back = std::make_shared<Button>(Rect { 0, 0, 60, kBarHeight });
-    back->addTarget(ControlEvent::TouchUpInside, [this](Control&) { btnBack(); });
+    onTap(*back, this, &SearchView::btnBack);
     bar->addSubview(back);
 
     auto box = std::make_shared<View>(Rect { kBoxX, kBoxY, kBoxWidth * screenFactor(), kBoxHeight });
@@ -164,7 +162,7 @@ void SearchView::createTitle()
     title->setTextAlignment(TextAlignment::Center);
     bar->addSubview(title);
     auto go = std::make_shared<Button>(Rect { right, 1, width - right, kBarHeight });
-    go->addTarget(ControlEvent::TouchUpInside, [this](Control&) { btnSearchResultAction(); });
+    onTap(*go, this, &SearchView::btnSearchResultAction);
     bar->addSubview(go);
 }
 

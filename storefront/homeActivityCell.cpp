@@ -8,12 +8,12 @@
 #include "platform/foundation/readings.h"
 #include "platform/foundation/system_log.h"
 #include "platform/ui/button.h"
-#include "platform/ui/gesture_recognizer.h"
 #include "platform/ui/image.h"
 #include "platform/ui/image_cache.h"
 #include "platform/ui/image_view.h"
 #include "platform/ui/label.h"
 #include "platform/ui/scroll_view.h"
+#include "platform/ui/tap.h"
 
 #include <algorithm>
 
@@ -47,14 +47,6 @@ const Size kTile { 95, 125 };
 std::string priceText(double price)
 {
     return platform::format("¥%.1f", price);
-}
-
-void addTap(const std::shared_ptr<View>& view, std::function<void()> action)
-{
-    view->setUserInteractionEnabled(true);
-    auto tap = std::make_shared<TapGestureRecognizer>();
-    tap->onAction = [action = std::move(action)](GestureRecognizer&) { action(); };
-    view->addGestureRecognizer(tap);
 }
 
 }
@@ -97,9 +89,9 @@ ActivityTileBase::ActivityTileBase(const Rect& frame, const Metrics& metrics)
 
     auto cover = std::make_shared<Button>(bounds());
     cover->setExclusiveTouch(true);
-    cover->addTarget(ControlEvent::TouchUpInside, [this](Control&) {
-        if (modelBlock && actProductModel)
-            modelBlock(actProductModel);
+    onTap(*cover, this, [](ActivityTileBase& tile) {
+        if (tile.modelBlock && tile.actProductModel)
+            tile.modelBlock(tile.actProductModel);
     });
     addSubview(cover);
 }
@@ -175,7 +167,7 @@ void ActivityCellBase::addMoreTile(double x, Size size, Rect label, double lineW
     double s = storefront::size375(1);
     auto more = std::make_shared<Button>(Rect { x, 0, size.width * s, size.height * s });
     more->setBackgroundColor(Color::white());
-    more->addTarget(ControlEvent::TouchUpInside, [this](Control&) { reportCover(); });
+    onTap(*more, this, &ActivityCellBase::reportCover);
 
     auto text = std::make_shared<Label>(label);
     text->setText(kMoreText);
@@ -201,7 +193,8 @@ home99ActivityCell::home99ActivityCell(std::string reuseIdentifier)
     auto content = contentView();
     m_imgCover = std::make_shared<ImageView>(Rect { 0, 0, 375, k99CoverHeight });
     m_imgCover->setBackgroundColor(Color::clear());
-    addTap(m_imgCover, [this] { reportCover(); });
+    m_imgCover->setUserInteractionEnabled(true);
+    onTap(*m_imgCover, this, &home99ActivityCell::reportCover);
     content->addSubview(m_imgCover);
 
     m_srv = std::make_shared<ScrollView>(Rect { 0, k99CoverHeight, 375, k99StripHeight });
@@ -261,15 +254,16 @@ homeActivityCell::homeActivityCell(std::string reuseIdentifier)
     content->addSubview(moreLabel);
 
     auto barButton = std::make_shared<Button>(Rect { 0, kBarTop, 375, kBarHeight });
-    barButton->addTarget(ControlEvent::TouchUpInside, [this](Control&) { reportCover(); });
+    onTap(*barButton, this, &homeActivityCell::reportCover);
     content->addSubview(barButton);
 
     m_imgCover = std::make_shared<ImageView>(Rect { 0, kBigPictureTop, kBigPictureSide, kBigPictureSide });
     m_imgCover->setBackgroundColor(Color::clear());
-    addTap(m_imgCover, [this] {
+    m_imgCover->setUserInteractionEnabled(true);
+    onTap(*m_imgCover, this, [](homeActivityCell& cell) {
         // Without goods there is nothing to open.
-        if (actModel && !actModel->activitiesProducts.empty())
-            reportProduct(actModel->activitiesProducts.front());
+        if (cell.actModel && !cell.actModel->activitiesProducts.empty())
+            cell.reportProduct(cell.actModel->activitiesProducts.front());
     });
     content->addSubview(m_imgCover);
 

@@ -9,13 +9,13 @@
 
 #include "platform/foundation/readings.h"
 #include "platform/foundation/system_log.h"
-#include "platform/ui/gesture_recognizer.h"
 #include "platform/ui/image.h"
 #include "platform/ui/image_cache.h"
 #include "platform/ui/image_view.h"
 #include "platform/ui/label.h"
 #include "platform/ui/screen.h"
 #include "platform/ui/status_indicator.h"
+#include "platform/ui/tap.h"
 
 #include <algorithm>
 
@@ -46,14 +46,6 @@ const Color kLineColor = Color::rgb255(229, 229, 229);
 const Color kPriceColor = Color::rgb255(223, 40, 127);
 
 double screenWidth() { return Screen::main().bounds().width; }
-
-void addTap(View& view, std::function<void()> action)
-{
-    view.setUserInteractionEnabled(true);
-    auto tap = std::make_shared<TapGestureRecognizer>();
-    tap->onAction = [action = std::move(action)](GestureRecognizer&) { action(); };
-    view.addGestureRecognizer(tap);
-}
 
 std::size_t rowsFor(std::size_t count, std::size_t perRow)
 {
@@ -90,9 +82,10 @@ CategoryItem::CategoryItem(const Rect& frame)
     m_colLine->setBackgroundColor(kLineColor);
     addSubview(m_colLine);
 
-    addTap(*this, [this] {
-        if (modelBlock && model)
-            modelBlock(model);
+    setUserInteractionEnabled(true);
+    onTap(*this, this, [](CategoryItem& item) {
+        if (item.modelBlock && item.model)
+            item.modelBlock(item.model);
     });
 }
 
@@ -129,9 +122,10 @@ CategoryProduct::CategoryProduct(const Rect& frame)
     m_storeRebate->setTextAlignment(TextAlignment::Right);
     addSubview(m_storeRebate);
 
-    addTap(*this, [this] {
-        if (modelBlock && model)
-            modelBlock(model);
+    setUserInteractionEnabled(true);
+    onTap(*this, this, [](CategoryProduct& product) {
+        if (product.modelBlock && product.model)
+            product.modelBlock(product.model);
     });
 }
 

@@ -9,6 +9,7 @@
 #include "platform/ui/label.h"
 #include "platform/ui/navigation_controller.h"
 #include "platform/ui/screen.h"
+#include "platform/ui/tap.h"
 
 using namespace platform;
 
@@ -26,7 +27,7 @@ void AddZorbViewController::viewDidLoad()
     m_picture = std::make_shared<ImageView>(Rect { 100 * s, caption->frame().maxY() + 34, 120 * s, 120 * s });
     m_picture->setImage(Image::named("addzorb.png"));
     m_picture->setUserInteractionEnabled(true);
-    addTapAction(*m_picture, weakSelf<AddZorbViewController>(), &AddZorbViewController::pushToCode);
+    onTap(*m_picture, this, &AddZorbViewController::pushToCode)->setCancelsTouchesInView(false);
     view()->addSubview(m_picture);
 }
 

@@ -10,6 +10,7 @@
 #include "platform/ui/label.h"
 #include "platform/ui/navigation_controller.h"
 #include "platform/ui/screen.h"
+#include "platform/ui/tap.h"
 
 using namespace platform;
 
@@ -32,7 +33,7 @@ void ChangeCodeViewController::viewDidLoad()
     xBaseViewController::viewDidLoad();
     setTitleName("修改消费密码");
     createBody();
-    addTapAction(*view(), weakSelf<ChangeCodeViewController>(), &ChangeCodeViewController::onClick);
+    onTap(*view(), this, &ChangeCodeViewController::onClick)->setCancelsTouchesInView(false);
 }
 
 void ChangeCodeViewController::createBody()
@@ -46,7 +47,7 @@ void ChangeCodeViewController::createBody()
     forget->setTextColor(theme::accent);
     forget->setFont(Font::systemFont(13));
     forget->setUserInteractionEnabled(true);
-    addTapAction(*forget, weakSelf<ChangeCodeViewController>(), &ChangeCodeViewController::tapForget);
+    onTap(*forget, this, &ChangeCodeViewController::tapForget)->setCancelsTouchesInView(false);
     area->addSubview(forget);
     firstTextField = addEntry(*area, { 22, 18, 275, 43 }, 270, true);
     addCaption(*area, { 22, 74, 100, 15 }, "新消费密码");

@@ -7,6 +7,7 @@
 #include "platform/foundation/readings.h"
 #include "platform/ui/navigation_controller.h"
 #include "platform/ui/screen.h"
+#include "platform/ui/tap.h"
 
 using namespace platform;
 
@@ -23,7 +24,7 @@ void CodeViewController::viewDidLoad()
     xBaseViewController::viewDidLoad();
     setTitleName("我的Kelva币");
     createBody();
-    addTapAction(*view(), weakSelf<CodeViewController>(), &CodeViewController::onClick);
+    onTap(*view(), this, &CodeViewController::onClick)->setCancelsTouchesInView(false);
 }
 
 void CodeViewController::createBody()

@@ -10,6 +10,7 @@
 #include "platform/ui/label.h"
 #include "platform/ui/navigation_controller.h"
 #include "platform/ui/screen.h"
+#include "platform/ui/tap.h"
 
 using namespace platform;
 
@@ -52,7 +53,7 @@ void DetailCostAvailableVC::viewDidLoad()
         view()->addSubview(line);
     }
     auto button = makePinkButton({ (width - 210) / 2, balance->frame().maxY() + 30, 210, 35 }, "立即充值Kelva币", 14);
-    onTouchUpInside(*button, weakSelf<DetailCostAvailableVC>(), &DetailCostAvailableVC::goRechargeAction);
+    onTap(*button, this, &DetailCostAvailableVC::goRechargeAction);
     view()->addSubview(button);
 }
 

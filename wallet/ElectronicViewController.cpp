@@ -12,6 +12,7 @@
 #include "platform/foundation/settings.h"
 #include "platform/ui/button.h"
 #include "platform/ui/navigation_controller.h"
+#include "platform/ui/tap.h"
 
 using namespace platform;
 
@@ -73,11 +74,7 @@ void ElectronicViewController::createBody()
     button->setTitle("确认");
     button->setTitleColor(Color::white());
     button->setBackgroundColor(theme::accent);
-    std::weak_ptr<ElectronicViewController> weak = weakSelf<ElectronicViewController>();
-    button->addTarget(ControlEvent::TouchUpInside, [weak](Control&) {
-        if (auto self = weak.lock())
-            self->comfirmAction();
-    });
+    onTap(*button, this, &ElectronicViewController::comfirmAction);
     area->addSubview(button);
     auto notice = addLabel(*area, { 22, 187, 280, 80 }, kNotice, 12, Color::black());
     notice->setNumberOfLines(0);

@@ -4,6 +4,7 @@
 #include "core/UIHelpers.h"
 #include "wallet/NewCodeViewController.h"
 #include "platform/ui/navigation_controller.h"
+#include "platform/ui/tap.h"
 
 using namespace platform;
 
@@ -36,11 +37,7 @@ void ForgetCodeViewController::createBody()
     codeButton->setCornerRadius(5);
     codeButton->setBorderWidth(1);
     codeButton->setBorderColor(theme::accent);
-    std::weak_ptr<ForgetCodeViewController> weak = weakSelf<ForgetCodeViewController>();
-    codeButton->addTarget(ControlEvent::TouchUpInside, [weak](Control&) {
-        if (auto self = weak.lock())
-            self->getCodeMessage();
-    });
+    onTap(*codeButton, this, &ForgetCodeViewController::getCodeMessage);
     area->addSubview(codeButton);
     addActionButton(*area, 155, "下一步", &PayPasswordPage::comfirmAction);
     scaleSubviewsForScreen(*area);

@@ -12,6 +12,7 @@
 #include "platform/ui/image_view.h"
 #include "platform/ui/navigation_controller.h"
 #include "platform/ui/screen.h"
+#include "platform/ui/tap.h"
 
 using namespace platform;
 
@@ -24,7 +25,7 @@ void IWantRechargeVC::viewDidLoad()
     icon->setImage(Image::named("small_recharge_icon@3x.png"));
     view()->addSubview(icon);
     auto button = makePinkButton({ (width - 133) / 2, icon->frame().maxY() + 16, 133, 35 }, "充值Kelva币", 15);
-    onTouchUpInside(*button, weakSelf<IWantRechargeVC>(), &IWantRechargeVC::goRechargeKelvaAction);
+    onTap(*button, this, &IWantRechargeVC::goRechargeKelvaAction);
     view()->addSubview(button);
     auto link = std::make_shared<UnderlineLabel>(Rect { (width - 99) / 2, button->frame().maxY() + 16, 99, 22 });
     link->setText("查看可用话费余额");
@@ -32,7 +33,7 @@ void IWantRechargeVC::viewDidLoad()
     link->setTextAlignment(TextAlignment::Center);
     link->setTextColor(colorFromHexString("1F62B1"));
     link->setUserInteractionEnabled(true);
-    addTapAction(*link, weakSelf<IWantRechargeVC>(), &IWantRechargeVC::tapAction);
+    onTap(*link, this, &IWantRechargeVC::tapAction)->setCancelsTouchesInView(false);
     view()->addSubview(link);
 }
 

@@ -5,11 +5,11 @@
 #include "core/UIHelpers.h"
 #include "platform/foundation/readings.h"
 #include "platform/ui/attributed_string.h"
-#include "platform/ui/gesture_recognizer.h"
 #include "platform/ui/label.h"
 #include "platform/ui/navigation_controller.h"
 #include "platform/ui/screen.h"
 #include "platform/ui/scroll_view.h"
+#include "platform/ui/tap.h"
 #include "platform/ui/text_view.h"
 #include "wallet/TuneoDouRecordVC.h"
 
@@ -87,13 +87,7 @@ void MyTuneoDouViewController::createBody()
 
     balanceBlock = std::make_shared<View>(Rect { 0, kBlockY, width, kBlockHeight });
     balanceBlock->setBackgroundColor(kBlockColour);
-    auto weak = weakSelf<MyTuneoDouViewController>();
-    auto tap = std::make_shared<TapGestureRecognizer>();
-    tap->onAction = [weak](GestureRecognizer&) {
-        if (auto self = weak.lock())
-            self->tapAction();
-    };
-    balanceBlock->addGestureRecognizer(tap);
+    onTap(*balanceBlock, this, &MyTuneoDouViewController::tapAction);
 
     balanceBlock->addSubview(blockLabel({ 20, 35, width, 16 }, kBlockFontSize, TextAlignment::Left, "可用Tuneo豆"));
     valueLabel = blockLabel({ 20, 78, width, 34 }, kValueFontSize, TextAlignment::Left, "0");

@@ -8,6 +8,7 @@
 #include "platform/ui/image.h"
 #include "platform/ui/navigation_controller.h"
 #include "platform/ui/screen.h"
+#include "platform/ui/tap.h"
 #include "wallet/EmptyListView.h"
 
 #include <array>
@@ -112,10 +113,7 @@ void PackageViewController::viewDidLoad()
     m_explanationButton->setBackgroundColor(Color::clear());
     m_explanationButton->setImage(Image::named("说明.png"));
     m_explanationButton->setImageEdgeInsets({ kButtonInset, kButtonInset, kButtonInset, kButtonInset });
-    m_explanationButton->addTarget(ControlEvent::TouchUpInside, [weak = weakSelf<PackageViewController>()](Control&) {
-        if (auto page = weak.lock())
-            page->buttonDown();
-    });
+    onTap(*m_explanationButton, this, &PackageViewController::buttonDown);
     titleBar()->addSubview(m_explanationButton);
 
     const Rect screen = Screen::main().bounds();

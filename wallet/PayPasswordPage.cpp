@@ -5,6 +5,7 @@
 #include "platform/foundation/secure_store.h"
 #include "platform/foundation/user_defaults.h"
 #include "platform/ui/label.h"
+#include "platform/ui/tap.h"
 
 using namespace platform;
 
@@ -86,11 +87,7 @@ std::shared_ptr<Button> PayPasswordPage::addActionButton(View& parent, double y,
     button->setTitle(title);
     button->setTitleColor(Color::white());
     button->setBackgroundColor(theme::accent);
-    std::weak_ptr<PayPasswordPage> weak = weakSelf<PayPasswordPage>();
-    button->addTarget(ControlEvent::TouchUpInside, [weak, action](Control&) {
-        if (auto self = weak.lock())
-            ((*self).*action)();
-    });
+    onTap(*button, this, action);
     parent.addSubview(button);
     return button;
 }

@@ -8,6 +8,7 @@
 #include "platform/foundation/notification_center.h"
 #include "platform/foundation/readings.h"
 #include "platform/foundation/system_log.h"
+#include "platform/ui/tap.h"
 
 using namespace platform;
 
@@ -65,7 +66,7 @@ void PhoneBillCodePage::addCodeControls(View& parent, const Rect& frame)
         button->setBorderWidth(0.5);
         button->setBorderColor(accent);
         button->setCornerRadius(2);
-        onTouchUpInside(*button, weakSelf<PhoneBillCodePage>(), action);
+        onTap(*button, this, action);
         parent.addSubview(button);
         return button;
     };
@@ -79,7 +80,7 @@ std::shared_ptr<Button> PhoneBillCodePage::addPinkButton(View& parent, double y,
     void (PhoneBillCodePage::*action)())
 {
     auto button = makePinkButton({ (parent.bounds().width - width) / 2, y, width, 35 }, title, 14);
-    onTouchUpInside(*button, weakSelf<PhoneBillCodePage>(), action);
+    onTap(*button, this, action);
     parent.addSubview(button);
     return button;
 }

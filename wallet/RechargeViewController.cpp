@@ -13,6 +13,7 @@
 #include "platform/ui/navigation_controller.h"
 #include "platform/ui/screen.h"
 #include "platform/ui/table_view_cell.h"
+#include "platform/ui/tap.h"
 
 #include <array>
 
@@ -100,11 +101,7 @@ std::shared_ptr<View> RechargeViewController::makeTableHeader()
     auto arrow = std::make_shared<ImageView>(Rect { 60, 2.5, 30, 30 });
     arrow->setImage(Image::named("cz_redArrow.png"));
     records->addSubview(arrow);
-    std::weak_ptr<RechargeViewController> weak = weakSelf<RechargeViewController>();
-    records->addTarget(ControlEvent::TouchUpInside, [weak](Control&) {
-        if (auto self = weak.lock())
-            self->goRecordAction();
-    });
+    onTap(*records, this, &RechargeViewController::goRecordAction);
     circle->addSubview(records);
     return header;
 }

@@ -6,6 +6,7 @@
 #include "platform/ui/image.h"
 #include "platform/ui/navigation_controller.h"
 #include "platform/ui/screen.h"
+#include "platform/ui/tap.h"
 #include "storefront/HotViewController.h"
 
 using namespace platform;
@@ -38,18 +39,11 @@ void TuneoStrategyVC::viewDidLoad()
     view()->addSubview(pictureView);
 
     const double lift = Screen::main().bounds().height == kShortScreenHeight ? kShortScreenLift : 0;
-    std::weak_ptr<ViewController> weak = weak_from_this();
     closeButton = imageButton({ kCloseX, kCloseY - lift, kCloseSide, kCloseSide }, "guanbi.png");
-    closeButton->addTarget(ControlEvent::TouchUpInside, [weak](Control&) {
-        if (auto self = std::static_pointer_cast<TuneoStrategyVC>(weak.lock()))
-            self->exitBtnAction();
-    });
+    onTap(*closeButton, this, &TuneoStrategyVC::exitBtnAction);
     pictureView->addSubview(closeButton);
     goButton = imageButton({ kGoX, kGoY - lift, kGoSide, kGoSide }, "qianwang.png");
-    goButton->addTarget(ControlEvent::TouchUpInside, [weak](Control&) {
-        if (auto self = std::static_pointer_cast<TuneoStrategyVC>(weak.lock()))
-            self->goCategoryBtnAction();
-    });
+    onTap(*goButton, this, &TuneoStrategyVC::goCategoryBtnAction);
     pictureView->addSubview(goButton);
     scaleSubviewsForScreen(*pictureView);
 }

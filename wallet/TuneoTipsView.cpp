@@ -4,6 +4,7 @@
 #include "platform/foundation/user_defaults.h"
 #include "platform/ui/image.h"
 #include "platform/ui/navigation_controller.h"
+#include "platform/ui/tap.h"
 #include "wallet/TuneoStrategyVC.h"
 
 using namespace platform;
@@ -46,18 +47,18 @@ TuneoTipsView::TuneoTipsView(const Rect& frame)
 
     // The buttons live inside this view, so their actions never outlive it.
     closeButton = imageButton({ kPictureSize.width - kCloseSide, -10, kCloseSide, kCloseSide }, "tuneo_cha.png");
-    closeButton->addTarget(ControlEvent::TouchUpInside, [this](Control&) { exitBtnAction(); });
+    onTap(*closeButton, this, &TuneoTipsView::exitBtnAction);
     pictureView->addSubview(closeButton);
 
     goButton = imageButton(kGoFrame, "tuneo_chakan.png");
-    goButton->addTarget(ControlEvent::TouchUpInside, [this](Control&) { goCategoryBtnAction(); });
+    onTap(*goButton, this, &TuneoTipsView::goCategoryBtnAction);
     pictureView->addSubview(goButton);
 
     pictureView->addSubview(imageButton(kBoxFrame, "tuneo_kuang.png"));
 
     m_noTipsBtn = imageButton(kBoxFrame, "tuneo_kuang.png");
     m_noTipsBtn->setImage(Image::named("tuneo_gou.png"), ControlState::Selected);
-    m_noTipsBtn->addTarget(ControlEvent::TouchUpInside, [this](Control&) { noTipsAction(); });
+    onTap(*m_noTipsBtn, this, &TuneoTipsView::noTipsAction);
     pictureView->addSubview(m_noTipsBtn);
 }
 

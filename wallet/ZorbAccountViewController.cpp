@@ -7,6 +7,7 @@
 #include "platform/ui/image_view.h"
 #include "platform/ui/label.h"
 #include "platform/ui/navigation_controller.h"
+#include "platform/ui/tap.h"
 
 using namespace platform;
 
@@ -27,7 +28,7 @@ void ZorbAccountViewController::viewDidLoad()
     auto arrow = std::make_shared<ImageView>(Rect { 280, 16, 9, 13 });
     arrow->setImage(Image::named("Path_acc.png"));
     m_row->addSubview(arrow);
-    addTapAction(*m_row, weakSelf<ZorbAccountViewController>(), &ZorbAccountViewController::tapChangeCode);
+    onTap(*m_row, this, &ZorbAccountViewController::tapChangeCode)->setCancelsTouchesInView(false);
     view()->addSubview(m_row);
 }
 

@@ -15,6 +15,11 @@ double distance(Point a, Point b)
 
 }
 
+std::shared_ptr<View> GestureRecognizer::view() const
+{
+    return m_view ? m_view->weak_from_this().lock() : nullptr;
+}
+
 Point GestureRecognizer::locationIn(const View* view) const
 {
     return view ? view->convertPointFrom(m_location, nullptr) : m_location;

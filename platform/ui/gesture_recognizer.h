@@ -27,7 +27,7 @@ class GestureRecognizer : public std::enable_shared_from_this<GestureRecognizer>
 public:
     virtual ~GestureRecognizer() = default;
 
-    std::shared_ptr<View> view() const { return m_view.lock(); }
+    std::shared_ptr<View> view() const;
     GestureState state() const { return m_state; }
     bool isEnabled() const { return m_enabled; }
     void setEnabled(bool enabled) { m_enabled = enabled; }
@@ -68,9 +68,12 @@ protected:
 
 private:
     friend class View;
-    void setView(std::weak_ptr<View> view) { m_view = std::move(view); }
+    void setView(View* view) { m_view = view; }
 
-    std::weak_ptr<View> m_view;
+    // The view, which owns this recogniser. A raw pointer (cleared when the view goes or drops the
+    // recogniser) rather than a weak one, so that a recogniser added inside a view's constructor knows its
+    // view too.
+    View* m_view { nullptr };
     GestureState m_state { GestureState::Possible };
     bool m_enabled { true };
     bool m_cancelsTouchesInView { true };

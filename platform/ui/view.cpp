@@ -108,7 +108,7 @@ View::~View()
             sub->m_superview = nullptr;
     }
     for (auto& recognizer : m_gestureRecognizers)
-        recognizer->setView({});
+        recognizer->setView(nullptr);
 }
 
 std::string View::className() const
@@ -468,7 +468,7 @@ void View::addGestureRecognizer(std::shared_ptr<GestureRecognizer> recognizer)
         old->removeGestureRecognizer(recognizer.get());
     if (std::find(m_gestureRecognizers.begin(), m_gestureRecognizers.end(), recognizer) != m_gestureRecognizers.end())
         return;
-    recognizer->setView(weak_from_this());
+    recognizer->setView(this);
     m_gestureRecognizers.push_back(std::move(recognizer));
 }
 
@@ -478,7 +478,7 @@ void View::removeGestureRecognizer(const GestureRecognizer* recognizer)
         [&](auto& r) { return r.get() == recognizer; });
     if (it == m_gestureRecognizers.end())
         return;
-    (*it)->setView({});
+    (*it)->setView(nullptr);
     m_gestureRecognizers.erase(it);
 }
 
