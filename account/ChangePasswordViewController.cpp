@@ -100,11 +100,10 @@ void ChangePasswordViewController::netRequestFinished(NetWebServiceRequest& requ
     const std::string&)
 {
     auto keepAlive = request.shared_from_this();
-    requestEnded(request);
     auto sent = std::exchange(m_sentPassword, std::nullopt);
     m_hud.hide();
-    auto reply = ServerReply::fromText(text);
-    if (!acceptReply(reply))
+    auto reply = endedReply(request, text);
+    if (reply.sessionExpired() || !acceptReply(reply))
         return;
     // The next silent login must send the password the server now holds.
     if (sent) {

@@ -162,11 +162,10 @@ void ForgetPasswordViewController::netRequestFinished(NetWebServiceRequest& requ
     const std::string&)
 {
     auto keepAlive = request.shared_from_this();
-    requestEnded(request);
     auto sentCode = m_sentCodes.take(&request);
     m_hud.hide();
-    auto reply = ServerReply::fromText(text);
-    if (!acceptReply(reply))
+    auto reply = endedReply(request, text);
+    if (reply.sessionExpired() || !acceptReply(reply))
         return;
     if (request.tag == kVerifyTag) {
         m_countdown.stop();

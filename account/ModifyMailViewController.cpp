@@ -92,14 +92,11 @@ void ModifyMailViewController::netRequestFinished(NetWebServiceRequest& request,
     const std::string&)
 {
     auto keepAlive = request.shared_from_this();
-    requestEnded(request);
     auto sentMail = m_sentMails.take(&request);
     m_hud.hide();
-    auto reply = ServerReply::fromText(text);
-    if (reply.sessionExpired()) {
-        sessionExpired();
+    auto reply = endedReply(request, text);
+    if (reply.sessionExpired())
         return;
-    }
     presentReplyMessage(reply);
     if (reply.succeeded()) {
         auto& defaults = UserDefaults::standard();

@@ -179,10 +179,9 @@ void ModifyPhoneViewController::netRequestFinished(NetWebServiceRequest& request
     const std::string&)
 {
     auto keepAlive = request.shared_from_this();
-    requestEnded(request);
     m_hud.hide();
-    auto reply = ServerReply::fromText(text);
-    if (!acceptReply(reply))
+    auto reply = endedReply(request, text);
+    if (reply.sessionExpired() || !acceptReply(reply))
         return;
     if (request.tag == kSendCodeTag) {
         m_countdown.start();

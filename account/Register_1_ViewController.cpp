@@ -446,14 +446,12 @@ void Register_1_ViewController::netRequestFinished(NetWebServiceRequest& request
     const std::string&)
 {
     auto keepAlive = request.shared_from_this();
-    requestEnded(request);
     auto tag = request.tag;
-    auto reply = ServerReply::fromText(text);
+    auto reply = endedReply(request, text);
     if (reply.sessionExpired()) {
         if (tag == kImageCodeTag)
             stopImageCodeSpinner();
         m_registering = false;
-        sessionExpired();
         return;
     }
     switch (tag) {

@@ -92,11 +92,10 @@ void ResetPasswordViewController::netRequestFinished(NetWebServiceRequest& reque
     const std::string&)
 {
     auto keepAlive = request.shared_from_this();
-    requestEnded(request);
     m_sending = false;
     m_hud.hide();
-    auto reply = ServerReply::fromText(text);
-    if (!acceptReply(reply))
+    auto reply = endedReply(request, text);
+    if (reply.sessionExpired() || !acceptReply(reply))
         return;
     std::weak_ptr<AlertViewDelegate> delegate = weakSelf<ResetPasswordViewController>();
     showTipAlert("重置密码成功!", "确定", delegate, kSuccessAlertTag);

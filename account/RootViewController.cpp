@@ -286,12 +286,9 @@ void RootViewController::netRequestFinished(NetWebServiceRequest& request, const
 {
     auto tag = request.tag;
     auto keepAlive = request.shared_from_this();
-    m_slot.finished(request);
-    auto reply = ServerReply::fromText(text);
+    auto reply = m_slot.endedReply(request, text);
     if (reply.sessionExpired()) {
         hideHUD();
-        post("GETSESSION");
-        post("HUD_HIDDEN_NOTIFICATION");
         return;
     }
     if (tag == kServerTimeTag)

@@ -2,24 +2,13 @@
 
 #include "core/UIHelpers.h"
 
-std::optional<ServerReply> CheckoutPage::openReply(NetWebServiceRequest& request, const std::string& text)
-{
-    requestEnded(request);
-    postHudHidden();
-    ServerReply reply = ServerReply::fromText(text);
-    if (reply.sessionExpired()) {
-        sessionExpired();
-        return std::nullopt;
-    }
-    return reply;
-}
-
 std::optional<ServerReply> CheckoutPage::acceptedReply(NetWebServiceRequest& request, const std::string& text,
     const char* networkText)
 {
-    auto reply = openReply(request, text);
-    if (reply && !reply->succeeded()) {
-        showRefusal(*reply, networkText);
+    auto reply = endedReply(request, text, kOpening);
+    if (!reply.succeeded()) {
+        if (!reply.sessionExpired())
+            showRefusal(reply, networkText);
         return std::nullopt;
     }
     return reply;

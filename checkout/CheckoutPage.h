@@ -10,10 +10,10 @@
 
 class CheckoutPage : public xBaseViewController {
 protected:
-    // The request has ended and its indicator goes; an expired session is renewed quietly, and then there
-    // is no reply to handle.
-    std::optional<ServerReply> openReply(NetWebServiceRequest& request, const std::string& text);
-    // openReply, then a refusal shows as showRefusal does: only an accepted reply is handed back.
+    // How these pages open a reply: the request showed the progress indicator, which goes with the reply.
+    static constexpr ReplyOpening kOpening { .hideHud = true };
+    // The reply opened, then a refusal shows as showRefusal does: only an accepted reply is handed back
+    // (nothing on an expired session, which has been renewed quietly).
     std::optional<ServerReply> acceptedReply(NetWebServiceRequest& request, const std::string& text,
         const char* networkText);
     // A refusal's message in the message alert, or the page's network text when it has none (a reply that

@@ -1055,10 +1055,9 @@ void ConfirmOrderViewController::netRequestFinished(NetWebServiceRequest& reques
 {
     if (request.tag == kCommitOrderTag)
         m_commitOutstanding = false;
-    auto opened = openReply(request, text);
-    if (!opened)
+    auto reply = endedReply(request, text, kOpening);
+    if (reply.sessionExpired())
         return;
-    const ServerReply& reply = *opened;
     switch (request.tag) {
     case kGainBookTag:
         sendBalanceRequest();

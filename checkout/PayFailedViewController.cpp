@@ -467,10 +467,9 @@ void PayFailedViewController::clickBackBtnDown()
 
 void PayFailedViewController::netRequestFinished(NetWebServiceRequest& request, const std::string& text, const std::string&)
 {
-    auto opened = openReply(request, text);
-    if (!opened)
+    auto reply = endedReply(request, text, kOpening);
+    if (reply.sessionExpired())
         return;
-    const ServerReply& reply = *opened;
     if (request.tag == kGainOrderTag && reply.succeeded() && reply.data().isObject())
         fillOrder(reply.data());
 }

@@ -144,10 +144,9 @@ void PurzoPayViewController::sendRequestResultData()
 
 void PurzoPayViewController::netRequestFinished(NetWebServiceRequest& request, const std::string& text, const std::string&)
 {
-    auto opened = openReply(request, text);
-    if (!opened)
+    auto reply = endedReply(request, text, kOpening);
+    if (reply.sessionExpired())
         return;
-    const ServerReply& reply = *opened;
     if (!reply.succeeded() || request.tag != kPayStatusTag)
         return;
     if (intValue(stringOrEmpty(reply.data())) == 1)

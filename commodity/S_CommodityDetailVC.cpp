@@ -574,12 +574,8 @@ void S_CommodityDetailVC::startReplacingRequest(NetWebServiceRequest::Pointer re
 
 void S_CommodityDetailVC::netRequestFinished(NetWebServiceRequest& request, const std::string& text, const std::string&)
 {
-    m_requests.finished(request);
-    postHudHidden();
-    auto reply = ServerReply::fromText(text);
+    auto reply = m_requests.endedReply(request, text, { .hideHud = true });
     if (reply.sessionExpired()) {
-        NotificationCenter::defaultCenter().post("GETSESSION");
-        postHudHidden();
         if (request.tag == kLikeTag && commodityHeadView)
             commodityHeadView->likeNotCounted();
         return;

@@ -485,8 +485,10 @@ void ShoppingCartVC::sendSetPrpductNumRequest(int index, const std::string& coun
 
 void ShoppingCartVC::netRequestFinished(NetWebServiceRequest& request, const std::string& text, const std::string&)
 {
-    requestEnded(request);
-    auto reply = ServerReply::fromText(text);
+    // A delete showed the progress indicator.
+    auto reply = endedReply(request, text, { .hideHud = request.tag == kDeleteRowTag });
+    if (reply.sessionExpired())
+        return;
     // The row a delete or a typed count was about, by its own key: a list that changed meanwhile never
     // makes the reply act on another row.
     std::string sentId;
@@ -501,13 +503,11 @@ void ShoppingCartVC::netRequestFinished(NetWebServiceRequest& request, const std
 
     switch (request.tag) {
     case kGainCartListTag:
-        if (!reply.sessionExpired())
-            CalculateTotalPrice();
+        CalculateTotalPrice();
         if (acceptReply(reply, kNetworkPoorTextAlt) && reply.data().isObject())
             takeRows(reply.data());
         break;
     case kDeleteRowTag:
-        postHudHidden();
         if (acceptReply(reply, kNetworkPoorTextAlt)) {
             successMessage();
             erase_if(m_carArr, [&](const Value& row) { return textOf(row, "id") == sentId; });

@@ -23,51 +23,14 @@ void AdModel::forEachField(Self& self, Visitor visit)
     visit("secondType", self.secondType);
 }
 
-AdModel::Pointer AdModel::modelObjectWithDictionary(const Value& dict)
-{
-    return std::make_shared<AdModel>(dict);
-}
-
 AdModel::AdModel(const Value& dict)
 {
-    if (!dict.isObject())
-        return;
-    forEachField(*this, [&](const char* key, Value& field) { field = objectOrNilForKey(key, dict); });
+    readFields(dict);
 }
 
 AdModel::AdModel(const KeyedCoder& coder)
 {
-    forEachField(*this, [&](const char* key, Value& field) { field = coder.decodeObjectForKey(key); });
+    decodeFields(coder);
 }
 
-Value AdModel::objectOrNilForKey(std::string_view key, const Value& dict)
-{
-    const Value* value = dict.find(key);
-    return value ? *value : Value();
-}
-
-Value AdModel::dictionaryRepresentation() const
-{
-    platform::Object dict;
-    forEachField(*this, [&](const char* key, const Value& field) {
-        if (!field.isNull())
-            dict.set(key, field);
-    });
-    return Value(std::move(dict));
-}
-
-std::string AdModel::description() const
-{
-    return platform::describe(dictionaryRepresentation());
-}
-
-void AdModel::encodeWithCoder(KeyedCoder& coder) const
-{
-    forEachField(*this, [&](const char* key, const Value& field) { coder.encodeObject(key, field); });
-}
-
-AdModel::Pointer AdModel::copy() const
-{
-    // Values copy deeply: the copy shares no text with the source.
-    return std::make_shared<AdModel>(*this);
-}
+template class FieldModel<AdModel>;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/KeyedCoder.h"
+#include "core/ModelFields.h"
 #include "platform/foundation/value.h"
 
 #include <memory>
@@ -12,28 +13,13 @@
 // Every field holds the reply's value as it is (a number stays a number; read texts with
 // platform::stringOrEmpty() and `secondType` with platform::integerValue()); null means the field holds
 // nothing. One key per field serves the reply, the dictionary form and the archive.
-class AdModel {
+class AdModel : public FieldModel<AdModel> {
 public:
-    using Pointer = std::shared_ptr<AdModel>;
-
-    static Pointer modelObjectWithDictionary(const platform::Value& dict);
-
     AdModel() = default;
     // Fills every field from a dictionary, skipping null values; any other argument leaves the record empty.
     explicit AdModel(const platform::Value& dict);
     // Decodes every field from an archive.
     explicit AdModel(const KeyedCoder& coder);
-
-    // The dictionary's value for the key; null when the key is missing or its value is null.
-    static platform::Value objectOrNilForKey(std::string_view key, const platform::Value& dict);
-
-    // Each field under its key, in declaration order; fields that hold nothing are left out.
-    platform::Value dictionaryRepresentation() const;
-    // The text form of dictionaryRepresentation().
-    std::string description() const;
-    void encodeWithCoder(KeyedCoder& coder) const;
-    // A new AdModel with the same values.
-    Pointer copy() const;
 
     platform::Value internalBaseClassIdentifier;   // "id"
     platform::Value coverImage;                    // header picture of the opened activity list
@@ -51,7 +37,10 @@ public:
     platform::Value secondType;                    // link kind: 0 web page, 1 activity list, 3 commodity
 
 private:
+    friend class FieldModel<AdModel>;
     // Calls visit(key, field) for every field in declaration order (Self: AdModel or const AdModel).
     template<typename Self, typename Visitor>
     static void forEachField(Self& self, Visitor visit);
 };
+
+extern template class FieldModel<AdModel>;

@@ -1,8 +1,19 @@
 #pragma once
 
 #include "core/NetWebServiceRequest.h"
+#include "core/ServerReply.h"
 
 #include <memory>
+#include <string_view>
+
+// How a reply handler opens its reply (RequestSlot::endedReply).
+struct ReplyOpening {
+    // The app's progress indicator goes as soon as the reply arrives: the page showed it for the request.
+    bool hideHud = false;
+    // An expired session asks for a new login ("GETSESSION") and hides the progress indicator; pages
+    // that leave the indicator alone only ask for the login.
+    bool hideHudOnExpiry = true;
+};
 
 // The steps every page repeats for its one request: cancel the kept request, build the new one,
 // tag it, make the page its delegate and keep it. Destroying the slot cancels the request silently.
@@ -57,6 +68,11 @@ public:
         }
         std::erase_if(m_overtaken, [&](const auto& kept) { return kept.get() == &request; });
     }
+
+    // The opening of every reply handler: forgets the ended request, hides the progress indicator when
+    // asked to and reads the reply. An expired session asks for a new login here already; the handler
+    // then only does its own clean-up and returns (reply.sessionExpired()).
+    ServerReply endedReply(const NetWebServiceRequest& request, std::string_view text, ReplyOpening how = {});
 
     const NetWebServiceRequest::Pointer& runningRequest() const { return m_runningRequest; }
 

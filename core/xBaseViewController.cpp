@@ -145,15 +145,6 @@ std::weak_ptr<NetWebServiceRequestDelegate> xBaseViewController::delegateSelf()
     return delegate;
 }
 
-ServerReply xBaseViewController::endedReply(const NetWebServiceRequest& request, std::string_view text)
-{
-    requestEnded(request);
-    auto reply = ServerReply::fromText(text);
-    if (reply.sessionExpired())
-        sessionExpired();
-    return reply;
-}
-
 bool xBaseViewController::acceptReply(const ServerReply& reply, std::string_view networkText)
 {
     if (reply.succeeded())

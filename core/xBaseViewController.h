@@ -98,9 +98,12 @@ protected:
     void cancelRequest() { m_requests.clearRequest(); }
     // Forgets a request that has ended; reply handlers call it first.
     void requestEnded(const NetWebServiceRequest& request) { m_requests.finished(request); }
-    // The opening of most reply handlers: forgets the request and reads its reply; on an expired session
-    // it calls sessionExpired() already, and the handler only returns.
-    ServerReply endedReply(const NetWebServiceRequest& request, std::string_view text);
+    // The opening of every reply handler (RequestSlot::endedReply): forgets the request and reads its
+    // reply; on an expired session it has asked for a new login already, and the handler only returns.
+    ServerReply endedReply(const NetWebServiceRequest& request, std::string_view text, ReplyOpening how = {})
+    {
+        return m_requests.endedReply(request, text, how);
+    }
 
     // The reply conventions. acceptReply returns true for result code 1000. For any other code it
     // applies the convention and returns false: 1009 calls sessionExpired(); every other code shows the

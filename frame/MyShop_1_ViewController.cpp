@@ -788,8 +788,7 @@ void MyShop_1_ViewController::sendGetCurrentBalance(const std::string&)
 void MyShop_1_ViewController::netRequestFinished(NetWebServiceRequest& request, const std::string& text, const std::string&)
 {
     auto tag = request.tag;
-    requestEnded(request);
-    auto reply = ServerReply::fromText(text);
+    auto reply = endedReply(request, text);
     if (tag == kVersionCheckTag)
         handleVersionReply(reply);
     else if (tag == kBalanceTag)
@@ -799,9 +798,7 @@ void MyShop_1_ViewController::netRequestFinished(NetWebServiceRequest& request, 
 void MyShop_1_ViewController::handleVersionReply(const ServerReply& reply)
 {
     m_versionCheckPending = false;
-    if (reply.sessionExpired()) {
-        sessionExpired();
-    } else if (reply.succeeded() || reply.code == 7001) {
+    if (reply.succeeded() || reply.code == 7001) {
         m_isForced2Upgrade = reply.code == 7001;
         const auto& data = reply.data();
         if (data.isObject() && stringOrEmpty(data["status"]) == "1") {
@@ -819,10 +816,8 @@ void MyShop_1_ViewController::handleVersionReply(const ServerReply& reply)
 
 void MyShop_1_ViewController::handleBalanceReply(const ServerReply& reply)
 {
-    if (reply.sessionExpired()) {
-        sessionExpired();
+    if (reply.sessionExpired())
         return;
-    }
     if (reply.succeeded()) {
         UserSqlList::shareUserSqlList().m_zorbyue = stringOrEmpty(reply.data());
         push(std::make_shared<ZorbViewController>());

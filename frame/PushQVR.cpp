@@ -4,16 +4,6 @@
 
 using platform::Value;
 
-namespace {
-
-Value objectOrNilForKey(std::string_view key, const Value& dict)
-{
-    const Value* value = dict.find(key);
-    return value ? *value : Value();
-}
-
-}
-
 // ---- PushAps ----
 
 template<typename Self, typename Visitor>
@@ -24,47 +14,17 @@ void PushAps::forEachField(Self& self, Visitor visit)
     visit("sound", self.sound);
 }
 
-PushAps::Pointer PushAps::modelObjectWithDictionary(const Value& dict)
-{
-    return std::make_shared<PushAps>(dict);
-}
-
 PushAps::PushAps(const Value& dict)
 {
-    if (!dict.isObject())
-        return;
-    forEachField(*this, [&](const char* key, Value& field) { field = objectOrNilForKey(key, dict); });
+    readFields(dict);
 }
 
 PushAps::PushAps(const KeyedCoder& coder)
 {
-    forEachField(*this, [&](const char* key, Value& field) { field = coder.decodeObjectForKey(key); });
+    decodeFields(coder);
 }
 
-Value PushAps::dictionaryRepresentation() const
-{
-    platform::Object dict;
-    forEachField(*this, [&](const char* key, const Value& field) {
-        if (!field.isNull())
-            dict.set(key, field);
-    });
-    return Value(std::move(dict));
-}
-
-std::string PushAps::description() const
-{
-    return platform::describe(dictionaryRepresentation());
-}
-
-void PushAps::encodeWithCoder(KeyedCoder& coder) const
-{
-    forEachField(*this, [&](const char* key, const Value& field) { coder.encodeObject(key, field); });
-}
-
-PushAps::Pointer PushAps::copy() const
-{
-    return std::make_shared<PushAps>(*this);
-}
+template class FieldModel<PushAps>;
 
 // ---- PushQVR ----
 
@@ -90,13 +50,13 @@ PushQVR::PushQVR(const Value& dict)
 {
     if (!dict.isObject())
         return;
-    forEachField(*this, [&](const char* key, Value& field) { field = objectOrNilForKey(key, dict); });
+    forEachField(*this, model_fields::Filler { dict });
     aps = PushAps::modelObjectWithDictionary(dict["aps"]);
 }
 
 PushQVR::PushQVR(const KeyedCoder& coder)
 {
-    forEachField(*this, [&](const char* key, Value& field) { field = coder.decodeObjectForKey(key); });
+    forEachField(*this, model_fields::Decoder { coder });
     aps = std::make_shared<PushAps>(KeyedCoder(coder.decodeObjectForKey("aps")));
 }
 
@@ -119,7 +79,7 @@ std::string PushQVR::description() const
 
 void PushQVR::encodeWithCoder(KeyedCoder& coder) const
 {
-    forEachField(*this, [&](const char* key, const Value& field) { coder.encodeObject(key, field); });
+    forEachField(*this, model_fields::Encoder { coder });
     KeyedCoder apsCoder;
     aps->encodeWithCoder(apsCoder);
     coder.encodeObject("aps", apsCoder.archive());

@@ -6,36 +6,30 @@
 // did not carry the key. One key per field serves the payload, the dictionary form and the archive.
 
 #include "core/KeyedCoder.h"
+#include "core/ModelFields.h"
 #include "platform/foundation/value.h"
 
 #include <memory>
 #include <string>
 
-class PushAps {
+class PushAps : public FieldModel<PushAps> {
 public:
-    using Pointer = std::shared_ptr<PushAps>;
-
-    static Pointer modelObjectWithDictionary(const platform::Value& dict);
-
     PushAps() = default;
     // Fills the fields from a dictionary, skipping null values; any other argument leaves them empty.
     explicit PushAps(const platform::Value& dict);
     explicit PushAps(const KeyedCoder& coder);
-
-    // The keys in order; empty fields are left out.
-    platform::Value dictionaryRepresentation() const;
-    std::string description() const;
-    void encodeWithCoder(KeyedCoder& coder) const;
-    Pointer copy() const;
 
     platform::Value alert;
     platform::Value badge;
     platform::Value sound;
 
 private:
+    friend class FieldModel<PushAps>;
     template<typename Self, typename Visitor>
     static void forEachField(Self& self, Visitor visit);
 };
+
+extern template class FieldModel<PushAps>;
 
 class PushQVR {
 public:

@@ -149,13 +149,9 @@ void OrderDetailVC::clickBackBtnDown()
 
 void OrderDetailVC::netRequestFinished(NetWebServiceRequest& request, const std::string& text, const std::string&)
 {
-    requestEnded(request);
-    postHudHidden();
-    ServerReply reply = ServerReply::fromText(text);
-    if (reply.sessionExpired()) {
-        sessionExpired();
+    auto reply = endedReply(request, text, { .hideHud = true });
+    if (reply.sessionExpired())
         return;
-    }
     if (!reply.succeeded() || !reply.data().isObject()) {
         presentMessageAlert(reply.succeeded() ? kNetworkText : reply.messageOr(kNetworkText));
         return;

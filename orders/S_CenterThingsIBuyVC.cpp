@@ -574,14 +574,11 @@ void S_CenterThingsIBuyVC::payResultAction()
 
 void S_CenterThingsIBuyVC::netRequestFinished(NetWebServiceRequest& request, const std::string& text, const std::string&)
 {
-    requestEnded(request);
     stopRefreshing();
     m_payInfoOutstanding = false;
-    ServerReply reply = ServerReply::fromText(text);
-    if (reply.sessionExpired()) {
-        sessionExpired();
+    auto reply = endedReply(request, text);
+    if (reply.sessionExpired())
         return;
-    }
     switch (request.tag) {
     case kListTag:
         handleListReply(reply);

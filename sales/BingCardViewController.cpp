@@ -531,13 +531,10 @@ void BingCardViewController::sendBindBankCardRequest()
 
 void BingCardViewController::netRequestFinished(NetWebServiceRequest& request, const std::string& text, const std::string&)
 {
-    requestEnded(request);
     bool profile = request.tag == kProfileTag;
     // The profile request showed the indicator; every end of it hides it.
-    if (profile)
-        postHudHidden();
-    ServerReply reply = ServerReply::fromText(text);
-    if (!acceptSellerReply(reply))
+    auto reply = endedReply(request, text, { .hideHud = profile, .hideHudOnExpiry = false });
+    if (reply.sessionExpired() || !acceptSellerReply(reply))
         return;
     if (profile) {
         // A record that is not a dictionary counts as none.

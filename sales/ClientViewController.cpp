@@ -157,12 +157,9 @@ void ClientViewController::didFinishWithResult(MessageComposeViewController&, Me
 
 void ClientViewController::netRequestFinished(NetWebServiceRequest& request, const std::string& text, const std::string&)
 {
-    requestEnded(request);
-    ServerReply reply = ServerReply::fromText(text);
-    if (reply.sessionExpired()) {
-        NotificationCenter::defaultCenter().post("GETSESSION");
+    auto reply = endedReply(request, text, { .hideHudOnExpiry = false });
+    if (reply.sessionExpired())
         return;
-    }
     const Value& data = reply.data();
     if (!reply.succeeded() || !data.isObject())
         return;

@@ -109,13 +109,10 @@ void DetailProfitViewController::endPull()
 void DetailProfitViewController::netRequestFinished(NetWebServiceRequest& request, const std::string& text, const std::string&)
 {
     auto keepAlive = request.shared_from_this();
-    requestEnded(request);
     endPull();
-    auto reply = ServerReply::fromText(text);
-    if (reply.sessionExpired()) {
-        NotificationCenter::defaultCenter().post("GETSESSION");
+    auto reply = endedReply(request, text, { .hideHudOnExpiry = false });
+    if (reply.sessionExpired())
         return;
-    }
     if (request.tag != kDetailsTag)
         return;
     if (!reply.succeeded()) {

@@ -208,12 +208,9 @@ void GuestViewController::didSelectRowAtIndexPath(TableView&, const IndexPath& i
 
 void GuestViewController::netRequestFinished(NetWebServiceRequest& request, const std::string& text, const std::string&)
 {
-    requestEnded(request);
-    postHudHidden();
-    ServerReply reply = ServerReply::fromText(text);
+    auto reply = endedReply(request, text, { .hideHud = true, .hideHudOnExpiry = false });
     if (reply.sessionExpired()) {
         endAnsweredPull();
-        NotificationCenter::defaultCenter().post("GETSESSION");
         return;
     }
     // Refusals are not shown; the pull still ends so that nothing stays spinning.

@@ -232,10 +232,9 @@ void SalesManagementViewController::drawSeries(int containerTag, int seriesTag, 
 
 void SalesManagementViewController::netRequestFinished(NetWebServiceRequest& request, const std::string& text, const std::string&)
 {
-    requestEnded(request);
-    ServerReply reply = ServerReply::fromText(text);
+    auto reply = endedReply(request, text, { .hideHudOnExpiry = false });
     // A refusal or an expired session stops the chain here.
-    if (!acceptSellerReply(reply))
+    if (reply.sessionExpired() || !acceptSellerReply(reply))
         return;
     switch (request.tag) {
     case kDailyOrdersTag: {

@@ -264,16 +264,14 @@ void SellerMySellersVC::waitBuyerGetGoodsCellLookWuliuClick(const std::shared_pt
 
 void SellerMySellersVC::netRequestFinished(NetWebServiceRequest& request, const std::string& text, const std::string&)
 {
-    requestEnded(request);
     bool nextPage = m_nextPageOutstanding;
     m_nextPageOutstanding = false;
     m_header->endRefreshing();
     m_fooder->endRefreshing();
-    ServerReply reply = ServerReply::fromText(text);
+    auto reply = endedReply(request, text);
     if (reply.sessionExpired()) {
         if (nextPage)
             --pageIndex;
-        sessionExpired();
         return;
     }
     std::int64_t tag = request.tag;

@@ -48,12 +48,9 @@ void SummaryProfitViewController::sendGetMyProfitRequest()
 void SummaryProfitViewController::netRequestFinished(NetWebServiceRequest& request, const std::string& text, const std::string&)
 {
     auto keepAlive = request.shared_from_this();
-    requestEnded(request);
-    auto reply = ServerReply::fromText(text);
-    if (reply.sessionExpired()) {
-        NotificationCenter::defaultCenter().post("GETSESSION");
+    auto reply = endedReply(request, text, { .hideHudOnExpiry = false });
+    if (reply.sessionExpired())
         return;
-    }
     if (request.tag != kMyProfitTag)
         return;
     if (!reply.succeeded()) {

@@ -212,7 +212,7 @@ void xProfitView::btnRecordAction()
 void xProfitView::btnSureAction()
 {
     // One exchange at a time: a second tap would repeat a transfer the server may already have made.
-    if (m_runningRequest)
+    if (runningRequest())
         return;
     m_amountField->resignFirstResponder();
     const std::string text = m_amountField->text();
@@ -234,30 +234,21 @@ void xProfitView::sendExchangeRebateToZorbRequest(const std::string& amountText)
     auto parameters = withSessionToken(Value::object({
         { "transMoney", amountText },
     }));
-    auto request = NetWebServiceRequest::requestActionURL(kExchangeAction, parameters);
-    request->setTag(kExchangeTag);
-    request->setDelegate(std::dynamic_pointer_cast<xProfitView>(shared_from_this()));
-    m_runningRequest = request;
-    request->startAsynchronous();
+    m_requests.keep(NetWebServiceRequest::requestActionURL(kExchangeAction, parameters), kExchangeTag,
+        std::dynamic_pointer_cast<xProfitView>(shared_from_this()));
 }
 
 void xProfitView::clearRequest()
 {
-    if (auto request = std::exchange(m_runningRequest, nullptr))
-        request->cancel();
+    m_requests.clearRequest();
 }
 
 void xProfitView::netRequestFinished(NetWebServiceRequest& request, const std::string& text, const std::string&)
 {
     auto keepAlive = request.shared_from_this();
-    if (m_runningRequest.get() == &request)
-        m_runningRequest.reset();
-    auto reply = ServerReply::fromText(text);
-    if (reply.sessionExpired()) {
-        NotificationCenter::defaultCenter().post("GETSESSION");
-        NotificationCenter::defaultCenter().post("HUD_HIDDEN_NOTIFICATION");
+    auto reply = m_requests.endedReply(request, text);
+    if (reply.sessionExpired())
         return;
-    }
     if (request.tag != kExchangeTag)
         return;
     if (!reply.succeeded()) {
@@ -285,8 +276,7 @@ void xProfitView::netRequestFinished(NetWebServiceRequest& request, const std::s
 void xProfitView::netRequestFailed(NetWebServiceRequest& request, const NetWebServiceError&)
 {
     auto keepAlive = request.shared_from_this();
-    if (m_runningRequest.get() == &request)
-        m_runningRequest.reset();
+    m_requests.finished(request);
     presentMessageAlert(kNetworkPoorTextAlt);
 }
 

@@ -11,6 +11,7 @@
 
 #include "core/NetWebServiceRequest.h"
 #include "core/NetWebServiceRequestDelegate.h"
+#include "core/RequestSlot.h"
 #include "sales/ExchangeSuccessedView.h"
 #include "platform/ui/button.h"
 #include "platform/ui/label.h"
@@ -50,7 +51,7 @@ public:
     void ExchangeSuccessedCancel() override;
     void ExchangeSuccessedConfirm() override;
 
-    const NetWebServiceRequest::Pointer& runningRequest() const { return m_runningRequest; }
+    const NetWebServiceRequest::Pointer& runningRequest() const { return m_requests.runningRequest(); }
     const std::shared_ptr<platform::Label>& totalProfitLabel() const { return m_totalProfitLabel; }
     const std::shared_ptr<platform::Label>& restProfitLable() const { return m_restProfitLable; }
     const std::shared_ptr<platform::TextField>& amountField() const { return m_amountField; }
@@ -65,7 +66,7 @@ private:
     void push(const std::shared_ptr<platform::ViewController>& page);
 
     std::weak_ptr<platform::ViewController> m_parentController;
-    NetWebServiceRequest::Pointer m_runningRequest;
+    RequestSlot m_requests;
     bool m_built { false };
     std::shared_ptr<platform::ScrollView> m_scroll;
     std::shared_ptr<platform::View> m_totalBG;

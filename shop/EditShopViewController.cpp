@@ -321,13 +321,10 @@ void EditShopViewController::sendRequest()
 void EditShopViewController::netRequestFinished(NetWebServiceRequest& request, const std::string& text,
     const std::string&)
 {
-    requestEnded(request);
     m_saving = false;
-    auto reply = ServerReply::fromText(text);
-    if (reply.sessionExpired()) {
-        sessionExpired();
+    auto reply = endedReply(request, text);
+    if (reply.sessionExpired())
         return;
-    }
     if (request.tag == kUploadTag) {
         if (integerValue(reply.root["status"]) != 1) {
             // The picture stays waiting; the owner learns why nothing was saved.

@@ -182,14 +182,11 @@ void RecommendCommodityViewController::endPull()
 void RecommendCommodityViewController::netRequestFinished(NetWebServiceRequest& request, const std::string& text,
     const std::string&)
 {
-    requestEnded(request);
     StatusIndicator::shared().dismiss();
     endPull();
-    auto reply = ServerReply::fromText(text);
-    if (reply.sessionExpired()) {
-        sessionExpired();
+    auto reply = endedReply(request, text);
+    if (reply.sessionExpired())
         return;
-    }
     switch (request.tag) {
     case kListTag:
         handleListReply(reply);

@@ -403,16 +403,13 @@ void SelectCommodityViewController::endPull()
 void SelectCommodityViewController::netRequestFinished(NetWebServiceRequest& request, const std::string& text,
     const std::string&)
 {
-    requestEnded(request);
-    auto reply = ServerReply::fromText(text);
+    auto reply = endedReply(request, text);
     if (request.tag == kAddTag)
         m_addOutstanding = false;
     if (request.tag == kLibraryTag || request.tag == kAddTag)
         endPull();
-    if (reply.sessionExpired()) {
-        sessionExpired();
+    if (reply.sessionExpired())
         return;
-    }
     switch (request.tag) {
     case kLibraryTag:
         handleLibraryReply(reply);

@@ -4,94 +4,49 @@
 
 using platform::Value;
 
-template<typename Self, typename Text, typename Number>
-void StoreProductModel::forEachField(Self& self, Text text, Number number)
+template<typename Self, typename Visitor>
+void StoreProductModel::forEachField(Self& self, Visitor visit)
 {
-    text("productImage_720_470", self.productImage720470);
-    text("productDescription", self.productDescription);
-    text("Modidate", self.modidate);
-    text("productImage_688_320", self.productImage688320);
-    text("url", self.url);
-    number("CateId", self.cateId);
-    text("LinkUrl", self.linkUrl);
-    number("rebates", self.rebates);
-    text("productImage_300_300", self.productImage300300);
-    text("ActivityShareUrl", self.activityShareUrl);
-    number("stock", self.stock);
-    number("Superb", self.superb);
-    number("virtual_type", self.virtualType);
-    number("Type", self.type);
-    text("productImage", self.productImage);
-    number("marketPrice", self.marketPrice);
-    number("id", self.internalBaseClassIdentifier);
-    text("previewUrl", self.previewUrl);
-    text("add_time", self.addTime);
-    number("levelNo", self.levelNo);
-    number("sales", self.sales);
-    text("tag_img", self.tagImg);
-    number("productPrice", self.productPrice);
-    text("wxUrl", self.wxUrl);
-    text("productName", self.productName);
-    text("tag_name", self.tagName);
-    number("sort_id", self.sortId);
-}
-
-StoreProductModel::Pointer StoreProductModel::modelObjectWithDictionary(const Value& dict)
-{
-    return std::make_shared<StoreProductModel>(dict);
+    visit("productImage_720_470", self.productImage720470);
+    visit("productDescription", self.productDescription);
+    visit("Modidate", self.modidate);
+    visit("productImage_688_320", self.productImage688320);
+    visit("url", self.url);
+    visit("CateId", self.cateId);
+    visit("LinkUrl", self.linkUrl);
+    visit("rebates", self.rebates);
+    visit("productImage_300_300", self.productImage300300);
+    visit("ActivityShareUrl", self.activityShareUrl);
+    visit("stock", self.stock);
+    visit("Superb", self.superb);
+    visit("virtual_type", self.virtualType);
+    visit("Type", self.type);
+    visit("productImage", self.productImage);
+    visit("marketPrice", self.marketPrice);
+    visit("id", self.internalBaseClassIdentifier);
+    visit("previewUrl", self.previewUrl);
+    visit("add_time", self.addTime);
+    visit("levelNo", self.levelNo);
+    visit("sales", self.sales);
+    visit("tag_img", self.tagImg);
+    visit("productPrice", self.productPrice);
+    visit("wxUrl", self.wxUrl);
+    visit("productName", self.productName);
+    visit("tag_name", self.tagName);
+    visit("sort_id", self.sortId);
 }
 
 StoreProductModel::StoreProductModel(const Value& dict)
 {
-    if (!dict.isObject())
-        return;
-    forEachField(
-        *this, [&](const char* key, Value& field) { field = objectOrNilForKey(key, dict); },
-        [&](const char* key, double& field) { field = platform::doubleValue(objectOrNilForKey(key, dict)); });
+    readFields(dict);
 }
 
 StoreProductModel::StoreProductModel(const KeyedCoder& coder)
 {
-    forEachField(
-        *this, [&](const char* key, Value& field) { field = coder.decodeObjectForKey(key); },
-        [&](const char* key, double& field) { field = coder.decodeDoubleForKey(key); });
+    decodeFields(coder);
 }
 
-Value StoreProductModel::objectOrNilForKey(std::string_view key, const Value& dict)
-{
-    const Value* value = dict.find(key);
-    return value ? *value : Value();
-}
-
-Value StoreProductModel::dictionaryRepresentation() const
-{
-    platform::Object dict;
-    forEachField(
-        *this,
-        [&](const char* key, const Value& field) {
-            if (!field.isNull())
-                dict.set(key, field);
-        },
-        [&](const char* key, double field) { dict.set(key, Value(field)); });
-    return Value(std::move(dict));
-}
-
-std::string StoreProductModel::description() const
-{
-    return platform::describe(dictionaryRepresentation());
-}
-
-void StoreProductModel::encodeWithCoder(KeyedCoder& coder) const
-{
-    forEachField(
-        *this, [&](const char* key, const Value& field) { coder.encodeObject(key, field); },
-        [&](const char* key, double field) { coder.encodeDouble(key, field); });
-}
-
-StoreProductModel::Pointer StoreProductModel::copy() const
-{
-    return std::make_shared<StoreProductModel>(*this);
-}
+template class FieldModel<StoreProductModel>;
 
 std::string StoreProductModel::productIdText() const
 {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/KeyedCoder.h"
+#include "core/ModelFields.h"
 #include "platform/foundation/value.h"
 
 #include <memory>
@@ -12,25 +13,12 @@
 // Text fields keep the reply's value as it is (read them with platform::stringOrEmpty()); null means the
 // field holds nothing. Number fields hold the value's double value, 0 when the key is missing or null.
 // One key per field serves the reply, the dictionary form and the archive.
-class StoreProductModel {
+class StoreProductModel : public FieldModel<StoreProductModel> {
 public:
-    using Pointer = std::shared_ptr<StoreProductModel>;
-
-    static Pointer modelObjectWithDictionary(const platform::Value& dict);
-
     StoreProductModel() = default;
     // Fills every field from a row; any other argument leaves the record empty.
     explicit StoreProductModel(const platform::Value& dict);
     explicit StoreProductModel(const KeyedCoder& coder);
-
-    // The dictionary's value for the key; null when the key is missing or its value is null.
-    static platform::Value objectOrNilForKey(std::string_view key, const platform::Value& dict);
-
-    // Every key: numbers as numbers, texts as held; a text without a value is left out.
-    platform::Value dictionaryRepresentation() const;
-    std::string description() const;
-    void encodeWithCoder(KeyedCoder& coder) const;
-    Pointer copy() const;
 
     // The product id as it goes to the server and to other pages: no decimals.
     std::string productIdText() const;
@@ -64,7 +52,10 @@ public:
     double sortId { 0 };
 
 private:
-    // Calls text(key, field) or number(key, field) for every field in the reply's order.
-    template<typename Self, typename Text, typename Number>
-    static void forEachField(Self& self, Text text, Number number);
+    friend class FieldModel<StoreProductModel>;
+    // Calls visit(key, field) for every field in the reply's order.
+    template<typename Self, typename Visitor>
+    static void forEachField(Self& self, Visitor visit);
 };
+
+extern template class FieldModel<StoreProductModel>;

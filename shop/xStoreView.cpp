@@ -325,16 +325,12 @@ void xStoreView::hideTakeOffIndicator()
 void xStoreView::netRequestFinished(NetWebServiceRequest& request, const std::string& text)
 {
     const auto tag = request.tag;
-    m_request.finished(request);
     auto deleting = std::move(m_deleting);
     m_deleting.reset();
     endLoading();
-    auto reply = ServerReply::fromText(text);
-    if (reply.sessionExpired()) {
-        NotificationCenter::defaultCenter().post("GETSESSION");
-        NotificationCenter::defaultCenter().post("HUD_HIDDEN_NOTIFICATION");
+    auto reply = m_request.endedReply(request, text);
+    if (reply.sessionExpired())
         return;
-    }
     switch (tag) {
     case kListTag:
         handleListReply(reply);

@@ -1,6 +1,6 @@
 #include "storefront/ActivitiesList.h"
 
-#include "storefront/ModelFields.h"
+#include "core/ModelFields.h"
 
 using platform::Value;
 
@@ -72,48 +72,17 @@ void ActivitiesProducts::forEachField(Self& self, Visitor visit)
     visit("Sales", self.sales);
 }
 
-ActivitiesProducts::Pointer ActivitiesProducts::modelObjectWithDictionary(const Value& dict)
-{
-    return std::make_shared<ActivitiesProducts>(dict);
-}
-
 ActivitiesProducts::ActivitiesProducts(const KeyedCoder& coder)
 {
-    forEachField(*this, model_fields::Decoder { coder });
-}
-
-Value ActivitiesProducts::objectOrNilForKey(std::string_view key, const Value& dict)
-{
-    return model_fields::objectOrNilForKey(key, dict);
-}
-
-std::string ActivitiesProducts::description() const
-{
-    return platform::describe(dictionaryRepresentation());
-}
-
-ActivitiesProducts::Pointer ActivitiesProducts::copy() const
-{
-    return std::make_shared<ActivitiesProducts>(*this);
+    decodeFields(coder);
 }
 
 ActivitiesProducts::ActivitiesProducts(const Value& dict)
 {
-    if (dict.isObject())
-        forEachField(*this, model_fields::Filler { dict });
+    readFields(dict);
 }
 
-Value ActivitiesProducts::dictionaryRepresentation() const
-{
-    platform::Object dict;
-    forEachField(*this, model_fields::Writer { dict });
-    return Value(std::move(dict));
-}
-
-void ActivitiesProducts::encodeWithCoder(KeyedCoder& coder) const
-{
-    forEachField(*this, model_fields::Encoder { coder });
-}
+template class FieldModel<ActivitiesProducts>;
 
 template<typename Self, typename Visitor>
 void ActivitiesList::forEachField(Self& self, Visitor visit)

@@ -6,6 +6,7 @@
 // field serves the reply, the dictionary form and the archive.
 
 #include "core/KeyedCoder.h"
+#include "core/ModelFields.h"
 #include "platform/foundation/value.h"
 
 #include <memory>
@@ -13,23 +14,12 @@
 #include <string_view>
 #include <vector>
 
-class ActivitiesProducts {
+class ActivitiesProducts : public FieldModel<ActivitiesProducts> {
 public:
-    using Pointer = std::shared_ptr<ActivitiesProducts>;
-
-    static Pointer modelObjectWithDictionary(const platform::Value& dict);
-
     ActivitiesProducts() = default;
     // Fills every field from a dictionary, skipping null values; any other argument leaves it empty.
     explicit ActivitiesProducts(const platform::Value& dict);
     explicit ActivitiesProducts(const KeyedCoder& coder);
-
-    static platform::Value objectOrNilForKey(std::string_view key, const platform::Value& dict);
-    // Every field under its key: numbers and the flag always, texts when they hold something.
-    platform::Value dictionaryRepresentation() const;
-    std::string description() const;
-    void encodeWithCoder(KeyedCoder& coder) const;
-    Pointer copy() const;
 
     double appId { 0 };
     platform::Value businessName;
@@ -94,6 +84,8 @@ public:
     template<typename Self, typename Visitor>
     static void forEachField(Self& self, Visitor visit);
 };
+
+extern template class FieldModel<ActivitiesProducts>;
 
 class ActivitiesList {
 public:

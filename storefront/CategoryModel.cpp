@@ -1,6 +1,6 @@
 #include "storefront/CategoryModel.h"
 
-#include "storefront/ModelFields.h"
+#include "core/ModelFields.h"
 
 using platform::Value;
 

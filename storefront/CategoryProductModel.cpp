@@ -1,6 +1,6 @@
 #include "storefront/CategoryProductModel.h"
 
-#include "storefront/ModelFields.h"
+#include "core/ModelFields.h"
 
 using platform::Value;
 
@@ -36,45 +36,14 @@ void CategoryProductModel::forEachField(Self& self, Visitor visit)
     visit("Market_price", self.marketPrice);
 }
 
-CategoryProductModel::Pointer CategoryProductModel::modelObjectWithDictionary(const Value& dict)
-{
-    return std::make_shared<CategoryProductModel>(dict);
-}
-
 CategoryProductModel::CategoryProductModel(const KeyedCoder& coder)
 {
-    forEachField(*this, model_fields::Decoder { coder });
-}
-
-Value CategoryProductModel::objectOrNilForKey(std::string_view key, const Value& dict)
-{
-    return model_fields::objectOrNilForKey(key, dict);
-}
-
-std::string CategoryProductModel::description() const
-{
-    return platform::describe(dictionaryRepresentation());
-}
-
-CategoryProductModel::Pointer CategoryProductModel::copy() const
-{
-    return std::make_shared<CategoryProductModel>(*this);
+    decodeFields(coder);
 }
 
 CategoryProductModel::CategoryProductModel(const Value& dict)
 {
-    if (dict.isObject())
-        forEachField(*this, model_fields::Filler { dict });
+    readFields(dict);
 }
 
-Value CategoryProductModel::dictionaryRepresentation() const
-{
-    platform::Object dict;
-    forEachField(*this, model_fields::Writer { dict });
-    return Value(std::move(dict));
-}
-
-void CategoryProductModel::encodeWithCoder(KeyedCoder& coder) const
-{
-    forEachField(*this, model_fields::Encoder { coder });
-}
+template class FieldModel<CategoryProductModel>;

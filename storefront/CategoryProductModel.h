@@ -5,27 +5,18 @@
 // platform::stringOrEmpty()); numbers the floating-point reading. Note the id's key is "id" in lower case.
 
 #include "core/KeyedCoder.h"
+#include "core/ModelFields.h"
 #include "platform/foundation/value.h"
 
 #include <memory>
 #include <string>
 #include <string_view>
 
-class CategoryProductModel {
+class CategoryProductModel : public FieldModel<CategoryProductModel> {
 public:
-    using Pointer = std::shared_ptr<CategoryProductModel>;
-
-    static Pointer modelObjectWithDictionary(const platform::Value& dict);
-
     CategoryProductModel() = default;
     explicit CategoryProductModel(const platform::Value& dict);
     explicit CategoryProductModel(const KeyedCoder& coder);
-
-    static platform::Value objectOrNilForKey(std::string_view key, const platform::Value& dict);
-    platform::Value dictionaryRepresentation() const;
-    std::string description() const;
-    void encodeWithCoder(KeyedCoder& coder) const;
-    Pointer copy() const;
 
     platform::Value productImage720470;
     platform::Value productDescription;
@@ -58,3 +49,5 @@ public:
     template<typename Self, typename Visitor>
     static void forEachField(Self& self, Visitor visit);
 };
+
+extern template class FieldModel<CategoryProductModel>;

@@ -144,11 +144,10 @@ std::shared_ptr<FlashSaleModel> FlashSaleViewController::itemFrom(const Value& e
 void FlashSaleViewController::netRequestFinished(NetWebServiceRequest& request, const std::string& replyText, const std::string&)
 {
     auto tag = request.tag;
-    requestEnded(request);
-    auto reply = ServerReply::fromText(replyText);
+    auto reply = endedReply(request, replyText);
     // Every end of a load ends its pull control.
     endRefreshing();
-    if (!storefront::acceptReply(reply) || tag != kListTag || !reply.data().isArray())
+    if (reply.sessionExpired() || !storefront::acceptReply(reply) || tag != kListTag || !reply.data().isArray())
         return;
     const auto& list = reply.data().asArray();
     if (pageIndex == 1)

@@ -203,10 +203,9 @@ void HotViewController::endRefreshing()
 void HotViewController::netRequestFinished(NetWebServiceRequest& request, const std::string& replyText, const std::string&)
 {
     auto tag = request.tag;
-    requestEnded(request);
     endRefreshing();
-    auto reply = ServerReply::fromText(replyText);
-    if (!storefront::acceptReply(reply) || tag != kListTag)
+    auto reply = endedReply(request, replyText);
+    if (reply.sessionExpired() || !storefront::acceptReply(reply) || tag != kListTag)
         return;
     const Value& data = reply.data();
     if (reply.totalCount() == 0) {

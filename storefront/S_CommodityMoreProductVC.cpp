@@ -277,12 +277,12 @@ void S_CommodityMoreProductVC::takeBackPullUp(const NetWebServiceRequest& reques
 
 void S_CommodityMoreProductVC::netRequestFinished(NetWebServiceRequest& request, const std::string& text, const std::string&)
 {
-    requestEnded(request);
     endRefreshing();
-    auto reply = ServerReply::fromText(text);
+    auto reply = endedReply(request, text);
     if (!reply.succeeded()) {
         takeBackPullUp(request);
-        acceptReply(reply, kNetworkPoorTextAlt);
+        if (!reply.sessionExpired())
+            acceptReply(reply, kNetworkPoorTextAlt);
         return;
     }
     if (&request == m_pullUpRequest)

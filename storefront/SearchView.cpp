@@ -280,10 +280,8 @@ void SearchView::endRefreshing()
 void SearchView::netRequestFinished(NetWebServiceRequest& request, const std::string& replyText, const std::string&)
 {
     auto tag = request.tag;
-    m_requests.finished(request);
-    auto reply = ServerReply::fromText(replyText);
+    auto reply = m_requests.endedReply(request, replyText);
     if (reply.sessionExpired()) {
-        storefront::postSessionExpired();
         endRefreshing();
         return;
     }

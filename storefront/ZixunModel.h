@@ -4,27 +4,18 @@
 // value as it is (read it with platform::stringOrEmpty()); null means nothing.
 
 #include "core/KeyedCoder.h"
+#include "core/ModelFields.h"
 #include "platform/foundation/value.h"
 
 #include <memory>
 #include <string>
 #include <string_view>
 
-class ZixunModel {
+class ZixunModel : public FieldModel<ZixunModel> {
 public:
-    using Pointer = std::shared_ptr<ZixunModel>;
-
-    static Pointer modelObjectWithDictionary(const platform::Value& dict);
-
     ZixunModel() = default;
     explicit ZixunModel(const platform::Value& dict);
     explicit ZixunModel(const KeyedCoder& coder);
-
-    static platform::Value objectOrNilForKey(std::string_view key, const platform::Value& dict);
-    platform::Value dictionaryRepresentation() const;
-    std::string description() const;
-    void encodeWithCoder(KeyedCoder& coder) const;
-    Pointer copy() const;
 
     platform::Value newsid;
     platform::Value seoDescription;
@@ -39,3 +30,5 @@ public:
     template<typename Self, typename Visitor>
     static void forEachField(Self& self, Visitor visit);
 };
+
+extern template class FieldModel<ZixunModel>;

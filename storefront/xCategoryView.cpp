@@ -234,10 +234,9 @@ void xCategoryView::endLoad()
 void xCategoryView::netRequestFinished(NetWebServiceRequest& request, const std::string& replyText, const std::string&)
 {
     auto tag = request.tag;
-    m_requests.finished(request);
     endLoad();
-    auto reply = ServerReply::fromText(replyText);
-    if (!storefront::acceptReply(reply)) {
+    auto reply = m_requests.endedReply(request, replyText);
+    if (reply.sessionExpired() || !storefront::acceptReply(reply)) {
         // A refused category list still lets the recommendations load.
         if (tag == kCategoriesTag && !reply.sessionExpired())
             sendTodayRecommedRequest();

@@ -178,10 +178,9 @@ void xHomeView::refreshViewBeginRefreshing(RefreshBaseView& control)
 void xHomeView::netRequestFinished(NetWebServiceRequest& request, const std::string& replyText, const std::string&)
 {
     auto tag = request.tag;
-    m_requests.finished(request);
     endRefreshing();
-    auto reply = ServerReply::fromText(replyText);
-    if (!storefront::acceptReply(reply))
+    auto reply = m_requests.endedReply(request, replyText);
+    if (reply.sessionExpired() || !storefront::acceptReply(reply))
         return;
     const Value& data = reply.data();
     switch (tag) {

@@ -165,10 +165,8 @@ std::string PhoneBillCodePage::backYMDStrWithDateStr(const std::string& text)
 void PhoneBillCodePage::netRequestFinished(NetWebServiceRequest& request, const std::string& text, const std::string&)
 {
     auto keepAlive = request.shared_from_this();
-    requestEnded(request);
-    auto reply = ServerReply::fromText(text);
+    auto reply = endedReply(request, text, { .hideHudOnExpiry = false });
     if (reply.sessionExpired()) {
-        NotificationCenter::defaultCenter().post("GETSESSION");
         m_hud.hide();
         return;
     }

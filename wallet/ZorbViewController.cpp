@@ -90,13 +90,10 @@ void ZorbViewController::clearRequest()
 void ZorbViewController::netRequestFinished(NetWebServiceRequest& request, const std::string& text, const std::string&)
 {
     auto keepAlive = request.shared_from_this();
-    requestEnded(request);
     m_hud.hide();
-    auto reply = ServerReply::fromText(text);
-    if (reply.sessionExpired()) {
-        NotificationCenter::defaultCenter().post("GETSESSION");
+    auto reply = endedReply(request, text, { .hideHudOnExpiry = false });
+    if (reply.sessionExpired())
         return;
-    }
     if (!reply.succeeded() || request.tag != kBalanceTag)
         return;
     auto balance = stringOrEmpty(reply.data());

@@ -48,6 +48,7 @@ public:
     }
 
     using xBaseViewController::acceptReply;
+    using xBaseViewController::endedReply;
     using xBaseViewController::callAfter;
     using xBaseViewController::observe;
     using xBaseViewController::scheduleTimer;
@@ -345,6 +346,49 @@ TEST_F(BasePageTest, ReplyConventions)
         } else {
             EXPECT_TRUE(driver.alerts().empty());
         }
+    }
+    NotificationCenter::defaultCenter().stopRecording();
+}
+
+TEST_F(BasePageTest, OpeningAReplyForgetsTheRequestAndRenewsAnExpiredSessionOnce)
+{
+    auto page = std::make_shared<SamplePage>();
+    showStack({ page });
+
+    const char* expired = R"({"ResultCode":1009,"Message":"请重新登录"})";
+    struct Case {
+        const char* name;
+        const char* reply;
+        ReplyOpening how;
+        std::int64_t code;
+        std::vector<std::string> posted;
+    };
+    for (auto& c : std::initializer_list<Case> {
+             { "accepted", R"({"ResultCode":"1000","Data":"ok"})", {}, 1000, {} },
+             { "refused", R"({"ResultCode":1002,"Message":"参数错误"})", {}, 1002, {} },
+             { "not JSON", "oops", {}, 0, {} },
+             { "expired", expired, {}, 1009, { "GETSESSION", "HUD_HIDDEN_NOTIFICATION" } },
+             { "expired, login only", expired, { .hideHudOnExpiry = false }, 1009, { "GETSESSION" } },
+             { "accepted, indicator shown", R"({"ResultCode":1000})", { .hideHud = true }, 1000,
+                 { "HUD_HIDDEN_NOTIFICATION" } },
+             { "expired, indicator shown", expired, { .hideHud = true }, 1009,
+                 { "HUD_HIDDEN_NOTIFICATION", "GETSESSION", "HUD_HIDDEN_NOTIFICATION" } },
+             { "expired, indicator shown, login only", expired, { .hideHud = true, .hideHudOnExpiry = false }, 1009,
+                 { "HUD_HIDDEN_NOTIFICATION", "GETSESSION" } },
+         }) {
+        SCOPED_TRACE(c.name);
+        auto request = page->startRequest(NetWebServiceRequest::requestActionURL("A/B/C", Value::object()), 7);
+        NotificationCenter::defaultCenter().startRecording();
+        AlertView::resetForTests();
+        auto reply = page->endedReply(*request, c.reply, c.how);
+        std::vector<std::string> posted;
+        for (auto& n : NotificationCenter::defaultCenter().recorded())
+            posted.push_back(n.name);
+        EXPECT_EQ(posted, c.posted);
+        EXPECT_EQ(reply.code, c.code);
+        EXPECT_FALSE(page->runningRequest());
+        // Refusals are the handler's to show.
+        EXPECT_TRUE(driver.alerts().empty());
     }
     NotificationCenter::defaultCenter().stopRecording();
 }

@@ -1,6 +1,6 @@
 #pragma once
 
-// The steps the storefront's reply models share. Each model lists its fields once, in order, through a
+// The steps the app's reply models share. Each model lists its fields once, in order, through a
 // static forEachField(self, visit) that calls visit(key, field) for every field; the field's type picks
 // the rule:
 //  - platform::Value (a text as the reply gives it): the reply's value, null when missing or null; the
@@ -8,13 +8,17 @@
 //  - double (a number): the floating-point reading of the value (a text gives its leading number, anything
 //    else 0); always in the dictionary form;
 //  - bool: the boolean reading of the value; always in the dictionary form.
-// Lists of nested models are handled by each model itself.
+// A model whose fields are all of these builds on FieldModel below; models with nested models or lists
+// use the visitors directly and handle the nested parts themselves.
 
 #include "core/KeyedCoder.h"
 #include "platform/foundation/readings.h"
 #include "platform/foundation/value.h"
 
+#include <memory>
+#include <string>
 #include <string_view>
+#include <vector>
 
 namespace model_fields {
 
@@ -111,4 +115,79 @@ std::vector<std::shared_ptr<Model>> modelsFromArchives(const platform::Value& va
     return models;
 }
 
+}
+
+// The base of a model whose fields are all flat: the model lists them in forEachField, and the base reads
+// them from a reply dictionary or an archive and writes the dictionary form and the archive. The model's
+// source file defines forEachField and then instantiates the base (template class FieldModel<Model>;),
+// which its header announces (extern template class FieldModel<Model>;), so the field list is read in
+// one place only.
+template<typename Model>
+class FieldModel {
+public:
+    using Pointer = std::shared_ptr<Model>;
+
+    static Pointer modelObjectWithDictionary(const platform::Value& dict) { return std::make_shared<Model>(dict); }
+    // The dictionary's value for the key; null when the key is missing or its value is null.
+    static platform::Value objectOrNilForKey(std::string_view key, const platform::Value& dict)
+    {
+        return model_fields::objectOrNilForKey(key, dict);
+    }
+
+    // Each field under its key, in the listed order; text fields that hold nothing are left out.
+    platform::Value dictionaryRepresentation() const;
+    // The text form of dictionaryRepresentation().
+    std::string description() const;
+    void encodeWithCoder(KeyedCoder& coder) const;
+    // A new model with the same values (values copy deeply: the copy shares no text with the source).
+    Pointer copy() const;
+
+protected:
+    // Fills every field from a dictionary; any other value leaves the model empty.
+    void readFields(const platform::Value& dict);
+    // Decodes every field from an archive.
+    void decodeFields(const KeyedCoder& coder);
+
+private:
+    Model& model() { return static_cast<Model&>(*this); }
+    const Model& model() const { return static_cast<const Model&>(*this); }
+};
+
+template<typename Model>
+platform::Value FieldModel<Model>::dictionaryRepresentation() const
+{
+    platform::Object dict;
+    Model::forEachField(model(), model_fields::Writer { dict });
+    return platform::Value(std::move(dict));
+}
+
+template<typename Model>
+std::string FieldModel<Model>::description() const
+{
+    return platform::describe(dictionaryRepresentation());
+}
+
+template<typename Model>
+void FieldModel<Model>::encodeWithCoder(KeyedCoder& coder) const
+{
+    Model::forEachField(model(), model_fields::Encoder { coder });
+}
+
+template<typename Model>
+typename FieldModel<Model>::Pointer FieldModel<Model>::copy() const
+{
+    return std::make_shared<Model>(model());
+}
+
+template<typename Model>
+void FieldModel<Model>::readFields(const platform::Value& dict)
+{
+    if (dict.isObject())
+        Model::forEachField(model(), model_fields::Filler { dict });
+}
+
+template<typename Model>
+void FieldModel<Model>::decodeFields(const KeyedCoder& coder)
+{
+    Model::forEachField(model(), model_fields::Decoder { coder });
 }
