@@ -1,6 +1,7 @@
 #include "account/AboutUsViewController.h"
 
 #include "account/AccountForm.h"
+#include "core/Theme.h"
 #include "core/UIHelpers.h"
 #include "platform/foundation/readings.h"
 #include "platform/ui/image.h"
@@ -35,7 +36,7 @@ void AboutUsViewController::createBody()
 {
     Rect screen = Screen::main().bounds();
     auto backdrop = std::make_shared<ImageView>(Rect { 0, 0, screen.width, screen.height });
-    backdrop->setBackgroundColor(colorFromHexString("f4f4f4"));
+    backdrop->setBackgroundColor(theme::pageBackground);
     m_scroll->addSubview(backdrop);
 
     double s = screenFactor();
@@ -46,7 +47,7 @@ void AboutUsViewController::createBody()
     m_version = std::make_shared<Label>(Rect { 0, m_scroll->frame().height - 100, screen.width, 17 });
     m_version->setFont(Font::systemFont(14));
     m_version->setTextColor(Color::gray());
-    m_version->setBackgroundColor(colorFromHexString("f4f4f4"));
+    m_version->setBackgroundColor(theme::pageBackground);
     m_version->setTextAlignment(TextAlignment::Center);
     m_version->setUserInteractionEnabled(true);
     m_version->setText(platform::format("V%@", Device::current().appShortVersion()));

@@ -2,6 +2,7 @@
 
 #include "platform/foundation/bundle.h"
 #include "core/ServerReply.h"
+#include "core/Theme.h"
 #include "core/UIHelpers.h"
 #include "platform/foundation/notification_center.h"
 #include "platform/foundation/readings.h"
@@ -182,7 +183,7 @@ std::pair<std::shared_ptr<View>, std::shared_ptr<ScrollView>> addContentArea(Vie
 {
     Rect screen = Screen::main().bounds();
     auto content = std::make_shared<View>(Rect { 0, 64, screen.width, screen.height - 64 - shorter });
-    content->setBackgroundColor(colorFromHexString("f4f4f4"));
+    content->setBackgroundColor(theme::pageBackground);
     page.addSubview(content);
 
     auto scroll = std::make_shared<ScrollView>(content->bounds());

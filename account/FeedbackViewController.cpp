@@ -3,6 +3,7 @@
 #include "account/AccountForm.h"
 #include "core/PhoneCall.h"
 #include "core/PreviewViewController.h"
+#include "core/Theme.h"
 #include "core/UIHelpers.h"
 #include "platform/foundation/settings.h"
 #include "platform/ui/application.h"
@@ -16,8 +17,6 @@
 using namespace platform;
 
 namespace {
-
-const char* const kTextColor = "666666";
 
 std::string setting(std::string_view key) { return Settings::current().text(key); }
 
@@ -39,7 +38,7 @@ std::shared_ptr<Button> makeFeedbackButton(const Rect& frame, const std::string&
     auto button = std::make_shared<Button>(frame);
     button->setBackgroundImage(Image::named("th_register_btn.png"), ControlState::Normal);
     button->setBackgroundImage(Image::named("th_register_btn-an.png"), ControlState::Highlighted);
-    button->setTitleColor(colorFromHexString(kTextColor), ControlState::Normal);
+    button->setTitleColor(theme::secondaryText, ControlState::Normal);
     button->setTitleColor(Color::white(), ControlState::Highlighted);
     button->setFont(Font::systemFont(12));
     button->setTitle(title);
@@ -77,7 +76,7 @@ void FeedbackViewController::createBody()
         auto label = std::make_shared<Label>(frame);
         label->setText(text);
         label->setBackgroundColor(Color::clear());
-        label->setTextColor(colorFromHexString(kTextColor));
+        label->setTextColor(theme::secondaryText);
         label->setFont(Font::systemFont(12));
         m_scroll->addSubview(label);
     };

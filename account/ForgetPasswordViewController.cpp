@@ -1,6 +1,7 @@
 #include "account/ForgetPasswordViewController.h"
 
 #include "account/ResetPasswordViewController.h"
+#include "core/Theme.h"
 #include "core/UIHelpers.h"
 #include "platform/ui/gesture_recognizer.h"
 #include "platform/ui/image.h"
@@ -14,7 +15,6 @@ namespace {
 constexpr const char* kSendCodeAction = "SmsServer/SMS/SendSmsCode";
 constexpr const char* kVerifyAction = "SmsServer/SMS/VerifySignCode";
 
-const char* const kAccentColor = "f02896";
 const Color kGreen = Color::rgb255(64, 180, 84);
 const Color kBlue = Color::rgb255(45, 130, 173);
 
@@ -56,7 +56,7 @@ void ForgetPasswordViewController::createBar()
     double width = Screen::main().bounds().width;
     auto next = std::make_shared<Button>(Rect { width - 60, 12, 60, 21 });
     next->setTitle("下一步");
-    next->setTitleColor(colorFromHexString(kAccentColor));
+    next->setTitleColor(theme::accent);
     next->setFont(Font::systemFont(15));
     onTouchUpInside(*next, weakSelf<ForgetPasswordViewController>(), &ForgetPasswordViewController::onNext);
     titleBar()->addSubview(next);

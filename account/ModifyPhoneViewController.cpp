@@ -1,6 +1,7 @@
 #include "account/ModifyPhoneViewController.h"
 
 #include "core/AppDelegate.h"
+#include "core/Theme.h"
 #include "core/UIHelpers.h"
 #include "platform/foundation/readings.h"
 #include "platform/foundation/secure_store.h"
@@ -81,7 +82,7 @@ void ModifyPhoneViewController::createRegister2()
 
     m_timeOutView = std::make_shared<View>(kCodeSpot);
     m_timeOutView->setHidden(true);
-    m_timeOutView->setBackgroundColor(colorFromHexString("#c9c9c9"));
+    m_timeOutView->setBackgroundColor(theme::muted);
     m_timeOutView->setCornerRadius(5);
     m_timeOutLabel = std::make_shared<Label>(Rect { 0, 0, kCodeSpot.width, kCodeSpot.height });
     m_timeOutLabel->setBackgroundColor(Color::clear());

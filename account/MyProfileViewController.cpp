@@ -3,6 +3,7 @@
 #include "account/AccountForm.h"
 #include "account/ModifyMailViewController.h"
 #include "account/ModifyPhoneViewController.h"
+#include "core/Theme.h"
 #include "core/UIHelpers.h"
 #include "platform/foundation/date_format.h"
 #include "platform/foundation/readings.h"
@@ -37,7 +38,7 @@ void MyProfileViewController::viewDidLoad()
 {
     xBaseViewController::viewDidLoad();
     std::tie(m_contentView, m_scroll) = addContentArea(*view());
-    m_scroll->setBackgroundColor(colorFromHexString("f4f4f4"));
+    m_scroll->setBackgroundColor(theme::pageBackground);
     m_scroll->setScrollEnabled(false);
     createBody();
     setTitleName("我的资料");

@@ -5,6 +5,7 @@
 #include "core/MyShop_1_ViewController.h"
 #include "core/PreviewViewController.h"
 #include "core/SecurityUtil.h"
+#include "core/Theme.h"
 #include "core/UIHelpers.h"
 #include "core/UserSqlList.h"
 #include "platform/foundation/readings.h"
@@ -37,7 +38,6 @@ const Color kBoxGrey = Color::rgb255(230, 230, 230);
 const Color kButtonTitleGrey = Color::rgb255(123, 123, 123);
 const Color kStarRed = Color::rgb255(220, 0, 28);
 const char* const kLinkColor = "e54029";
-const char* const kLineColor = "#c9c9c9";
 constexpr double kCodeSpotFromRight = 94;
 constexpr double kCodeSpotWidth = 76;
 constexpr double kCodeSpotHeight = 39;
@@ -123,7 +123,7 @@ void Register_1_ViewController::createBody()
     m_phone->setKeyboardType(KeyboardType::PhonePad);
     m_phone->setTextColor(Color::black());
     auto line = std::make_shared<View>(Rect { 70, 49, width, 0.5 });
-    line->setBackgroundColor(colorFromHexString(kLineColor));
+    line->setBackgroundColor(theme::muted);
     row->addSubview(line);
     addRowLabel(*row, { 21, 66, 50, 16 }, "密码 :");
     m_password = addRowField(*row, { 70, 66, 245, 16 }, "请设置密码为6-16位数字和字母");

@@ -6,6 +6,7 @@
 #include "core/AppDelegate.h"
 #include "core/MyShop_1_ViewController.h"
 #include "core/SecurityUtil.h"
+#include "core/Theme.h"
 #include "core/UIHelpers.h"
 #include "core/UserSqlList.h"
 #include "platform/foundation/notification_center.h"
@@ -47,9 +48,7 @@ constexpr double kLabelBottomGap = 48;
 constexpr double kLabelWidth = 108;
 constexpr double kLabelHeight = 30;
 constexpr double kRegisterLabelOffset = 133;
-const char* const kBorderColor = "979797";
-const char* const kGuestColor = "8bc31f";
-const char* const kLoginColor = "f02896";
+const Color kGuestColor = colorFromHexString("8bc31f");
 
 const char* const kLoggingIn = "登录中...";
 
@@ -62,7 +61,7 @@ std::shared_ptr<ImageView> makeBox(const Rect& frame)
     auto box = std::make_shared<ImageView>(frame);
     box->setBackgroundColor(Color::white());
     box->setBorderWidth(kBorderWidth);
-    box->setBorderColor(colorFromHexString(kBorderColor));
+    box->setBorderColor(theme::entryGrey);
     box->setClipsToBounds(true);
     box->setUserInteractionEnabled(true);
     box->setCornerRadius(kCornerRadius);
@@ -80,10 +79,10 @@ std::shared_ptr<TextField> makeEntry(double s, const std::string& placeholder)
     return field;
 }
 
-std::shared_ptr<Button> makeColouredButton(const Rect& frame, const char* colour, const std::string& title)
+std::shared_ptr<Button> makeColouredButton(const Rect& frame, const Color& colour, const std::string& title)
 {
     auto button = std::make_shared<Button>(frame);
-    button->setBackgroundColor(colorFromHexString(colour));
+    button->setBackgroundColor(colour);
     button->setCornerRadius(kCornerRadius);
     button->setTitle(title);
     button->setTitleColor(Color::white());
@@ -127,7 +126,7 @@ void RootViewController::initUI()
     double s = screenFactor();
     Rect screen = Screen::main().bounds();
     auto page = view();
-    page->setBackgroundColor(colorFromHexString("f4f4f4"));
+    page->setBackgroundColor(theme::pageBackground);
     auto weak = weakSelf();
 
     auto header = std::make_shared<ImageView>(Rect { 0, 0, screen.width, kHeaderHeight * s });
@@ -163,7 +162,7 @@ void RootViewController::initUI()
     onTouchUpInside(*guest, weak, &RootViewController::goShopping);
     page->addSubview(guest);
     auto login = makeColouredButton({ box.x + kLoginButtonOffset * s, buttonY, kButtonWidth * s, kBoxHeight * s },
-        kLoginColor, "登 录");
+        theme::accent, "登 录");
     onTouchUpInside(*login, weak, &RootViewController::onEnterMainView);
     page->addSubview(login);
 
@@ -176,7 +175,7 @@ void RootViewController::initUI()
         label->setTextAlignment(TextAlignment::Center);
         label->setBackgroundColor(Color::clear());
         label->setBorderWidth(kBorderWidth);
-        label->setBorderColor(colorFromHexString(kBorderColor));
+        label->setBorderColor(theme::entryGrey);
         label->setCornerRadius(kCornerRadius);
         label->setUserInteractionEnabled(true);
         addTapAction(*label, weak, action);
@@ -197,7 +196,7 @@ void RootViewController::BootAnimation()
     Rect screen = Screen::main().bounds();
     auto cover = std::make_shared<ImageView>(screen);
     cover->setTag(kCoverTag);
-    cover->setBackgroundColor(colorFromHexString("f4f1e6"));
+    cover->setBackgroundColor(theme::startCover);
     cover->setImage(Image::namedForScreen("launch.png"));
     auto page = view();
     page->addSubview(cover);

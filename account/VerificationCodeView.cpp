@@ -1,6 +1,7 @@
 #include "account/VerificationCodeView.h"
 
 #include "platform/foundation/random.h"
+#include "core/Theme.h"
 #include "core/UIHelpers.h"
 #include "platform/ui/image_view.h"
 
@@ -57,7 +58,7 @@ void VerificationCodeView::initUI()
     box->setUserInteractionEnabled(true);
     box->setCornerRadius(10);
     box->setBorderWidth(0.5);
-    box->setBorderColor(colorFromHexString("979797"));
+    box->setBorderColor(theme::entryGrey);
     box->setClipsToBounds(true);
     addSubview(box);
 

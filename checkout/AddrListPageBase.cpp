@@ -1,6 +1,7 @@
 #include "checkout/AddrListPageBase.h"
 
 #include "checkout/CheckoutViews.h"
+#include "core/Theme.h"
 #include "core/UIHelpers.h"
 #include "platform/foundation/readings.h"
 #include "platform/ui/screen.h"
@@ -11,7 +12,7 @@ void AddrListPageBase::buildTable(double bottomSpace)
 {
     Rect screen = Screen::main().bounds();
     auto content = std::make_shared<View>(Rect { 0, kTopAreaHeight, screen.width, screen.height - kTopAreaHeight });
-    content->setBackgroundColor(colorFromHexString("f4f4f4"));
+    content->setBackgroundColor(theme::pageBackground);
     view()->addSubview(content);
 
     m_tableView = std::make_shared<TableView>(

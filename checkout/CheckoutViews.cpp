@@ -1,5 +1,6 @@
 #include "checkout/CheckoutViews.h"
 
+#include "core/Theme.h"
 #include "core/UIHelpers.h"
 #include "core/xBaseViewController.h"
 #include "platform/foundation/settings.h"
@@ -47,10 +48,10 @@ void addTitleBarButton(xBaseViewController& page, const std::string& title, doub
     auto visible = std::make_shared<Button>(Rect { x * factor, 5, width * factor, 26 });
     visible->setCornerRadius(5);
     visible->setBorderWidth(1);
-    visible->setBorderColor(colorFromHexString(kPink));
+    visible->setBorderColor(theme::accent);
     visible->setBackgroundColor(Color::clear());
     visible->setTitle(title);
-    visible->setTitleColor(colorFromHexString(kPink));
+    visible->setTitleColor(theme::accent);
     visible->setFont(Font::systemFont(13));
     visible->setUserInteractionEnabled(false);
     bar->addSubview(visible);

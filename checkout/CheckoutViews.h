@@ -19,8 +19,6 @@ class ViewController;
 
 namespace checkout {
 
-inline constexpr const char* kPink = "f02896";
-
 std::shared_ptr<platform::Label> makeLabel(platform::Rect frame, const std::string& text, double fontSize,
     const platform::Color& color, platform::TextAlignment alignment = platform::TextAlignment::Left);
 

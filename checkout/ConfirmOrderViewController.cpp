@@ -9,6 +9,7 @@
 #include "checkout/PayFailedViewController.h"
 #include "core/PhoneCall.h"
 #include "core/PreviewViewController.h"
+#include "core/Theme.h"
 #include "core/UIHelpers.h"
 #include "core/UserSqlList.h"
 #include "core/XLPlaceHoldTextView.h"
@@ -49,6 +50,50 @@ const char* const kFormatText = "亲，您输入的格式不正确";
 const char* const kTicked = "select_pay.png";
 const char* const kUnticked = "unselect_pay.png";
 const Color kBorderGrey = Color::rgb255(206, 206, 206);
+
+// Title bar: the postage explanation button (x and width scale with the screen).
+constexpr double kPostageButtonX = 230;
+constexpr double kPostageButtonY = 5;
+constexpr double kPostageButtonWidth = 72;
+constexpr double kPostageButtonHeight = 26;
+// The bottom bar with the total, and the commit button over it.
+constexpr double kBottomBarHeight = 50;
+constexpr double kCommitButtonX = 220;
+constexpr double kCommitButtonFromBottom = 40;
+constexpr double kCommitButtonWidth = 80;
+constexpr double kCommitButtonHeight = 30;
+// The invoice block under the list, taller while the invoice title entry shows; the grey gap above its white panel.
+constexpr double kInvoiceBlockHeight = 80;
+constexpr double kInvoiceBlockTallHeight = 160;
+constexpr double kBlockGap = 10;
+constexpr double kOtherInvoiceY = 45;
+constexpr double kOtherInvoiceTallY = 120;
+// The message block under the goods.
+constexpr double kMessageBlockHeight = 120;
+// Frames below are drawn for a 320-point-wide screen and scaled to it.
+// The bottom bar: the total caption and the amount after it.
+const Rect kTotalFrame { 10, 16, 110, 13 };
+const Rect kSumFrame { 120, 16, 90, 13 };
+// The invoice block: the ordinary-invoice tick and caption, and the invoice title entry.
+const Rect kOrdinaryTickFrame { 20, 25, 17, 17 };
+const Rect kOrdinaryCaptionFrame { 43, 26, 200, 14 };
+const Rect kInvoiceTitleFrame { 20, 45, 280, 70 };
+// The message block: the gift note and the message entry.
+const Rect kGiftNoteFrame { 20, 10, 100, 13 };
+const Rect kMessageFrame { 20, 35, 280, 70 };
+// The payment rows: caption, channel icon (the fourth channel's is wider) and tick.
+const Rect kPaymentCaptionFrame { 20, 5, 200, 35 };
+const Rect kWidePaymentIconFrame { 20, 10, 28, 18 };
+const Rect kPaymentIconFrame { 20, 5, 25, 25 };
+const Rect kPaymentTickFrame { 285, 10, 17, 17 };
+// The coupon row's icon; the coin and bean rows: balance line, then "use" caption, entry and unit.
+const Rect kCouponIconFrame { 45, 5, 24, 24 };
+const Rect kBalanceFrame { 45, 2, 270, 11 };
+const Rect kUseCaptionFrame { 45, 13, 50, 20 };
+const Rect kUseFieldFrame { 90, 13, 100, 20 };
+const Rect kUseUnitFrame { 190, 13, 50, 20 };
+// A goods row with a size and no colour: the size takes the whole line.
+const Rect kSizeAloneFrame { 117, 64, 187, 12 };
 
 std::shared_ptr<Image> tick(bool on)
 {
@@ -160,7 +205,6 @@ void ConfirmOrderViewController::viewDidLoad()
 {
     xBaseViewController::viewDidLoad();
     setTitleName("确认订单");
-    view()->setBackgroundColor(colorFromHexString("f4f4f4"));
     auto& session = UserSqlList::shareUserSqlList();
     session.m_is_use_default = false;
     m_kelvabiStr = "0";
@@ -185,13 +229,14 @@ void ConfirmOrderViewController::viewDidLoad()
 
     // Title bar: the postage explanation.
     auto bar = titleBar();
-    auto postage = std::make_shared<Button>(Rect { 230 * factor, 5, 72 * factor, 26 });
+    auto postage = std::make_shared<Button>(
+        Rect { kPostageButtonX * factor, kPostageButtonY, kPostageButtonWidth * factor, kPostageButtonHeight });
     postage->setCornerRadius(5);
     postage->setBorderWidth(1);
-    postage->setBorderColor(colorFromHexString(checkout::kPink));
+    postage->setBorderColor(theme::accent);
     postage->setBackgroundColor(Color::clear());
     postage->setTitle("运费说明");
-    postage->setTitleColor(colorFromHexString(checkout::kPink));
+    postage->setTitleColor(theme::accent);
     postage->setFont(Font::systemFont(13));
     postage->setUserInteractionEnabled(false);
     bar->addSubview(postage);
@@ -201,7 +246,8 @@ void ConfirmOrderViewController::viewDidLoad()
             page->btnSaveAction();
     }));
 
-    m_tableView = std::make_shared<TableView>(Rect { 0, kTopAreaHeight, screen.width, screen.height - 114 },
+    m_tableView = std::make_shared<TableView>(
+        Rect { 0, kTopAreaHeight, screen.width, screen.height - kTopAreaHeight - kBottomBarHeight },
         TableViewStyle::Grouped);
     m_tableView->setBackgroundColor(Color::clear());
     m_tableView->setDataSource(std::dynamic_pointer_cast<TableViewDataSource>(shared_from_this()));
@@ -209,22 +255,23 @@ void ConfirmOrderViewController::viewDidLoad()
     view()->addSubview(m_tableView);
     showInvoiceBlock(false);
 
-    auto bottom = std::make_shared<View>(Rect { 0, screen.height - 50, screen.width, 50 });
-    bottom->setBackgroundColor(colorFromHexString("f4f4f4"));
+    auto bottom = std::make_shared<View>(Rect { 0, screen.height - kBottomBarHeight, screen.width, kBottomBarHeight });
+    bottom->setBackgroundColor(theme::pageBackground);
     bottom->addSubview(checkout::makeLine({ 0, 0, screen.width, 0.5 }, Color::black()));
-    m_totalL = makeLabel({ 10, 16, 110, 13 }, "", 12, Color::black());
-    m_sumPirceL = makeLabel({ 120, 16, 90, 13 }, "", 12, colorFromHexString(checkout::kPink));
+    m_totalL = makeLabel(kTotalFrame, "", 12, Color::black());
+    m_sumPirceL = makeLabel(kSumFrame, "", 12, theme::accent);
     bottom->addSubview(m_totalL);
     bottom->addSubview(m_sumPirceL);
     view()->addSubview(bottom);
     showTotal();
 
-    m_commitButton = std::make_shared<Button>(Rect { 220 * factor, screen.height - 40, 80 * factor, 30 });
+    m_commitButton = std::make_shared<Button>(Rect { kCommitButtonX * factor, screen.height - kCommitButtonFromBottom,
+        kCommitButtonWidth * factor, kCommitButtonHeight });
     m_commitButton->setTag(kCommitButtonTag);
     m_commitButton->setCornerRadius(5);
-    m_commitButton->setBackgroundColor(colorFromHexString(checkout::kPink));
+    m_commitButton->setBackgroundColor(theme::accent);
     m_commitButton->setTitle("确定");
-    m_commitButton->setTitleColor(colorFromHexString("ffffff"));
+    m_commitButton->setTitleColor(theme::textOnAccent);
     m_commitButton->setFont(Font::systemFont(13));
     m_commitButton->addTarget(ControlEvent::TouchUpInside, [weak](Control&) {
         if (auto page = weak.lock())
@@ -482,7 +529,7 @@ void ConfirmOrderViewController::clickDoneAction()
 {
     m_tableView->setContentOffset(Point { 0, 0 });
     Rect screen = Screen::main().bounds();
-    m_tableView->setFrame(Rect { 0, kTopAreaHeight, screen.width, screen.height - 114 });
+    m_tableView->setFrame(Rect { 0, kTopAreaHeight, screen.width, screen.height - kTopAreaHeight - kBottomBarHeight });
     // Both checks run at the Done button.
     if (KelvaField && hundredths(KelvaField->text()) > money::fenFromText(m_kelvabiStr)) {
         presentMessageAlert(kCoinsShortText);
@@ -518,27 +565,27 @@ void ConfirmOrderViewController::showInvoiceBlock(bool withTitleField)
 {
     double factor = screenFactor();
     double width = Screen::main().bounds().width;
-    double height = withTitleField ? 160 : 80;
+    double height = withTitleField ? kInvoiceBlockTallHeight : kInvoiceBlockHeight;
     auto block = std::make_shared<View>(Rect { 0, 0, width / factor, height });
     block->setBackgroundColor(Color::clear());
-    auto panel = std::make_shared<View>(Rect { 0, 10, width / factor, height - 10 });
+    auto panel = std::make_shared<View>(Rect { 0, kBlockGap, width / factor, height - kBlockGap });
     panel->setBackgroundColor(Color::white());
     block->addSubview(panel);
 
     std::weak_ptr<ConfirmOrderViewController> weak = weakSelf<ConfirmOrderViewController>();
-    auto ordinary = std::make_shared<ImageView>(Rect { 20, 25, 17, 17 });
+    auto ordinary = std::make_shared<ImageView>(kOrdinaryTickFrame);
     ordinary->setTag(kOrdinaryInvoiceTag);
     ordinary->setImage(tick(withTitleField));
     block->addSubview(ordinary);
-    block->addSubview(makeLabel({ 43, 26, 200, 14 }, "普通发票", 13, Color::black()));
+    block->addSubview(makeLabel(kOrdinaryCaptionFrame, "普通发票", 13, Color::black()));
     block->addSubview(checkout::makeTapArea({ -30, 10, 145, 35 }, [weak] {
         if (auto page = weak.lock())
             page->btnSelectOrdinary();
     }));
-    double otherY = withTitleField ? 120 : 45;
+    double otherY = withTitleField ? kOtherInvoiceTallY : kOtherInvoiceY;
     if (withTitleField) {
         m_invoiceField = XLPlaceHoldTextView::initTextView();
-        m_invoiceField->setFrame(Rect { 20, 45, 280, 70 });
+        m_invoiceField->setFrame(kInvoiceTitleFrame);
         m_invoiceField->setFont(Font::systemFont(14));
         m_invoiceField->setPlaceHold("发票抬头");
         m_invoiceField->setBackgroundColor(Color::clear());
@@ -704,12 +751,12 @@ std::shared_ptr<View> ConfirmOrderViewController::viewForFooterInSection(TableVi
     if (section != 3)
         return nullptr;
     double factor = screenFactor();
-    auto block = std::make_shared<View>(Rect { 0, 0, Screen::main().bounds().width / factor, 120 });
+    auto block = std::make_shared<View>(Rect { 0, 0, Screen::main().bounds().width / factor, kMessageBlockHeight });
     block->setBackgroundColor(Color::white());
     if (m_hasGifts)
-        block->addSubview(makeLabel({ 20, 10, 100, 13 }, "已包含赠品", 12, colorFromHexString(checkout::kPink)));
+        block->addSubview(makeLabel(kGiftNoteFrame, "已包含赠品", 12, theme::accent));
     m_messageView = XLPlaceHoldTextView::initTextView();
-    m_messageView->setFrame(Rect { 20, 35, 280, 70 });
+    m_messageView->setFrame(kMessageFrame);
     m_messageView->setFont(Font::systemFont(14));
     m_messageView->setBackgroundColor(Color::clear());
     m_messageView->setBorderWidth(1);
@@ -720,7 +767,7 @@ std::shared_ptr<View> ConfirmOrderViewController::viewForFooterInSection(TableVi
     m_messageView->setPlaceHold("请输入150字以内的留言。。。");
     block->addSubview(m_messageView);
     scaleSubviewsForScreen(*block);
-    block->setFrame(Rect { 0, 0, Screen::main().bounds().width, 120 * factor });
+    block->setFrame(Rect { 0, 0, Screen::main().bounds().width, kMessageBlockHeight * factor });
     return block;
 }
 
@@ -750,14 +797,14 @@ std::shared_ptr<TableViewCell> ConfirmOrderViewController::cellForRowAtIndexPath
             old->removeFromSuperview();
         auto cell = std::make_shared<PaymentCell>();
         if (indexPath.row == 0) {
-            cell->contentView()->addSubview(makeLabel({ 20, 5, 200, 35 }, "支付方式:", 14, Color::black()));
+            cell->contentView()->addSubview(makeLabel(kPaymentCaptionFrame, "支付方式:", 14, Color::black()));
         } else {
             int index = indexPath.row - 1;
             const Value& entry = m_arrPayment[static_cast<std::size_t>(index)];
-            cell->imgBg->setFrame(indexPath.row == 3 ? Rect { 20, 10, 28, 18 } : Rect { 20, 5, 25, 25 });
+            cell->imgBg->setFrame(indexPath.row == 3 ? kWidePaymentIconFrame : kPaymentIconFrame);
             cell->imgBg->setImage(Image::named(stringOrEmpty(entry["img"])));
             cell->payL->setText(stringOrEmpty(entry["pay"]));
-            cell->imgBox->setFrame(Rect { 285, 10, 17, 17 });
+            cell->imgBox->setFrame(kPaymentTickFrame);
             cell->imgBox->setImage(tick(index == m_nPayment));
             int tag = 5000 + indexPath.row;
             auto button = checkout::makeTapArea({ 235, 0, 145, 35 }, [weak, tag] {
@@ -777,7 +824,7 @@ std::shared_ptr<TableViewCell> ConfirmOrderViewController::cellForRowAtIndexPath
         auto content = cell->contentView();
         int tag = 5000 + indexPath.row;
         if (indexPath.row == 0) {
-            cell->imgBg->setFrame(Rect { 45, 5, 24, 24 });
+            cell->imgBg->setFrame(kCouponIconFrame);
             cell->imgBg->setImage(Image::named("Rectangle 23 + ￥.png"));
             cell->payL->setText(m_couponsStr);
             cell->imgBox->setImage(tick(m_isCouponsSelected));
@@ -791,17 +838,17 @@ std::shared_ptr<TableViewCell> ConfirmOrderViewController::cellForRowAtIndexPath
             bool coins = indexPath.row == 1;
             cell->imgBg->setHidden(true);
             cell->imgArrow->setHidden(true);
-            cell->payL->setFrame(Rect { 45, 2, 270, 11 });
+            cell->payL->setFrame(kBalanceFrame);
             cell->payL->setFont(Font::systemFont(10));
             const std::string& balance = coins ? m_kelvabiStr : m_tuneodouStr;
             std::string text = coins ? format("您账户有%@个Kelva币（1Kelva币＝1元）", balance)
                                      : format("您账户有%@个Tuneo豆（100个Tuneo豆＝1元）", balance);
             AttributedString attributed(text, TextAttributes::withFont(Font::systemFont(10)));
-            attributed.addForegroundColor(colorFromHexString(checkout::kPink), TextRange { 4, utf16Length(balance) });
+            attributed.addForegroundColor(theme::accent, TextRange { 4, utf16Length(balance) });
             cell->payL->setAttributedText(attributed);
             cell->imgBox->setImage(tick(coins ? m_isKelvaBiSelected : m_isTuneoDouSelected));
-            content->addSubview(makeLabel({ 45, 13, 50, 20 }, "本次使用", 10, Color::black()));
-            auto field = std::make_shared<TextField>(Rect { 90, 13, 100, 20 });
+            content->addSubview(makeLabel(kUseCaptionFrame, "本次使用", 10, Color::black()));
+            auto field = std::make_shared<TextField>(kUseFieldFrame);
             field->setFont(Font::systemFont(10));
             field->setTextAlignment(TextAlignment::Center);
             field->setBorderWidth(1);
@@ -815,7 +862,7 @@ std::shared_ptr<TableViewCell> ConfirmOrderViewController::cellForRowAtIndexPath
             field->setText(hundredths(carried) == 0 ? std::string() : carried);
             previous = field;
             content->addSubview(field);
-            content->addSubview(makeLabel({ 190, 13, 50, 20 }, coins ? "个Kelva币" : "个Tuneo豆", 10, Color::black()));
+            content->addSubview(makeLabel(kUseUnitFrame, coins ? "个Kelva币" : "个Tuneo豆", 10, Color::black()));
         }
         auto box = checkout::makeTapArea({ 0, 0, 80, 40 }, [weak, tag] {
             if (auto page = weak.lock())
@@ -861,7 +908,7 @@ std::shared_ptr<TableViewCell> ConfirmOrderViewController::cellForRowAtIndexPath
     cell->colorL->setText(color);
     cell->sizeL->setText(size);
     if (color.empty() && !size.empty())
-        cell->sizeL->setFrame(Rect { 117, 64, 187, 12 });
+        cell->sizeL->setFrame(kSizeAloneFrame);
     scaleSubviewsForScreen(*cell->contentView());
     return cell;
 }

@@ -2,6 +2,7 @@
 
 #include "checkout/CheckoutViews.h"
 #include "checkout/NewOrEditShippingAddrVC.h"
+#include "core/Theme.h"
 #include "core/UIHelpers.h"
 #include "core/UserSqlList.h"
 #include "platform/foundation/readings.h"
@@ -18,6 +19,18 @@ namespace {
 
 const char* const kCancelBookAction = "StoreServer/Store/CancelBook";
 const char* const kSettingDefaultBookAction = "StoreServer/Store/SettingDefaultBook";
+
+// Rows and their contents are drawn for a 320-point-wide screen and scaled to it.
+constexpr double kRowHeight = 43;
+constexpr double kStreetRowHeight = 90;
+const Rect kRowTextFrame { 12, 14, 296, 17 };
+const Rect kStreetFrame { 12, 14, 296, 62 };
+// The bottom bar and its button; the button's x and width scale with the screen.
+constexpr double kBottomBarHeight = 50;
+constexpr double kBarButtonY = 10;
+constexpr double kBarButtonHeight = 30;
+constexpr double kDefaultButtonX = 100;
+constexpr double kDefaultButtonWidth = 120;
 
 std::shared_ptr<TableViewCell> whiteCell()
 {
@@ -42,9 +55,10 @@ void DetailShippingAddrVC::viewDidLoad()
 
     Rect screen = Screen::main().bounds();
     auto content = std::make_shared<View>(Rect { 0, kTopAreaHeight, screen.width, screen.height - kTopAreaHeight });
-    content->setBackgroundColor(colorFromHexString("f4f4f4"));
+    content->setBackgroundColor(theme::pageBackground);
     view()->addSubview(content);
-    m_tableView = std::make_shared<TableView>(Rect { 0, 0, screen.width, screen.height - kTopAreaHeight - 50 });
+    m_tableView
+        = std::make_shared<TableView>(Rect { 0, 0, screen.width, screen.height - kTopAreaHeight - kBottomBarHeight });
     m_tableView->setBackgroundColor(Color::clear());
     m_tableView->setSeparatorStyle(TableViewCellSeparatorStyle::None);
     m_tableView->setAutomaticallyAdjustsInsets(false);
@@ -52,12 +66,13 @@ void DetailShippingAddrVC::viewDidLoad()
     m_tableView->setDelegate(std::dynamic_pointer_cast<TableViewDelegate>(shared_from_this()));
     content->addSubview(m_tableView);
 
-    auto bar = std::make_shared<View>(Rect { 0, screen.height - 50, screen.width, 50 });
-    bar->setBackgroundColor(colorFromHexString("f4f4f4"));
+    auto bar = std::make_shared<View>(Rect { 0, screen.height - kBottomBarHeight, screen.width, kBottomBarHeight });
+    bar->setBackgroundColor(theme::pageBackground);
     bar->addSubview(checkout::makeLine({ 0, 0, screen.width, 0.5 }, Color::black()));
     double factor = screenFactor();
-    auto setDefaultButton = std::make_shared<Button>(Rect { 100 * factor, 10, 120 * factor, 30 });
-    setDefaultButton->setBackgroundColor(colorFromHexString(checkout::kPink));
+    auto setDefaultButton = std::make_shared<Button>(
+        Rect { kDefaultButtonX * factor, kBarButtonY, kDefaultButtonWidth * factor, kBarButtonHeight });
+    setDefaultButton->setBackgroundColor(theme::accent);
     setDefaultButton->setCornerRadius(5);
     setDefaultButton->setTitle("设成默认收货地址");
     setDefaultButton->setTitleColor(Color::white());
@@ -72,7 +87,7 @@ void DetailShippingAddrVC::viewDidLoad()
 
 double DetailShippingAddrVC::heightForRowAtIndexPath(TableView&, const IndexPath& indexPath)
 {
-    return (indexPath.section == 0 && indexPath.row == 4 ? 90 : 43) * screenFactor();
+    return (indexPath.section == 0 && indexPath.row == 4 ? kStreetRowHeight : kRowHeight) * screenFactor();
 }
 
 std::shared_ptr<TableViewCell> DetailShippingAddrVC::cellForRowAtIndexPath(TableView&, const IndexPath& indexPath)
@@ -80,7 +95,7 @@ std::shared_ptr<TableViewCell> DetailShippingAddrVC::cellForRowAtIndexPath(Table
     auto cell = whiteCell();
     auto content = cell->contentView();
     if (indexPath.section == 1) {
-        content->addSubview(checkout::makeLabel({ 12, 14, 296, 17 }, "删除收货地址", 16, colorFromHexString(checkout::kPink)));
+        content->addSubview(checkout::makeLabel(kRowTextFrame, "删除收货地址", 16, theme::accent));
         auto tap = std::make_shared<TapGestureRecognizer>();
         tap->onAction = [weak = weakSelf<DetailShippingAddrVC>()](GestureRecognizer&) {
             if (auto page = weak.lock())
@@ -89,16 +104,17 @@ std::shared_ptr<TableViewCell> DetailShippingAddrVC::cellForRowAtIndexPath(Table
         cell->addGestureRecognizer(tap);
     } else if (indexPath.row < 3) {
         const char* keys[] = { "receiveUserName", "receiveUserTel", "deliveryZip" };
-        auto field = std::make_shared<TextField>(Rect { 12, 14, 296, 17 });
+        auto field = std::make_shared<TextField>(kRowTextFrame);
         field->setFont(Font::systemFont(16));
         field->setPlaceholder("请输入用户名");
         field->setText(stringOrEmpty(m_dictInfo[keys[indexPath.row]]));
         field->setEnabled(false);
         content->addSubview(field);
     } else if (indexPath.row == 3) {
-        content->addSubview(checkout::makeLabel({ 12, 14, 296, 17 }, shipping_address::regionOf(m_dictInfo), 16, Color::black()));
+        content->addSubview(
+            checkout::makeLabel(kRowTextFrame, shipping_address::regionOf(m_dictInfo), 16, Color::black()));
     } else {
-        auto street = std::make_shared<TextView>(Rect { 12, 14, 296, 62 });
+        auto street = std::make_shared<TextView>(kStreetFrame);
         street->setFont(Font::systemFont(15));
         street->setBackgroundColor(Color::clear());
         street->setEditable(false);

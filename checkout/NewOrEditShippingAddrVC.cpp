@@ -1,6 +1,7 @@
 #include "checkout/NewOrEditShippingAddrVC.h"
 
 #include "checkout/CheckoutViews.h"
+#include "core/Theme.h"
 #include "core/UIHelpers.h"
 #include "core/UserSqlList.h"
 #include "platform/foundation/readings.h"
@@ -19,6 +20,18 @@ using namespace platform;
 namespace {
 
 const char* const kStreetPrompt = "详细地址";
+
+// Rows and their contents are drawn for a 320-point-wide screen and scaled to it.
+constexpr double kRowHeight = 43;
+constexpr double kStreetRowHeight = 90;
+const Rect kRowTextFrame { 12, 14, 296, 17 };
+const Rect kStreetFrame { 12, 14, 296, 62 };
+// The placeholder inside the street entry.
+const Rect kStreetPromptFrame { 5, 9, 296, 15 };
+// The space the page keeps below the list.
+constexpr double kBottomBarHeight = 50;
+// How far the page moves up while the keyboard covers the street entry.
+constexpr double kKeyboardLift = 100;
 
 }
 
@@ -64,7 +77,7 @@ void NewOrEditShippingAddrVC::viewDidLoad()
 
     Rect screen = Screen::main().bounds();
     auto content = std::make_shared<View>(Rect { 0, kTopAreaHeight, screen.width, screen.height - kTopAreaHeight });
-    content->setBackgroundColor(colorFromHexString("f4f4f4"));
+    content->setBackgroundColor(theme::pageBackground);
     view()->addSubview(content);
     m_scroll = std::make_shared<ScrollView>(content->bounds());
     m_scroll->setShowsVerticalScrollIndicator(false);
@@ -79,7 +92,8 @@ void NewOrEditShippingAddrVC::viewDidLoad()
     m_scroll->addGestureRecognizer(swipe);
     content->addSubview(m_scroll);
 
-    m_tableView = std::make_shared<TableView>(Rect { 0, 0, screen.width, screen.height - kTopAreaHeight - 50 });
+    m_tableView
+        = std::make_shared<TableView>(Rect { 0, 0, screen.width, screen.height - kTopAreaHeight - kBottomBarHeight });
     m_tableView->setBackgroundColor(Color::clear());
     m_tableView->setSeparatorStyle(TableViewCellSeparatorStyle::None);
     m_tableView->setScrollEnabled(false);
@@ -91,7 +105,7 @@ void NewOrEditShippingAddrVC::viewDidLoad()
     const char* placeholders[] = { "收货人姓名", "手机号码", "邮政编码" };
     const char* keys[] = { "receiveUserName", "receiveUserTel", "deliveryZip" };
     for (int i = 0; i < 3; ++i) {
-        auto field = std::make_shared<TextField>(Rect { 12, 14, 296, 17 });
+        auto field = std::make_shared<TextField>(kRowTextFrame);
         field->setTag(kNameTag + i);
         field->setFont(Font::systemFont(16));
         field->setBackgroundColor(Color::clear());
@@ -104,16 +118,16 @@ void NewOrEditShippingAddrVC::viewDidLoad()
         }
         m_fields[i] = field;
     }
-    m_regionLabel = checkout::makeLabel({ 12, 14, 296, 17 },
+    m_regionLabel = checkout::makeLabel(kRowTextFrame,
         m_nType == 0 ? kRegionPrompt : shipping_address::regionOf(m_dictInfo), 16, Color::black());
     m_regionLabel->setTag(kRegionTag);
 
-    m_textView = std::make_shared<TextView>(Rect { 12, 14, 296, 62 });
+    m_textView = std::make_shared<TextView>(kStreetFrame);
     m_textView->setFont(Font::systemFont(15));
     m_textView->setBackgroundColor(Color::clear());
     m_textView->setExclusiveTouch(true);
     m_textView->setDelegate(std::dynamic_pointer_cast<TextViewDelegate>(shared_from_this()));
-    m_prompt = checkout::makeLabel({ 5, 9, 296, 15 }, kStreetPrompt, 14, Color::white(0.75, 1));
+    m_prompt = checkout::makeLabel(kStreetPromptFrame, kStreetPrompt, 14, Color::white(0.75, 1));
     if (m_nType == 0)
         m_textView->addSubview(m_prompt);
     else
@@ -132,7 +146,7 @@ void NewOrEditShippingAddrVC::viewDidLoad()
 
 double NewOrEditShippingAddrVC::heightForRowAtIndexPath(TableView&, const IndexPath& indexPath)
 {
-    return (indexPath.row == 4 ? 90 : 43) * screenFactor();
+    return (indexPath.row == 4 ? kStreetRowHeight : kRowHeight) * screenFactor();
 }
 
 std::shared_ptr<TableViewCell> NewOrEditShippingAddrVC::cellForRowAtIndexPath(TableView&, const IndexPath& indexPath)
@@ -151,7 +165,7 @@ std::shared_ptr<TableViewCell> NewOrEditShippingAddrVC::cellForRowAtIndexPath(Ta
     else
         control = m_textView;
     control->removeFromSuperview();
-    control->setFrame(indexPath.row == 4 ? Rect { 12, 14, 296, 62 } : Rect { 12, 14, 296, 17 });
+    control->setFrame(indexPath.row == 4 ? kStreetFrame : kRowTextFrame);
     content->addSubview(control);
     if (indexPath.row == 3) {
         auto tap = std::make_shared<TapGestureRecognizer>();
@@ -199,7 +213,7 @@ void NewOrEditShippingAddrVC::keyboardWillHide()
     std::weak_ptr<TableView> table = m_tableView;
     Animation::animate(0.3, [table, screen] {
         if (auto view = table.lock())
-            view->setFrame(Rect { 0, 0, screen.width, screen.height - kTopAreaHeight - 50 });
+            view->setFrame(Rect { 0, 0, screen.width, screen.height - kTopAreaHeight - kBottomBarHeight });
     });
 }
 
@@ -210,7 +224,7 @@ void NewOrEditShippingAddrVC::textViewDidBeginEditing(TextView&)
         Animation::animate(0.25, [table] {
             if (auto view = table.lock()) {
                 Rect frame = view->frame();
-                view->setFrame(Rect { 0, -100, frame.width, frame.height });
+                view->setFrame(Rect { 0, -kKeyboardLift, frame.width, frame.height });
             }
         });
     }

@@ -3,6 +3,7 @@
 #include "checkout/CheckoutViews.h"
 #include "checkout/PayDispatcher.h"
 #include "core/PhoneCall.h"
+#include "core/Theme.h"
 #include "core/UIHelpers.h"
 #include "core/UserSqlList.h"
 #include "platform/foundation/readings.h"
@@ -28,6 +29,64 @@ const Color kValueGrey = Color::rgb255(0x5c, 0x5c, 0x5c);
 const Color kRuleGrey = Color::rgb255(205, 205, 205);
 const Color kPhoneRed = Color::rgb255(0xe5, 0x40, 0x29);
 const Color kPriceRed = Color::rgb255(245, 103, 61);
+
+// The page is drawn for a 320-point-wide screen; each block is scaled to the screen as a whole.
+// The bottom bar and its pay button.
+constexpr double kBottomBarHeight = 50;
+constexpr double kPayButtonFromRight = 100;
+constexpr double kPayButtonY = 10;
+constexpr double kPayButtonWidth = 80;
+constexpr double kPayButtonHeight = 30;
+// The blocks down the scroll view: status, basic data, goods, order data, and the space after them.
+constexpr double kStatusHeight = 40;
+constexpr double kBasicHeight = 203;
+constexpr double kGoodsTop = 255;
+constexpr double kGoodsHeight = 235;
+constexpr double kOrderTop = 502;
+constexpr double kOrderHeight = 283;
+constexpr double kScrollEndSpace = 49;
+// Rows inside the blocks: captions at the left, one row every 36 points, ruled 300 points wide.
+constexpr double kCaptionX = 19;
+constexpr double kRowPitch = 36;
+constexpr double kRowHeight = 21;
+constexpr double kRuleWidth = 300;
+constexpr double kAmountRowY = 136;
+constexpr double kOrderRowY = 48;
+constexpr double kOrderRuleY = 42;
+// Status.
+const Rect kStatusCaptionFrame { 11, 10, 51, 21 };
+const Rect kStatusFrame { 61, 10, 63, 21 };
+// Basic data: receiver, telephone (with its hint), remark and address.
+const Rect kBasicEndRuleFrame { 11, 202, 300, 1 };
+const Rect kNameFrame { 19, 45, 151, 21 };
+const Rect kPhoneFrame { 19, 78, 100, 21 };
+const Rect kPhoneHintFrame { 19, 78, 296, 21 };
+const Rect kRemarkCaptionFrame { 20, 114, 51, 21 };
+const Rect kRemarkFrame { 66, 114, 234, 21 };
+const Rect kAddressFrame { 19, 150, 290, 46 };
+// Goods: the paged strip of goods cards, then total, postage and offers.
+const Rect kGoodsStripFrame { 0, 40, 320, 88 };
+const Rect kGoodsEndRuleFrame { 10, 233, 300, 1 };
+const Rect kTotalFrame { 135, 136, 150, 21 };
+const Rect kPostageFrame { 136, 172, 132, 21 };
+const Rect kOffersFrame { 135, 208, 183, 21 };
+// Order data: the values right of the column rule.
+const Rect kOrderColumnRuleFrame { 97, 40, 1, 245 };
+const Rect kOrderNumberFrame { 98, 48, 200, 21 };
+const Rect kCopyHintFrame { 252, 48, 200, 21 };
+const Rect kProfitFrame { 98, 84, 200, 21 };
+const Rect kPointsFrame { 98, 120, 200, 21 };
+const Rect kOrderedTimeFrame { 98, 156, 200, 21 };
+const Rect kPaymentTimeFrame { 98, 192, 200, 21 };
+const Rect kOrderRemarkFrame { 98, 228, 200, 42 };
+// A goods card in the strip: picture, name, price and count.
+const Rect kGoodsCardFrame { 6, 6, 308, 77 };
+const Rect kGoodsPictureFrame { 13, 5, 79, 65 };
+const Rect kGoodsNameFrame { 108, 5, 181, 21 };
+const Rect kPriceCaptionFrame { 108, 25, 35, 21 };
+const Rect kPriceFrame { 153, 25, 131, 21 };
+const Rect kCountCaptionFrame { 108, 45, 35, 21 };
+const Rect kCountFrame { 153, 45, 131, 21 };
 
 std::string failureText()
 {
@@ -140,18 +199,20 @@ void PayFailedViewController::viewDidLoad()
 
     Rect screen = Screen::main().bounds();
     double factor = screenFactor();
-    m_scroll = std::make_shared<ScrollView>(Rect { 0, kTopAreaHeight, screen.width, screen.height - kTopAreaHeight - 50 });
+    m_scroll = std::make_shared<ScrollView>(
+        Rect { 0, kTopAreaHeight, screen.width, screen.height - kTopAreaHeight - kBottomBarHeight });
     view()->addSubview(m_scroll);
 
-    auto bar = std::make_shared<View>(Rect { 0, screen.height - 50, screen.width, 50 });
-    bar->setBackgroundColor(colorFromHexString("f4f4f4"));
+    auto bar = std::make_shared<View>(Rect { 0, screen.height - kBottomBarHeight, screen.width, kBottomBarHeight });
+    bar->setBackgroundColor(theme::pageBackground);
     bar->addSubview(makeLine({ 0, 0, screen.width, 0.5 }, Color::lightGray()));
-    auto pay = std::make_shared<Button>(Rect { screen.width - 100, 10, 80, 30 });
+    auto pay = std::make_shared<Button>(
+        Rect { screen.width - kPayButtonFromRight, kPayButtonY, kPayButtonWidth, kPayButtonHeight });
     pay->setTitle("付款");
-    pay->setTitleColor(colorFromHexString(checkout::kPink));
+    pay->setTitleColor(theme::accent);
     pay->setFont(Font::systemFont(12));
     pay->setBorderWidth(0.5);
-    pay->setBorderColor(colorFromHexString(checkout::kPink));
+    pay->setBorderColor(theme::accent);
     pay->setCornerRadius(5);
     pay->addTarget(ControlEvent::TouchUpInside, [weak = weakSelf<PayFailedViewController>()](Control&) {
         if (auto page = weak.lock())
@@ -161,32 +222,33 @@ void PayFailedViewController::viewDidLoad()
     view()->addSubview(bar);
 
     // Status.
-    auto status = std::make_shared<View>(Rect { 0, 0, screen.width, 40 * factor });
-    status->setBackgroundColor(colorFromHexString("f4f4f4"));
-    status->addSubview(makeLabel({ 11, 10, 51, 21 }, "状态:", 16, kTextGrey));
-    status->addSubview(makeLabel({ 61, 10, 63, 21 }, payStr, 16, kTextGrey));
+    auto status = std::make_shared<View>(Rect { 0, 0, screen.width, kStatusHeight * factor });
+    status->setBackgroundColor(theme::pageBackground);
+    status->addSubview(makeLabel(kStatusCaptionFrame, "状态:", 16, kTextGrey));
+    status->addSubview(makeLabel(kStatusFrame, payStr, 16, kTextGrey));
     scaleSubviewsForScreen(*status);
     m_scroll->addSubview(status);
 
     // Basic data.
-    auto basic = makeBlock({ 0, 40 * factor, screen.width, 203 * factor }, "订单详情(3_03.png", "基本信息", 8, 35, kValueGrey);
+    auto basic = makeBlock({ 0, kStatusHeight * factor, screen.width, kBasicHeight * factor }, "订单详情(3_03.png", "基本信息",
+        8, 35, kValueGrey);
     for (double y : { 70.0, 105.0, 140.0 })
         basic->addSubview(makeLine({ 11, y, 300, 1 }, kRuleGrey));
-    basic->addSubview(makeLine({ 11, 202, 300, 1 }, kTextGrey));
-    m_name = makeLabel({ 19, 45, 151, 21 }, "", 16, kValueGrey);
+    basic->addSubview(makeLine(kBasicEndRuleFrame, kTextGrey));
+    m_name = makeLabel(kNameFrame, "", 16, kValueGrey);
     basic->addSubview(m_name);
-    m_phone = makeLabel({ 19, 78, 100, 21 }, "", 16, kPhoneRed);
+    m_phone = makeLabel(kPhoneFrame, "", 16, kPhoneRed);
     basic->addSubview(m_phone);
-    basic->addSubview(makeLabel({ 19, 78, 296, 21 }, "(点击电话号码联系收货人)", 14, Color::rgb255(0x97, 0x97, 0x97),
+    basic->addSubview(makeLabel(kPhoneHintFrame, "(点击电话号码联系收货人)", 14, Color::rgb255(0x97, 0x97, 0x97),
         TextAlignment::Right));
     basic->addSubview(checkout::makeTapArea({ 19, 78, 100, 21 }, [weak = weakSelf<PayFailedViewController>()] {
         if (auto page = weak.lock())
             page->callPayer();
     }));
-    basic->addSubview(makeLabel({ 20, 114, 51, 21 }, "备注:", 16, kValueGrey));
-    m_remark = makeLabel({ 66, 114, 234, 21 }, "无", 16, kValueGrey);
+    basic->addSubview(makeLabel(kRemarkCaptionFrame, "备注:", 16, kValueGrey));
+    m_remark = makeLabel(kRemarkFrame, "无", 16, kValueGrey);
     basic->addSubview(m_remark);
-    m_address = makeLabel({ 19, 150, 290, 46 }, "", 16, kValueGrey);
+    m_address = makeLabel(kAddressFrame, "", 16, kValueGrey);
     m_address->setNumberOfLines(0);
     m_address->setLineBreakMode(LineBreakMode::WordWrap);
     basic->addSubview(m_address);
@@ -194,21 +256,23 @@ void PayFailedViewController::viewDidLoad()
     m_scroll->addSubview(basic);
 
     // Goods.
-    auto goods = makeBlock({ 0, 255 * factor, screen.width, 235 * factor }, "订单详情(3_06.png", "商品信息", 0, 32, kValueGrey);
-    m_strip = std::make_shared<ScrollView>(Rect { 0, 40, 320, 88 });
+    auto goods = makeBlock({ 0, kGoodsTop * factor, screen.width, kGoodsHeight * factor }, "订单详情(3_06.png", "商品信息", 0,
+        32, kValueGrey);
+    m_strip = std::make_shared<ScrollView>(kGoodsStripFrame);
     m_strip->setPagingEnabled(true);
     goods->addSubview(m_strip);
     for (double y : { 128.0, 163.0, 198.0 })
         goods->addSubview(makeLine({ 10, y, 300, 1 }, kRuleGrey));
-    goods->addSubview(makeLine({ 10, 233, 300, 1 }, kTextGrey));
+    goods->addSubview(makeLine(kGoodsEndRuleFrame, kTextGrey));
     const char* names[] = { "订单总价", "运       费", "订单优惠" };
     for (int i = 0; i < 3; ++i) {
-        goods->addSubview(makeLabel({ 19, 136.0 + 36 * i, 68, 21 }, names[i], 16, kValueGrey));
-        goods->addSubview(makeLabel({ 112, 136.0 + 36 * i, 21, 21 }, "￥", 16, kValueGrey));
+        goods->addSubview(
+            makeLabel({ kCaptionX, kAmountRowY + kRowPitch * i, 68, kRowHeight }, names[i], 16, kValueGrey));
+        goods->addSubview(makeLabel({ 112, kAmountRowY + kRowPitch * i, 21, kRowHeight }, "￥", 16, kValueGrey));
     }
-    m_total = makeLabel({ 135, 136, 150, 21 }, "0.00", 16, kValueGrey);
-    m_postage = makeLabel({ 136, 172, 132, 21 }, "0.00", 16, kValueGrey);
-    m_offers = makeLabel({ 135, 208, 183, 21 }, "0", 16, kValueGrey);
+    m_total = makeLabel(kTotalFrame, "0.00", 16, kValueGrey);
+    m_postage = makeLabel(kPostageFrame, "0.00", 16, kValueGrey);
+    m_offers = makeLabel(kOffersFrame, "0", 16, kValueGrey);
     goods->addSubview(m_total);
     goods->addSubview(m_postage);
     goods->addSubview(m_offers);
@@ -216,15 +280,17 @@ void PayFailedViewController::viewDidLoad()
     m_scroll->addSubview(goods);
 
     // Order data.
-    auto order = makeBlock({ 0, 502 * factor, screen.width, 283 * factor }, "订单详情(3_09.png", "订单信息", 0, 32, kTextGrey);
-    order->addSubview(makeLine({ 97, 40, 1, 245 }, kRuleGrey));
+    auto order = makeBlock({ 0, kOrderTop * factor, screen.width, kOrderHeight * factor }, "订单详情(3_09.png", "订单信息", 0,
+        32, kTextGrey);
+    order->addSubview(makeLine(kOrderColumnRuleFrame, kRuleGrey));
     const char* rows[] = { "订单编号", "订单返利", "订单积分", "下单时间", "付款时间", "订单备注" };
     for (int j = 0; j < 6; ++j) {
-        order->addSubview(makeLabel({ 19, 48.0 + 36 * j, 100, 21 }, rows[j], 16, kValueGrey));
+        order->addSubview(
+            makeLabel({ kCaptionX, kOrderRowY + kRowPitch * j, 100, kRowHeight }, rows[j], 16, kValueGrey));
         if (j > 0)
-            order->addSubview(makeLine({ 11, 42.0 + 36 * j, 300, 1 }, kRuleGrey));
+            order->addSubview(makeLine({ 11, kOrderRuleY + kRowPitch * j, kRuleWidth, 1 }, kRuleGrey));
     }
-    m_orderNo = makeLabel({ 98, 48, 200, 21 }, "20140217246677263", 16, kValueGrey);
+    m_orderNo = makeLabel(kOrderNumberFrame, "20140217246677263", 16, kValueGrey);
     m_orderNo->setUserInteractionEnabled(true);
     auto press = std::make_shared<LongPressGestureRecognizer>();
     press->onAction = [weak = weakSelf<PayFailedViewController>()](GestureRecognizer& recognizer) {
@@ -234,20 +300,21 @@ void PayFailedViewController::viewDidLoad()
     };
     m_orderNo->addGestureRecognizer(press);
     order->addSubview(m_orderNo);
-    order->addSubview(makeLabel({ 252, 48, 200, 21 }, "(长按复制)", 12, kValueGrey));
-    m_profit = makeLabel({ 98, 84, 200, 21 }, "返利", 16, kValueGrey);
-    m_points = makeLabel({ 98, 120, 200, 21 }, "积分", 16, kValueGrey);
-    m_orderedTime = makeLabel({ 98, 156, 200, 21 }, "2014-02-17 18:36:15", 16, kValueGrey);
-    m_paymentTime = makeLabel({ 98, 192, 200, 21 }, "2014-02-17 18:36:15", 16, kValueGrey);
+    order->addSubview(makeLabel(kCopyHintFrame, "(长按复制)", 12, kValueGrey));
+    m_profit = makeLabel(kProfitFrame, "返利", 16, kValueGrey);
+    m_points = makeLabel(kPointsFrame, "积分", 16, kValueGrey);
+    m_orderedTime = makeLabel(kOrderedTimeFrame, "2014-02-17 18:36:15", 16, kValueGrey);
+    m_paymentTime = makeLabel(kPaymentTimeFrame, "2014-02-17 18:36:15", 16, kValueGrey);
     for (const auto& label : { m_profit, m_points, m_orderedTime, m_paymentTime })
         order->addSubview(label);
-    auto remark = makeLabel({ 98, 228, 200, 42 }, "", 16, kValueGrey);
+    auto remark = makeLabel(kOrderRemarkFrame, "", 16, kValueGrey);
     remark->setNumberOfLines(0);
     order->addSubview(remark);
     scaleSubviewsForScreen(*order);
     m_scroll->addSubview(order);
 
-    m_scroll->setContentSize(Size { screen.width, (40 + 203 + 235 + 283 + 24 + 25) * factor });
+    m_scroll->setContentSize(
+        Size { screen.width, (kStatusHeight + kBasicHeight + kGoodsHeight + kOrderHeight + kScrollEndSpace) * factor });
 
     Value params = withSessionToken(Value::object({
         { "orderNo", orderNO },
@@ -288,21 +355,22 @@ void PayFailedViewController::fillOrder(const Value& order)
     std::size_t count = products.isArray() ? products.size() : 0;
     for (std::size_t i = 0; i < count; ++i) {
         const Value& product = products[i];
-        auto card = std::make_shared<View>(Rect { 6, 6, 308, 77 });
-        auto picture = std::make_shared<ImageView>(Rect { 13, 5, 79, 65 });
+        auto card = std::make_shared<View>(kGoodsCardFrame);
+        auto picture = std::make_shared<ImageView>(kGoodsPictureFrame);
         ImageCache::shared().setImage(picture, stringOrEmpty(product["productImage_300_300"]), Image::named("phone.png"));
         card->addSubview(picture);
-        card->addSubview(makeLabel({ 108, 5, 181, 21 }, stringOrEmpty(product["productName"]), 15, Color::black()));
-        card->addSubview(makeLabel({ 108, 25, 35, 21 }, "价格:", 12, Color::black()));
-        card->addSubview(makeLabel({ 153, 25, 131, 21 }, stringOrEmpty(product["productPrice"]), 17, kPriceRed));
-        card->addSubview(makeLabel({ 108, 45, 35, 21 }, "数量:", 12, Color::black()));
-        card->addSubview(makeLabel({ 153, 45, 131, 21 }, stringOrEmpty(product["quantity"]), 17, Color::black()));
+        card->addSubview(makeLabel(kGoodsNameFrame, stringOrEmpty(product["productName"]), 15, Color::black()));
+        card->addSubview(makeLabel(kPriceCaptionFrame, "价格:", 12, Color::black()));
+        card->addSubview(makeLabel(kPriceFrame, stringOrEmpty(product["productPrice"]), 17, kPriceRed));
+        card->addSubview(makeLabel(kCountCaptionFrame, "数量:", 12, Color::black()));
+        card->addSubview(makeLabel(kCountFrame, stringOrEmpty(product["quantity"]), 17, Color::black()));
         scaleSubviewsForScreen(*card);
         double factor = screenFactor();
-        card->setFrame(Rect { 6 * factor + static_cast<double>(i) * width, 6 * factor, 308 * factor, 77 * factor });
+        card->setFrame(Rect { kGoodsCardFrame.x * factor + static_cast<double>(i) * width, kGoodsCardFrame.y * factor,
+            kGoodsCardFrame.width * factor, kGoodsCardFrame.height * factor });
         m_strip->addSubview(card);
     }
-    m_strip->setContentSize(Size { width * static_cast<double>(count), 88 * screenFactor() });
+    m_strip->setContentSize(Size { width * static_cast<double>(count), kGoodsStripFrame.height * screenFactor() });
 }
 
 void PayFailedViewController::payOrder()

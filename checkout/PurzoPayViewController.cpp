@@ -1,5 +1,6 @@
 #include "checkout/PurzoPayViewController.h"
 
+#include "core/Theme.h"
 #include "core/UIHelpers.h"
 #include "core/UserSqlList.h"
 #include "core/WebAddress.h"
@@ -69,7 +70,7 @@ void PurzoPayViewController::viewDidLoad()
 
     Rect screen = Screen::main().bounds();
     m_contentView = std::make_shared<View>(Rect { 0, kTopAreaHeight, screen.width, screen.height - kTopAreaHeight });
-    m_contentView->setBackgroundColor(colorFromHexString("f4f4f4"));
+    m_contentView->setBackgroundColor(theme::pageBackground);
     view()->addSubview(m_contentView);
 
     m_scroll = std::make_shared<ScrollView>(m_contentView->bounds());

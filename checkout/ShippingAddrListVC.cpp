@@ -4,6 +4,7 @@
 #include "checkout/DetailShippingAddrVC.h"
 #include "checkout/NewOrEditShippingAddrVC.h"
 #include "checkout/ShippingAddress.h"
+#include "core/Theme.h"
 #include "core/UIHelpers.h"
 #include "core/UserSqlList.h"
 #include "platform/foundation/readings.h"
@@ -18,6 +19,16 @@ namespace {
 const char* const kCancelBookAction = "StoreServer/Store/CancelBook";
 const char* const kSettingDefaultBookAction = "StoreServer/Store/SettingDefaultBook";
 
+// The bottom bar: its top line and the add button (x and width scale with the screen).
+constexpr double kBottomBarHeight = 50;
+constexpr double kLineHeight = 0.5;
+constexpr double kAddButtonX = 120;
+constexpr double kAddButtonY = 10;
+constexpr double kAddButtonWidth = 80;
+constexpr double kAddButtonHeight = 30;
+// The grey gap above each address.
+constexpr double kSectionGap = 15;
+
 bool isDefaultOnBook(const Value& record)
 {
     return intValue(record["isdefult"]) != 0;
@@ -29,17 +40,18 @@ void ShippingAddrListVC::viewDidLoad()
 {
     xBaseViewController::viewDidLoad();
     setTitleName("管理收货地址");
-    buildTable(50);
+    buildTable(kBottomBarHeight);
 
     Rect screen = Screen::main().bounds();
-    auto bar = std::make_shared<View>(Rect { 0, screen.height - 50, screen.width, 50 });
-    bar->setBackgroundColor(colorFromHexString("f4f4f4"));
-    auto line = std::make_shared<View>(Rect { 0, 0, screen.width, 0.5 });
+    auto bar = std::make_shared<View>(Rect { 0, screen.height - kBottomBarHeight, screen.width, kBottomBarHeight });
+    bar->setBackgroundColor(theme::pageBackground);
+    auto line = std::make_shared<View>(Rect { 0, 0, screen.width, kLineHeight });
     line->setBackgroundColor(Color::black());
     bar->addSubview(line);
     double factor = screenFactor();
-    auto add = std::make_shared<Button>(Rect { 120 * factor, 10, 80 * factor, 30 });
-    add->setBackgroundColor(colorFromHexString("f02896"));
+    auto add = std::make_shared<Button>(
+        Rect { kAddButtonX * factor, kAddButtonY, kAddButtonWidth * factor, kAddButtonHeight });
+    add->setBackgroundColor(theme::accent);
     add->setCornerRadius(5);
     add->setTitle("添加新地址");
     add->setTitleColor(Color::white());
@@ -64,7 +76,7 @@ double ShippingAddrListVC::heightForRowAtIndexPath(TableView&, const IndexPath&)
 
 std::shared_ptr<View> ShippingAddrListVC::viewForHeaderInSection(TableView& table, int)
 {
-    auto header = std::make_shared<View>(Rect { 0, 0, table.bounds().width, 15 });
+    auto header = std::make_shared<View>(Rect { 0, 0, table.bounds().width, kSectionGap });
     header->setBackgroundColor(Color::white(244.0 / 255, 1));
     return header;
 }

@@ -1,6 +1,7 @@
 #include "checkout/XLOrderPayView.h"
 
 #include "checkout/CheckoutViews.h"
+#include "core/Theme.h"
 #include "core/UIHelpers.h"
 #include "platform/foundation/readings.h"
 #include "platform/ui/animation.h"
@@ -11,6 +12,19 @@
 #include "platform/ui/screen.h"
 
 using namespace platform;
+
+namespace {
+
+const Rect kPaymentListFrame { 0, 0, 300, 218 };
+// The first row: its caption.
+const Rect kCaptionFrame { 20, 0, 200, 40 };
+// A payment row: the channel icon (the fourth channel's is wider), its name and the mark of the chosen one.
+const Rect kWideIconFrame { 20, 10, 28, 18 };
+const Rect kIconFrame { 20, 5, 25, 25 };
+const Rect kNameFrame { 55, 0, 200, 40 };
+const Rect kMarkFrame { 270, 13, 17, 17 };
+
+}
 
 XLOrderPayView::XLOrderPayView(const Rect& frame)
     : View(frame)
@@ -37,7 +51,7 @@ void XLOrderPayView::build()
     setCornerRadius(10);
     setClipsToBounds(true);
 
-    payTable = std::make_shared<TableView>(Rect { 0, 0, 300, 218 });
+    payTable = std::make_shared<TableView>(kPaymentListFrame);
     payTable->setSeparatorStyle(TableViewCellSeparatorStyle::None);
     payTable->setBounces(false);
     auto self = std::static_pointer_cast<XLOrderPayView>(shared_from_this());
@@ -62,7 +76,7 @@ void XLOrderPayView::build()
         addSubview(button);
     };
     makeButton(half - 100, Color::rgb255(173, 173, 173), "取消", [](XLOrderPayView& sheet) { sheet.clickCancel(); });
-    makeButton(half + 20, colorFromHexString(checkout::kPink), "确定", [](XLOrderPayView& sheet) { sheet.clickConfirm(); });
+    makeButton(half + 20, theme::accent, "确定", [](XLOrderPayView& sheet) { sheet.clickConfirm(); });
 }
 
 std::shared_ptr<TableViewCell> XLOrderPayView::cellForRowAtIndexPath(TableView&, const IndexPath& indexPath)
@@ -72,15 +86,15 @@ std::shared_ptr<TableViewCell> XLOrderPayView::cellForRowAtIndexPath(TableView&,
     cell->setBackgroundColor(Color::white());
     auto content = cell->contentView();
     if (indexPath.row == 0) {
-        content->addSubview(checkout::makeLabel({ 20, 0, 200, 40 }, "支付方式:", 14, Color::black()));
+        content->addSubview(checkout::makeLabel(kCaptionFrame, "支付方式:", 14, Color::black()));
         return cell;
     }
     const Value& record = m_arrPayment[static_cast<std::size_t>(indexPath.row - 1)];
-    auto icon = std::make_shared<ImageView>(indexPath.row == 3 ? Rect { 20, 10, 28, 18 } : Rect { 20, 5, 25, 25 });
+    auto icon = std::make_shared<ImageView>(indexPath.row == 3 ? kWideIconFrame : kIconFrame);
     icon->setImage(Image::named(stringOrEmpty(record["img"])));
     content->addSubview(icon);
-    content->addSubview(checkout::makeLabel({ 55, 0, 200, 40 }, stringOrEmpty(record["pay"]), 14, Color::black()));
-    auto mark = std::make_shared<ImageView>(Rect { 270, 13, 17, 17 });
+    content->addSubview(checkout::makeLabel(kNameFrame, stringOrEmpty(record["pay"]), 14, Color::black()));
+    auto mark = std::make_shared<ImageView>(kMarkFrame);
     mark->setImage(Image::named(indexPath.row - 1 == selected_type ? "select_pay.png" : "unselect_pay.png"));
     content->addSubview(mark);
     return cell;

@@ -1,5 +1,6 @@
 #include "commodity/ColorAndSizeView.h"
 
+#include "core/Theme.h"
 #include "core/UIHelpers.h"
 #include "core/UserSqlList.h"
 #include "platform/foundation/readings.h"
@@ -16,7 +17,6 @@ using namespace platform;
 
 namespace {
 
-constexpr const char* kPink = "f02896";
 const Color kSystemGrey = Color::gray();
 
 // The cache columns and the "Skus" keys they come from.
@@ -137,7 +137,7 @@ void ColorAndSizeView::initColorAndSizeView()
     auto& panel = *contentView;
 
     auto heading = addLabel(panel, { 0, 0, 320, 37 }, m_nType == 0 ? "加入购物车" : "立即购买", Font::systemFont(17),
-        colorFromHexString("4a4a4a"));
+        theme::bodyText);
     heading->setTextAlignment(TextAlignment::Center);
     auto closeIcon = std::make_shared<ImageView>(Rect { 295, 15, 11.5, 11.5 });
     closeIcon->setImage(Image::named("comm_detail_exit.png"));
@@ -158,7 +158,7 @@ void ColorAndSizeView::initColorAndSizeView()
         Color::black());
     std::string price = format("¥%@", m_dict["SellPrice"]);
     m_priceL = addLabel(panel, { nameX, m_nameL->frame().maxY() + 7, textWidth(price, Font::systemFont(12)) + 1, 13 },
-        price, Font::boldSystemFont(12), colorFromHexString(kPink));
+        price, Font::boldSystemFont(12), theme::accent);
     m_priceL->setAdjustsFontSizeToFitWidth(true);
     m_priceL->setMinimumScaleFactor(0.5);
     std::string stock = stringOrEmpty(m_dict["Stock"]);
@@ -170,7 +170,7 @@ void ColorAndSizeView::initColorAndSizeView()
         Color::lightGray());
     choose->setTag(kChooseLabelTag);
     m_colorAndSizeL = addLabel(panel, { nameX + 40, choose->frame().y, 240, 13 }, "", Font::systemFont(12),
-        colorFromHexString(kPink));
+        theme::accent);
 
     auto backdrop = std::make_shared<View>(Rect { 0, kAreaTop, 320, kAreaHeight });
     backdrop->setBackgroundColor(colorFromHexString("f1f1f1"));
@@ -184,8 +184,8 @@ void ColorAndSizeView::initColorAndSizeView()
     auto confirm = std::make_shared<Button>(Rect { 120, kAreaTop + kAreaHeight + 8, 80, 30 });
     confirm->setTitle("确定");
     confirm->setFont(Font::systemFont(13));
-    confirm->setTitleColor(colorFromHexString("ffffff"));
-    confirm->setBackgroundColor(colorFromHexString(kPink));
+    confirm->setTitleColor(theme::textOnAccent);
+    confirm->setBackgroundColor(theme::accent);
     confirm->setCornerRadius(2);
     confirm->addTarget(ControlEvent::TouchUpInside, [this](Control&) { IAmSure(); });
     panel.addSubview(confirm);
@@ -332,9 +332,9 @@ void ColorAndSizeView::setButtonType(Button& button, Look look)
         break;
     case Look::Chosen:
         button.setEnabled(true);
-        button.setBackgroundColor(colorFromHexString(kPink));
+        button.setBackgroundColor(theme::accent);
         button.setBorderColor(Color::clear());
-        button.setTitleColor(colorFromHexString("ffffff"));
+        button.setTitleColor(theme::textOnAccent);
         updateStockAndPrice();
         break;
     case Look::Unavailable:

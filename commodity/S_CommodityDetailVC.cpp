@@ -7,6 +7,7 @@
 #include "core/InfoWebViewController.h"
 #include "core/NetWebServiceRequest.h"
 #include "core/PhoneCall.h"
+#include "core/Theme.h"
 #include "core/UIHelpers.h"
 #include "core/UserSqlList.h"
 #include "core/WebAddress.h"
@@ -26,7 +27,6 @@ using namespace platform;
 
 namespace {
 
-constexpr const char* kPink = "f02896";
 constexpr const char* kTitle = "商品详情";
 constexpr const char* kWebRowTitle = "图文详情";
 constexpr const char* kNetworkText = kNetworkPoorTextAlt;
@@ -103,7 +103,7 @@ void S_CommodityDetailVC::createNavigationBar()
     bar->setBackgroundColor(Color::white());
     view()->addSubview(bar);
     auto line = std::make_shared<View>(Rect { 0, kBarHeight - 0.5, width, 0.5 });
-    line->setBackgroundColor(colorFromHexString(kPink));
+    line->setBackgroundColor(theme::accent);
     bar->addSubview(line);
 
     auto title = std::make_shared<Label>(Rect { 0, 0, width, kBarHeight });
@@ -184,7 +184,7 @@ void S_CommodityDetailVC::buildBtns()
     bar->addSubview(m_cartBtn);
 
     m_buynowBtn = std::make_shared<Button>(Rect { places.buyX, kWideButtonY, places.width, kWideButtonHeight });
-    m_buynowBtn->setBackgroundColor(colorFromHexString(kPink));
+    m_buynowBtn->setBackgroundColor(theme::accent);
     m_buynowBtn->setTitle("立即购买");
     m_buynowBtn->setTitleColor(Color::white());
     m_buynowBtn->setCornerRadius(2);

@@ -1,5 +1,6 @@
 #include "commodity/S_CommodityHeadView.h"
 
+#include "core/Theme.h"
 #include "core/UIHelpers.h"
 #include "platform/foundation/readings.h"
 #include "platform/ui/gesture_recognizer.h"
@@ -14,7 +15,6 @@ using namespace platform;
 namespace {
 
 const Color kGrey234 = Color::rgb255(234, 234, 234);
-constexpr const char* kPink = "f02896";
 constexpr double kCarouselInterval = 5;
 constexpr double kGapUnderCarousel = 10;
 constexpr int kFirstPictureTag = 4121;
@@ -76,7 +76,7 @@ S_CommodityHeadView::S_CommodityHeadView(const Rect& frame, bool hasTuneodou)
     detailInfoView->setBackgroundColor(Color::white());
     addSubview(detailInfoView);
     auto& panel = *detailInfoView;
-    Color pink = colorFromHexString(kPink);
+    Color pink = theme::accent;
 
     productNameLabel = makeLabel(panel, Font::systemFont(ruleA(14)), Color::rgb255(135, 135, 135), { 10, 16, 355, 40 });
     productNameLabel->setNumberOfLines(2);
@@ -96,9 +96,9 @@ S_CommodityHeadView::S_CommodityHeadView(const Rect& frame, bool hasTuneodou)
     totalLimitLabel->setClipsToBounds(true);
     postageLabel = makeLabel(panel, Font::systemFont(ruleB(10)), Color::black());
     verLine = makeBar(panel, Color::black());
-    reserveLabel = makeLabel(panel, Font::systemFont(ruleB(10)), colorFromHexString("333333"));
+    reserveLabel = makeLabel(panel, Font::systemFont(ruleB(10)), theme::primaryText);
     verLine1 = makeBar(panel, Color::black());
-    saledLabel = makeLabel(panel, Font::systemFont(ruleB(10)), colorFromHexString("333333"));
+    saledLabel = makeLabel(panel, Font::systemFont(ruleB(10)), theme::primaryText);
 
     loveBtn = std::make_shared<Button>(Rect { kHeartX, 64, 31.5, 31.5 });
     loveBtn->setImage(Image::named("bigHeart.png"));
@@ -113,16 +113,16 @@ S_CommodityHeadView::S_CommodityHeadView(const Rect& frame, bool hasTuneodou)
 
     seperateLine = makeBar(panel, Color::rgb255(223, 223, 223));
     authenticImageView = makeBadgeIcon(panel, "icon_zheng.png");
-    authenticLabel = makeLabel(panel, Font::systemFont(ruleB(10)), colorFromHexString("666666"));
+    authenticLabel = makeLabel(panel, Font::systemFont(ruleB(10)), theme::secondaryText);
     authenticLabel->setText("正品保证");
     tureImageView = makeBadgeIcon(panel, "icon_no.png");
-    waitLabel = makeLabel(panel, Font::systemFont(ruleB(10)), colorFromHexString("666666"));
+    waitLabel = makeLabel(panel, Font::systemFont(ruleB(10)), theme::secondaryText);
     waitLabel->setText("不支持7天退换货");
     if (m_hasTuneodou) {
         tuneodouIcon = std::make_shared<ImageView>();
         tuneodouIcon->setImage(Image::named("icon_gife.png"));
         panel.addSubview(tuneodouIcon);
-        tuneodouLable = makeLabel(panel, Font::systemFont(ruleB(10)), colorFromHexString("666666"));
+        tuneodouLable = makeLabel(panel, Font::systemFont(ruleB(10)), theme::secondaryText);
     }
 }
 
@@ -162,7 +162,7 @@ void S_CommodityHeadView::setModel(std::shared_ptr<S_CommodityDetailModel> model
     if (m.isFreepost) {
         postageLabel->setText("包邮");
         postageLabel->setTextColor(Color::white());
-        postageLabel->setBackgroundColor(colorFromHexString(kPink));
+        postageLabel->setBackgroundColor(theme::accent);
     } else {
         postageLabel->setText(format("运费：￥%@", m.postage));
     }

@@ -1,5 +1,6 @@
 #include "commodity/ShoppingCartCell.h"
 
+#include "core/Theme.h"
 #include "core/UIHelpers.h"
 #include "platform/foundation/readings.h"
 #include "platform/ui/gesture_recognizer.h"
@@ -14,7 +15,6 @@ namespace {
 
 constexpr const char* kChosenMark = "select_pay.png";
 constexpr const char* kUnchosenMark = "unselect_pay.png";
-const Color kGreyText = colorFromHexString("999999");
 
 // The row whose count field was edited last: only it hands a count over on Done.
 std::weak_ptr<ShoppingCartCell> s_armedRow;
@@ -99,10 +99,10 @@ void ShoppingCartCell::build()
     double textX = comImageVIew->frame().maxX() + 12;
     comName = addLabel(*content, { textX, 22, 190, 26 }, 10, Color::black());
     comName->setNumberOfLines(2);
-    comPrice = addLabel(*content, { textX, comName->frame().maxY() + 9, 85, 12 }, 11, kGreyText);
-    comNum = addLabel(*content, { comPrice->frame().maxX() + 4, comPrice->frame().y, 85, 12 }, 11, kGreyText);
-    comColor = addLabel(*content, { textX, comPrice->frame().maxY() + 5, 85, 12 }, 11, kGreyText);
-    comSize = addLabel(*content, { comNum->frame().x, comColor->frame().y, 85, 12 }, 11, kGreyText);
+    comPrice = addLabel(*content, { textX, comName->frame().maxY() + 9, 85, 12 }, 11, theme::tertiaryText);
+    comNum = addLabel(*content, { comPrice->frame().maxX() + 4, comPrice->frame().y, 85, 12 }, 11, theme::tertiaryText);
+    comColor = addLabel(*content, { textX, comPrice->frame().maxY() + 5, 85, 12 }, 11, theme::tertiaryText);
+    comSize = addLabel(*content, { comNum->frame().x, comColor->frame().y, 85, 12 }, 11, theme::tertiaryText);
 
     m_bgEdit = std::make_shared<View>(Rect { textX, 22 + 30, 200, 40 });
     m_bgEdit->setBackgroundColor(Color::white());
@@ -142,9 +142,9 @@ void ShoppingCartCell::build()
     m_bgEdit->addSubview(deleteArea);
 
     double giftY = m_bgEdit->frame().maxY() + 5;
-    m_giftDesL = addLabel(*content, { comImageVIew->frame().x, giftY, 35, 12 }, 11, colorFromHexString("f02896"));
+    m_giftDesL = addLabel(*content, { comImageVIew->frame().x, giftY, 35, 12 }, 11, theme::accent);
     m_giftDesL->setText("赠品：");
-    m_giftL = addLabel(*content, { m_giftDesL->frame().maxX() + 4, giftY, 200, 12 }, 11, kGreyText);
+    m_giftL = addLabel(*content, { m_giftDesL->frame().maxX() + 4, giftY, 200, 12 }, 11, theme::tertiaryText);
 
     m_lineL = std::make_shared<View>(Rect { 0, m_bgEdit->frame().maxY() + 16, Screen::main().bounds().width, 0.5 });
     m_lineL->setBackgroundColor(Color::lightGray());

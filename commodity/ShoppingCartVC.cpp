@@ -4,6 +4,7 @@
 #include "commodity/S_CommodityDetailVC.h"
 #include "core/Money.h"
 #include "core/NetWebServiceRequest.h"
+#include "core/Theme.h"
 #include "core/UIHelpers.h"
 #include "core/UserSqlList.h"
 #include "platform/foundation/readings.h"
@@ -19,7 +20,6 @@ using namespace platform;
 
 namespace {
 
-constexpr const char* kPink = "f02896";
 constexpr const char* kChosenMark = "select_pay.png";
 constexpr const char* kUnchosenMark = "unselect_pay.png";
 constexpr double kBottomBarHeight = 50;
@@ -82,10 +82,10 @@ void ShoppingCartVC::viewDidLoad()
     m_editBtn = std::make_shared<Button>(Rect { 260 * s, 5, 46, 26 });
     m_editBtn->setCornerRadius(5);
     m_editBtn->setBorderWidth(1);
-    m_editBtn->setBorderColor(colorFromHexString(kPink));
+    m_editBtn->setBorderColor(theme::accent);
     m_editBtn->setBackgroundColor(Color::clear());
     m_editBtn->setTitle("编辑");
-    m_editBtn->setTitleColor(colorFromHexString(kPink));
+    m_editBtn->setTitleColor(theme::accent);
     m_editBtn->setFont(Font::systemFont(13));
     m_editBtn->addTarget(ControlEvent::TouchUpInside, [weak = weakSelf<ShoppingCartVC>()](Control&) {
         if (auto page = weak.lock())
@@ -101,7 +101,7 @@ void ShoppingCartVC::buildContent()
     Rect screen = Screen::main().bounds();
     double s = screenFactor();
     contentView = std::make_shared<View>(Rect { 0, kTopAreaHeight, screen.width, screen.height - kTopAreaHeight });
-    contentView->setBackgroundColor(colorFromHexString("f4f4f4"));
+    contentView->setBackgroundColor(theme::pageBackground);
     view()->addSubview(contentView);
     Rect area = contentView->bounds();
 
@@ -148,15 +148,15 @@ void ShoppingCartVC::buildBottomBar()
     });
     bar->addSubview(selectAll);
     auto sumTitle = addLabel(*bar, { 80, 16, 40, 14 }, "合计:", 12, colorFromHexString("000000"));
-    m_sumPirceL = addLabel(*bar, { 120, 16, 95, 14 }, "¥" + money::yuanText(0), 12, colorFromHexString(kPink));
+    m_sumPirceL = addLabel(*bar, { 120, 16, 95, 14 }, "¥" + money::yuanText(0), 12, theme::accent);
     addLabel(*bar, { 80, sumTitle->frame().maxY() + 5, 60, 10 }, "不含运费", 8, colorFromHexString("000000"));
 
     auto pinkButton = [&](const char* title) {
         auto button = std::make_shared<Button>(Rect { 220 * s, 10, 80, 30 });
         button->setCornerRadius(5);
-        button->setBackgroundColor(colorFromHexString(kPink));
+        button->setBackgroundColor(theme::accent);
         button->setTitle(title);
-        button->setTitleColor(colorFromHexString("ffffff"));
+        button->setTitleColor(theme::textOnAccent);
         button->setFont(Font::systemFont(13));
         bar->addSubview(button);
         return button;

@@ -10,6 +10,7 @@
 #include "core/OrderBaseModel.h"
 #include "core/SecurityUtil.h"
 #include "core/ServerReply.h"
+#include "core/Theme.h"
 #include "core/UIHelpers.h"
 #include "core/UserSqlList.h"
 #include "core/WebAddress.h"
@@ -225,7 +226,7 @@ void AppDelegate::showCoverAndLogIn()
     auto cover = std::make_shared<platform::ImageView>(bounds);
     cover->setTag(kCoverTag);
     cover->setImage(platform::Image::namedForScreen("launch.png"));
-    cover->setBackgroundColor(colorFromHexString("f4f1e6"));
+    cover->setBackgroundColor(theme::startCover);
     m_window->addSubview(cover);
     m_cover = cover;
 

@@ -1,6 +1,7 @@
 #include "core/BootPageViewController.h"
 
 #include "account/RootViewController.h"
+#include "core/Theme.h"
 #include "core/UIHelpers.h"
 #include "platform/foundation/run_loop.h"
 #include "platform/foundation/user_defaults.h"
@@ -16,7 +17,6 @@ using namespace platform;
 namespace {
 
 constexpr double kTabBarSpace = 49;
-constexpr const char* kCoverColour = "f4f1e6";
 
 }
 
@@ -93,7 +93,7 @@ void BootPageViewController::BootAnimation()
     auto cover = std::make_shared<ImageView>(Rect { 0, 0, Screen::main().bounds().width, Screen::main().bounds().height });
     cover->setTag(kCoverTag);
     cover->setImage(Image::namedForScreen("launch.png"));
-    cover->setBackgroundColor(colorFromHexString(kCoverColour));
+    cover->setBackgroundColor(theme::startCover);
     view()->addSubview(cover);
 
     double width = view()->bounds().width;

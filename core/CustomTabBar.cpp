@@ -1,5 +1,6 @@
 #include "core/CustomTabBar.h"
 
+#include "core/Theme.h"
 #include "core/UIHelpers.h"
 #include "platform/ui/button.h"
 #include "platform/ui/image.h"
@@ -10,8 +11,6 @@ using namespace platform;
 
 namespace {
 
-constexpr const char* kSelectedColour = "f02896";
-constexpr const char* kNormalColour = "000000";
 constexpr const char* kLineColour = "#dedede";
 constexpr double kIconSide = 30;
 constexpr double kIconCentreY = 22;
@@ -73,7 +72,7 @@ void CustomTabBar::updateTabBarByIndex(std::int32_t index)
         if (auto icon = std::dynamic_pointer_cast<ImageView>(viewWithTag(kIconTag + i)))
             icon->setImage(Image::named(selected ? m_arrSelected[slot] : m_arrNormal[slot]));
         if (auto title = std::dynamic_pointer_cast<Label>(viewWithTag(kTitleTag + i)))
-            title->setTextColor(colorFromHexString(selected ? kSelectedColour : kNormalColour));
+            title->setTextColor(selected ? theme::accent : theme::titleText);
     }
 }
 

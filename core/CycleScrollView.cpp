@@ -1,5 +1,6 @@
 #include "core/CycleScrollView.h"
 
+#include "core/Theme.h"
 #include "core/UIHelpers.h"
 #include "platform/foundation/run_loop.h"
 #include "platform/ui/gesture_recognizer.h"
@@ -16,7 +17,6 @@ namespace {
 // The page control: centred on the screen's width, 10 points above the carousel's bottom.
 constexpr double kDotSize = 5;
 constexpr double kDotSpacing = 10;
-const char* const kCurrentDotColor = "f02896";
 const char* const kDotColor = "ffffff";
 
 double pageControlCentreX()
@@ -258,7 +258,7 @@ std::shared_ptr<CycleScrollView> CycleScrollView::create(const Rect& frame, doub
     dots->setDefersCurrentPageDisplay(true);
     dots->setDotSize(kDotSize);
     dots->setDotSpacing(kDotSpacing);
-    dots->setCurrentPageIndicatorTintColor(colorFromHexString(kCurrentDotColor));
+    dots->setCurrentPageIndicatorTintColor(theme::accent);
     dots->setPageIndicatorTintColor(colorFromHexString(kDotColor));
     dots->setCenter({ pageControlCentreX(), frame.height - 10 });
     carousel->m_pageControl = dots;

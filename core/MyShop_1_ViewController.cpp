@@ -11,6 +11,7 @@
 #include "core/CustomTabBar.h"
 #include "core/InfoWebViewController.h"
 #include "core/RemoteNotificationManager.h"
+#include "core/Theme.h"
 #include "core/UIHelpers.h"
 #include "core/UserSqlList.h"
 #include "core/WebAddress.h"
@@ -79,7 +80,6 @@ constexpr double kMenuClosedScale = 0.8;
 constexpr const char* kMenuColour = "272727";
 
 constexpr const char* kLogoutTitle = "退出后不会删除任何历史数据，下次登录依然可以使用本账号。";
-constexpr const char* kCoverColour = "f4f1e6";
 constexpr double kSkipX = 250, kSkipY = 44, kSkipWidth = 60, kSkipHeight = 50;
 
 double screenWidth() { return Screen::main().bounds().width; }
@@ -136,7 +136,7 @@ void MyShop_1_ViewController::viewDidLoad()
     UserSqlList::shareUserSqlList().m_bIsLaunched = true;
 
     contentView = std::make_shared<View>(Rect { 0, 0, screenWidth(), screenHeight() });
-    contentView->setBackgroundColor(colorFromHexString("f4f4f4"));
+    contentView->setBackgroundColor(theme::pageBackground);
     view()->addSubview(contentView);
 
     my_scroll = std::make_shared<ScrollView>(Rect { 0, kNavigationBarHeight, screenWidth(), screenHeight() - kNavigationBarHeight });
@@ -208,7 +208,7 @@ void MyShop_1_ViewController::createNavigationBar()
     auto weak = weakSelf<MyShop_1_ViewController>();
 
     auto bar = std::make_shared<View>(Rect { 0, 0, screenWidth(), kNavigationBarHeight });
-    bar->setBackgroundColor(colorFromHexString("#ffffff"));
+    bar->setBackgroundColor(theme::surface);
     contentView->addSubview(bar);
 
     auto searchBox = std::make_shared<View>(Rect { kSearchBoxX * f, kSearchBoxY, kSearchBoxWidth * f, kSearchBoxHeight });
@@ -230,7 +230,7 @@ void MyShop_1_ViewController::createNavigationBar()
     auto prompt = std::make_shared<Label>(Rect { magnifier->frame().maxX() + 2, kPromptY, kPromptWidth * f, kPromptHeight });
     prompt->setTag(kSearchPromptTag);
     prompt->setFont(Font::systemFont(kPromptFont * f));
-    prompt->setTextColor(colorFromHexString("4a4a4a"));
+    prompt->setTextColor(theme::bodyText);
     prompt->setTextAlignment(TextAlignment::Left);
     prompt->setBackgroundColor(Color::clear());
     prompt->setUserInteractionEnabled(false);
@@ -668,7 +668,7 @@ void MyShop_1_ViewController::BootAnimation()
     cover->setTag(kLaunchCoverTag);
     cover->setUserInteractionEnabled(true);
     cover->setImage(Image::namedForScreen("launch.png"));
-    cover->setBackgroundColor(colorFromHexString(kCoverColour));
+    cover->setBackgroundColor(theme::startCover);
     view()->addSubview(cover);
     m_launchCover = cover;
 
@@ -681,7 +681,7 @@ void MyShop_1_ViewController::addDetaultView()
     auto picture = std::make_shared<ImageView>(Rect { 0, 0, screenWidth(), screenHeight() });
     picture->setUserInteractionEnabled(true);
     picture->setTag(kStartPictureTag);
-    picture->setBackgroundColor(colorFromHexString(kCoverColour));
+    picture->setBackgroundColor(theme::startCover);
     ImageCache::shared().setImage(picture, stringOrEmpty(ad["pic_url"]), Image::named("默认广告图.png"));
     auto tap = std::make_shared<TapGestureRecognizer>();
     tap->onAction = [weak = weakSelf<MyShop_1_ViewController>()](GestureRecognizer&) {

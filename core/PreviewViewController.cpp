@@ -1,6 +1,7 @@
 #include "core/PreviewViewController.h"
 
 #include "core/SecretFields.h"
+#include "core/Theme.h"
 #include "core/UIHelpers.h"
 #include "core/UserSqlList.h"
 #include "core/WebAddress.h"
@@ -82,7 +83,7 @@ void PreviewViewController::viewDidLoad()
 
     Rect screen = Screen::main().bounds();
     m_contentView = std::make_shared<View>(Rect { 0, kTopAreaHeight, screen.width, screen.height - kTopAreaHeight });
-    m_contentView->setBackgroundColor(colorFromHexString("f4f4f4"));
+    m_contentView->setBackgroundColor(theme::pageBackground);
     view()->addSubview(m_contentView);
 
     m_scroll = std::make_shared<ScrollView>(m_contentView->bounds());

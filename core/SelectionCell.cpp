@@ -1,5 +1,6 @@
 #include "core/SelectionCell.h"
 
+#include "core/Theme.h"
 #include "core/UIHelpers.h"
 #include "platform/ui/screen.h"
 
@@ -18,11 +19,11 @@ SelectionCell::SelectionCell(platform::TableViewCellStyle style, std::string reu
     // As wide as the screen once scaled.
     double width = platform::Screen::main().bounds().width / screenFactor();
     m_firstCellGap = std::make_shared<platform::View>(platform::Rect { 0, 0.5, width, 0.5 });
-    m_firstCellGap->setBackgroundColor(colorFromHexString("#7f7f7f"));
+    m_firstCellGap->setBackgroundColor(theme::separator);
     content->addSubview(m_firstCellGap);
 
     auto bottomLine = std::make_shared<platform::View>(platform::Rect { 0, 30.5, 268, 0.5 });
-    bottomLine->setBackgroundColor(colorFromHexString("#7f7f7f"));
+    bottomLine->setBackgroundColor(theme::separator);
     content->addSubview(bottomLine);
 
     scaleSubviewsForScreen(*content);

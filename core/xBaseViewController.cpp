@@ -1,6 +1,7 @@
 #include "core/xBaseViewController.h"
 
 #include "core/TitleBar.h"
+#include "core/Theme.h"
 #include "core/UIHelpers.h"
 #include "platform/ui/button.h"
 #include "platform/ui/image.h"
@@ -44,7 +45,7 @@ xBaseViewController::~xBaseViewController()
 void xBaseViewController::viewDidLoad()
 {
     ViewController::viewDidLoad();
-    view()->setBackgroundColor(colorFromHexString("f4f4f4"));
+    view()->setBackgroundColor(theme::pageBackground);
     createTitle();
 }
 
@@ -57,24 +58,24 @@ void xBaseViewController::createTitle()
     auto bar = std::make_shared<TitleBar>(Rect { 0, version7 ? 20.0 : 0.0, screen.width, kTitleBarHeight });
     bar->setTag(kTitleBarTag);
     bar->setUserInteractionEnabled(true);
-    bar->setBackgroundColor(colorFromHexString("#ffffff"));
+    bar->setBackgroundColor(theme::surface);
     pageView->addSubview(bar);
 
     if (version7) {
         auto strip = std::make_shared<ImageView>(Rect { 0, 0, screen.width, statusStripHeight(screen.height) });
         strip->setTag(kStatusStripTag);
-        strip->setBackgroundColor(colorFromHexString("#ffffff"));
+        strip->setBackgroundColor(theme::surface);
         pageView->addSubview(strip);
     }
 
     auto line = std::make_shared<View>(Rect { 0, 43.5, screen.width, 0.5 });
-    line->setBackgroundColor(colorFromHexString("f02896"));
+    line->setBackgroundColor(theme::accent);
     bar->addSubview(line);
 
     auto title = std::make_shared<Label>(Rect { 0, 12, screen.width, 16 });
-    title->setFont(Font::systemFont(15));
+    title->setFont(theme::titleFont);
     title->setBackgroundColor(Color::clear());
-    title->setTextColor(colorFromHexString("000000"));
+    title->setTextColor(theme::titleText);
     title->setTextAlignment(TextAlignment::Center);
     title->setText("");
     title->setTag(kTitleLabelTag);

@@ -1,5 +1,6 @@
 #include "core/xFunctionCell.h"
 
+#include "core/Theme.h"
 #include "core/UIHelpers.h"
 #include "platform/ui/button.h"
 
@@ -10,7 +11,6 @@ namespace {
 // In units of the unscaled tile (96 by 99).
 constexpr double kCornerRadius = 10;
 constexpr double kNameY = 65, kNameHeight = 13, kNameFont = 12;
-constexpr const char* kNameColour = "4a4a4a";
 const Rect kIconFrame { 26, 15, 44, 44 };
 
 }
@@ -33,7 +33,7 @@ xFunctionCell::xFunctionCell(const Rect& frame)
     m_funName = std::make_shared<Label>(Rect { 0, kNameY, width, kNameHeight });
     m_funName->setUserInteractionEnabled(false);
     m_funName->setFont(Font::systemFont(kNameFont));
-    m_funName->setTextColor(colorFromHexString(kNameColour));
+    m_funName->setTextColor(theme::bodyText);
     m_funName->setTextAlignment(TextAlignment::Center);
     addSubview(m_funName);
 

@@ -3,6 +3,7 @@
 #include "checkout/ShippingAddrListVC.h"
 #include "core/CenterLongBtn.h"
 #include "core/MyShop_1_ViewController.h"
+#include "core/Theme.h"
 #include "core/UIHelpers.h"
 #include "core/UserSqlList.h"
 #include "orders/S_CenterThingsIBuyVC.h"
@@ -117,7 +118,7 @@ std::shared_ptr<ImageView> xMineView::createTableViewHeader()
 
     _userName = std::make_shared<Label>(Rect { 0, _userIcon->frame().maxY() + kNameGap, width, kNameHeight });
     _userName->setFont(Font::systemFont(kNameFont));
-    _userName->setTextColor(colorFromHexString("ffffff"));
+    _userName->setTextColor(theme::textOnAccent);
     _userName->setTextAlignment(TextAlignment::Center);
     _userName->setBackgroundColor(Color::clear());
     _bgView->addSubview(_userName);

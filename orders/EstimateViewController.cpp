@@ -1,6 +1,7 @@
 #include "orders/EstimateViewController.h"
 
 #include "checkout/CheckoutViews.h"
+#include "core/Theme.h"
 #include "core/UIHelpers.h"
 #include "orders/OrderPhotos.h"
 #include "platform/foundation/files.h"
@@ -46,7 +47,7 @@ void EstimateViewController::viewDidLoad()
     content->addSubview(picture);
     content->addSubview(checkout::makeLabel({ 74, 22, W - 89, 17 }, stringOrEmpty(dict["productName"]), 17, Color::black()));
     content->addSubview(checkout::makeLabel({ 74, 49, W - 89, 17 }, "￥" + stringOrEmpty(dict["productPrice"]), 17,
-        colorFromHexString("f02896")));
+        theme::accent));
 
     auto box = std::make_shared<View>(Rect { 10, 84, W - 20, 72 });
     box->setBackgroundColor(kBoxGrey);

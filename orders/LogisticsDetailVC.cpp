@@ -11,7 +11,6 @@ void LogisticsDetailVC::viewDidLoad()
 {
     xBaseViewController::viewDidLoad();
     setTitleName("物流详情");
-    view()->setBackgroundColor(colorFromHexString("f4f4f4"));
     Rect screen = Screen::main().bounds();
     m_webView = std::make_shared<WebView>(Rect { 0, kTopAreaHeight, screen.width, screen.height - kTopAreaHeight });
     m_webView->setDataDetectorTypes(DataDetectorTypes::All);

@@ -2,6 +2,7 @@
 
 #include "checkout/CheckoutViews.h"
 #include "core/SelectionCell.h"
+#include "core/Theme.h"
 #include "core/UIHelpers.h"
 #include "orders/OrderPhotos.h"
 #include "platform/foundation/files.h"
@@ -229,7 +230,7 @@ void RefoundViewController::initView()
 
     m_submit = std::make_shared<Button>(Rect { (W - 120) / 2, lineY + 2 + 4 + 14 + 10, 120, 30 });
     m_submit->setCornerRadius(15);
-    m_submit->setBackgroundColor(colorFromHexString("f02896"));
+    m_submit->setBackgroundColor(theme::accent);
     m_submit->setTitle("提交申请");
     m_submit->setTitleColor(Color::white());
     m_submit->addTarget(ControlEvent::TouchUpInside, [weak](Control&) {

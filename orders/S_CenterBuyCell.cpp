@@ -1,5 +1,6 @@
 #include "orders/S_CenterBuyCell.h"
 
+#include "core/Theme.h"
 #include "core/UIHelpers.h"
 #include "platform/foundation/readings.h"
 #include "platform/ui/screen.h"
@@ -8,8 +9,6 @@ using namespace platform;
 
 namespace {
 
-constexpr const char* kPink = "f02896";
-constexpr const char* kGreyText = "#9f9fa0";
 constexpr double kButtonWidth = 80;
 constexpr double kButtonHeight = 25;
 
@@ -24,7 +23,7 @@ void buildHead(View& content, std::shared_ptr<ImageView>& picture, std::shared_p
     double W = screenWidth();
     content.setBackgroundColor(Color::white());
     auto strip = std::make_shared<View>(Rect { 0, 0, W, 10 });
-    strip->setBackgroundColor(colorFromHexString("f4f4f4"));
+    strip->setBackgroundColor(theme::pageBackground);
     content.addSubview(strip);
     picture = std::make_shared<ImageView>(Rect { 15, 25, 55, 55 });
     picture->setContentMode(ContentMode::ScaleAspectFit);
@@ -41,7 +40,7 @@ std::shared_ptr<Label> smallGreyLabel(Rect frame)
 {
     auto label = std::make_shared<Label>(frame);
     label->setFont(Font::systemFont(11));
-    label->setTextColor(colorFromHexString(kGreyText));
+    label->setTextColor(theme::emptyListText);
     label->setBackgroundColor(Color::clear());
     return label;
 }
@@ -67,7 +66,7 @@ std::shared_ptr<Button> stateButton(Rect frame, const ButtonLook& look, int tag,
     button->setCornerRadius(look.cornerRadius);
     if (look.pinkBorder) {
         button->setBorderWidth(1);
-        button->setBorderColor(colorFromHexString(kPink));
+        button->setBorderColor(theme::accent);
     }
     button->setTag(tag);
     button->addTarget(ControlEvent::TouchUpInside, [action = std::move(action)](Control&) { action(); });
@@ -111,7 +110,7 @@ void S_CenterBuyCell::cellSetInfo(int tab, const Value& dic)
     double W = screenWidth();
     Rect right { W - 95, 137.5, kButtonWidth, kButtonHeight };
     Rect left { right.x - 10 - kButtonWidth, 137.5, kButtonWidth, kButtonHeight };
-    Color pink = colorFromHexString(kPink);
+    Color pink = theme::accent;
     Color grey = colorFromHexString("EEEEEE");
     int row = cellTag;
     auto weak = delegate;
@@ -179,7 +178,7 @@ void S_CenterBuyCell2::cellSetInfo(int tab, const Value& dic)
     double W = screenWidth();
     Rect right { W - 95, 52, kButtonWidth, kButtonHeight };
     Rect left { right.x - 10 - kButtonWidth, 52, kButtonWidth, kButtonHeight };
-    Color pink = colorFromHexString(kPink);
+    Color pink = theme::accent;
     int row = cellTag;
     auto weak = delegate;
     if (tab == 3) {

@@ -3,6 +3,7 @@
 #include "checkout/CheckoutViews.h"
 #include "checkout/PayDispatcher.h"
 #include "core/OrderBaseModel.h"
+#include "core/Theme.h"
 #include "core/UIHelpers.h"
 #include "core/UserSqlList.h"
 #include "orders/EstimateViewController.h"
@@ -37,9 +38,6 @@ constexpr std::array<TabLook, S_CenterThingsIBuyVC::kTabCount> kTabs { {
     { "已完成", "completed" },
     { "退货", "goodsReturn" },
 } };
-
-constexpr const char* kPink = "f02896";
-constexpr const char* kCaptionGrey = "999999";
 
 std::string orderNoOf(const Value& row)
 {
@@ -92,7 +90,7 @@ void S_CenterThingsIBuyVC::viewDidLoad()
     Rect bounds = view()->bounds();
 
     m_contentView = std::make_shared<View>(Rect { 0, kTopAreaHeight, bounds.width, bounds.height - kTopAreaHeight });
-    m_contentView->setBackgroundColor(colorFromHexString("f4f4f4"));
+    m_contentView->setBackgroundColor(theme::pageBackground);
     view()->addSubview(m_contentView);
 
     // Tab strip.
@@ -107,7 +105,7 @@ void S_CenterThingsIBuyVC::viewDidLoad()
         });
         m_contentView->addSubview(button);
         auto caption = checkout::makeLabel({ 64 * s * i, 35, 64 * s, 16 }, kTabs[i].caption, 10,
-            colorFromHexString(i == 0 ? kPink : kCaptionGrey), TextAlignment::Center);
+            i == 0 ? theme::accent : theme::tertiaryText, TextAlignment::Center);
         caption->setBackgroundColor(Color::white());
         m_contentView->addSubview(caption);
         m_labels[i] = caption;
@@ -122,7 +120,7 @@ void S_CenterThingsIBuyVC::viewDidLoad()
     phone->setImage(Image::named("phone.png"));
     m_emptyView->addSubview(phone);
     auto emptyLabel = checkout::makeLabel({ 0, 95 * s + 120 + 10, W, 40 * s }, kEmptyText, 15,
-        colorFromHexString("#9f9fa0"), TextAlignment::Center);
+        theme::emptyListText, TextAlignment::Center);
     m_emptyView->addSubview(emptyLabel);
     m_contentView->addSubview(m_emptyView);
 
@@ -194,7 +192,7 @@ void S_CenterThingsIBuyVC::updateGroup()
     auto& table = m_tables[m_indexSegment];
     table->setFrame({ m_indexSegment * W, 0, W, m_pager->bounds().height });
     for (int i = 0; i < kTabCount; ++i)
-        m_labels[i]->setTextColor(colorFromHexString(i == m_indexSegment ? kPink : kCaptionGrey));
+        m_labels[i]->setTextColor(i == m_indexSegment ? theme::accent : theme::tertiaryText);
     m_pageIndex = 1;
     m_menuIndex = m_indexSegment + 1;
     m_orderArr = Value::array();

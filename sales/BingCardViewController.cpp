@@ -1,6 +1,7 @@
 #include "sales/BingCardViewController.h"
 
 #include "core/SelectionCell.h"
+#include "core/Theme.h"
 #include "core/UIHelpers.h"
 #include "core/UserSqlList.h"
 #include "platform/foundation/readings.h"
@@ -56,7 +57,7 @@ enum FieldRow { kHolderRow, kBankRow, kAreaRow, kBranchRow, kCardRow, kCardAgain
 
 const Color& lineColour()
 {
-    static const Color colour = colorFromHexString("#c9c9c9");
+    static const Color colour = theme::muted;
     return colour;
 }
 

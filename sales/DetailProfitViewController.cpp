@@ -1,6 +1,7 @@
 #include "sales/DetailProfitViewController.h"
 
 #include "core/OrderBaseModel.h"
+#include "core/Theme.h"
 #include "core/UIHelpers.h"
 #include "core/UserSqlList.h"
 #include "orders/OrderDetailVC.h"
@@ -58,7 +59,7 @@ void DetailProfitViewController::createBody()
 {
     auto screen = Screen::main().bounds();
     m_contentView = std::make_shared<View>(Rect { 0, kTopAreaHeight, screen.width, screen.height - kTopAreaHeight });
-    m_contentView->setBackgroundColor(colorFromHexString("f4f4f4"));
+    m_contentView->setBackgroundColor(theme::pageBackground);
     view()->addSubview(m_contentView);
     m_myTable = std::make_shared<TableView>(m_contentView->bounds(), TableViewStyle::Grouped);
     m_myTable->setBackgroundColor(Color::clear());

@@ -1,5 +1,6 @@
 #include "sales/ExchangeSuccessedView.h"
 
+#include "core/Theme.h"
 #include "core/UIHelpers.h"
 #include "platform/ui/button.h"
 #include "platform/ui/image.h"
@@ -16,7 +17,6 @@ constexpr double kCloseSide = 16;
 // The clear close area starts this far left of the close button's left edge.
 constexpr double kCloseAreaLead = 30;
 constexpr double kCloseAreaSide = 46;
-constexpr const char* kAccent = "f02896";
 
 }
 
@@ -51,7 +51,7 @@ void ExchangeSuccessedView::initUI()
     title->setText("兑换成功！");
     title->setFont(Font::systemFont(17));
     title->setTextAlignment(TextAlignment::Center);
-    title->setTextColor(colorFromHexString(kAccent));
+    title->setTextColor(theme::accent);
     box->addSubview(title);
 
     auto picture = std::make_shared<ImageView>(Rect { (kBoxSide - kPictureSide) / 2, 35, kPictureSide, kPictureSide });
@@ -79,7 +79,7 @@ void ExchangeSuccessedView::initUI()
     confirm->setFont(Font::systemFont(15));
     // The title is a little wider than the button at 15 points: it shrinks to fit.
     confirm->titleLabel()->setAdjustsFontSizeToFitWidth(true);
-    confirm->setBackgroundColor(colorFromHexString(kAccent));
+    confirm->setBackgroundColor(theme::accent);
     confirm->setCornerRadius(13);
     confirm->addTarget(ControlEvent::TouchUpInside, [weak](Control&) {
         if (auto self = weak.lock())

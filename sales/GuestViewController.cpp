@@ -1,5 +1,6 @@
 #include "sales/GuestViewController.h"
 
+#include "core/Theme.h"
 #include "core/UIHelpers.h"
 #include "platform/foundation/readings.h"
 #include "platform/ui/image.h"
@@ -53,7 +54,7 @@ ClientCell::ClientCell(TableViewCellStyle style, std::string reuseIdentifier)
     scaleSubviewsForScreen(*content);
     double W = Screen::main().bounds().width;
     auto line = std::make_shared<View>(Rect { 0, kRowHeight * screenFactor() - 0.5, W, 0.5 });
-    line->setBackgroundColor(colorFromHexString("#7f7f7f"));
+    line->setBackgroundColor(theme::separator);
     content->addSubview(line);
     content->setFrame({ 0, 0, W, kRowHeight * screenFactor() });
     contentView()->addSubview(content);
@@ -75,7 +76,7 @@ void GuestViewController::viewDidLoad()
     double W = screen.width;
     double H = screen.height - kTopAreaHeight;
     auto content = std::make_shared<View>(Rect { 0, kTopAreaHeight, W, H });
-    content->setBackgroundColor(colorFromHexString("f4f4f4"));
+    content->setBackgroundColor(theme::pageBackground);
     view()->addSubview(content);
     auto pager = std::make_shared<ScrollView>(Rect { 0, 0, W, H });
     pager->setPagingEnabled(true);

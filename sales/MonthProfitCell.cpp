@@ -1,5 +1,6 @@
 #include "sales/MonthProfitCell.h"
 
+#include "core/Theme.h"
 #include "core/UIHelpers.h"
 #include "platform/ui/image.h"
 
@@ -7,7 +8,6 @@ using namespace platform;
 
 namespace {
 
-constexpr const char* kLineColour = "f02896";
 constexpr double kLeftX = 10;
 constexpr double kRightX = 167.5;
 constexpr double kCoinSide = 10;
@@ -38,10 +38,10 @@ std::shared_ptr<MonthProfitCell> MonthProfitCell::create(const Rect& frame)
 void MonthProfitCell::build()
 {
     m_img_line = std::make_shared<ImageView>(Rect { 157.5, 0, 5, kHeight });
-    m_img_line->setBackgroundColor(colorFromHexString(kLineColour));
+    m_img_line->setBackgroundColor(theme::accent);
     addSubview(m_img_line);
     m_img_dot = std::make_shared<ImageView>(Rect { 155, 2.5, 10, 10 });
-    m_img_dot->setBackgroundColor(colorFromHexString(kLineColour));
+    m_img_dot->setBackgroundColor(theme::accent);
     m_img_dot->setCornerRadius(5);
     m_img_dot->setClipsToBounds(true);
     addSubview(m_img_dot);

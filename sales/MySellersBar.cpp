@@ -1,5 +1,6 @@
 #include "sales/MySellersBar.h"
 
+#include "core/Theme.h"
 #include "core/UIHelpers.h"
 #include "platform/ui/image.h"
 #include "platform/ui/label.h"
@@ -15,7 +16,7 @@ MySellersBarButton::MySellersBarButton(const Rect& frame)
     setTitleColor(colorFromHexString("dc001c"), ControlState::Selected);
     setBackgroundColor(Color::white());
     badgeValueBtn = std::make_shared<Button>(Rect { 0, 0, 18, 18 });
-    badgeValueBtn->setBackgroundColor(colorFromHexString("f02896"));
+    badgeValueBtn->setBackgroundColor(theme::accent);
     badgeValueBtn->setFont(Font::boldSystemFont(12));
     badgeValueBtn->setHidden(true);
 }

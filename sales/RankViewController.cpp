@@ -1,5 +1,6 @@
 #include "sales/RankViewController.h"
 
+#include "core/Theme.h"
 #include "core/UIHelpers.h"
 #include "core/WebAddress.h"
 #include "platform/foundation/readings.h"
@@ -14,12 +15,10 @@ using namespace platform;
 
 namespace {
 
-constexpr const char* kLineGrey = "#7f7f7f";
-
 std::shared_ptr<View> greyLine(const Rect& frame)
 {
     auto line = std::make_shared<View>(frame);
-    line->setBackgroundColor(colorFromHexString(kLineGrey));
+    line->setBackgroundColor(theme::separator);
     return line;
 }
 
@@ -43,7 +42,6 @@ RankViewCell::RankViewCell(TableViewCellStyle style, std::string reuseIdentifier
 void RankViewController::viewDidLoad()
 {
     xBaseViewController::viewDidLoad();
-    view()->setBackgroundColor(colorFromHexString("f4f4f4"));
     setTitleName("Top 100");
     Rect screen = Screen::main().bounds();
     m_tableView = std::make_shared<TableView>(Rect { 0, kTopAreaHeight, screen.width, screen.height - kTopAreaHeight },
@@ -81,7 +79,7 @@ std::shared_ptr<View> RankViewController::viewForHeaderInSection(TableView& tabl
 {
     double W = table.bounds().width;
     auto header = std::make_shared<View>(Rect { 0, 0, W, 32 });
-    header->setBackgroundColor(colorFromHexString("f4f4f4"));
+    header->setBackgroundColor(theme::pageBackground);
     header->addSubview(centredBlackLabel({ 0, 0, 80, 32 }, "排名", 13));
     header->addSubview(centredBlackLabel({ 80, 0, W - 80, 32 }, "店铺", 13));
     return header;

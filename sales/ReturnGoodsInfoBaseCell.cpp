@@ -1,5 +1,6 @@
 #include "sales/ReturnGoodsInfoBaseCell.h"
 
+#include "core/Theme.h"
 #include "core/UIHelpers.h"
 #include "platform/ui/image_view.h"
 #include "platform/ui/label.h"
@@ -51,7 +52,7 @@ ReturnGoodsInfoBaseCell::ReturnGoodsInfoBaseCell(TableViewCellStyle style, std::
     }
     auto picture = std::make_shared<ImageView>();
     picture->setTag(103);
-    picture->setBackgroundColor(colorFromHexString("f02896"));
+    picture->setBackgroundColor(theme::accent);
     sellersMiddleView->addSubview(picture);
     sellersMiddleView->addSubview(makeLabel(104, 13, Color::black()));
     for (int tag : { 105, 106, 107, 108 })

@@ -10,7 +10,6 @@ using namespace platform;
 void RuleViewController::viewDidLoad()
 {
     xBaseViewController::viewDidLoad();
-    view()->setBackgroundColor(colorFromHexString("f4f4f4"));
     setTitleName("规则说明");
     auto screen = Screen::main().bounds();
     m_textView = std::make_shared<TextView>(Rect { 0, kTopAreaHeight, screen.width, screen.height - kTopAreaHeight });

@@ -56,7 +56,6 @@ const Array& listIn(const Value& data, std::string_view key)
 void SalesManagementViewController::viewDidLoad()
 {
     xBaseViewController::viewDidLoad();
-    view()->setBackgroundColor(colorFromHexString("f4f4f4"));
     setTitleName("销售统计");
     addView();
     // The chain starts on the next turn of the loop; a page gone by then starts nothing.

@@ -1,5 +1,6 @@
 #include "sales/SellInfoViewController.h"
 
+#include "core/Theme.h"
 #include "core/UIHelpers.h"
 #include "platform/foundation/readings.h"
 #include "platform/ui/label.h"
@@ -12,7 +13,6 @@ using namespace platform;
 
 namespace {
 
-constexpr const char* kLineGrey = "#7f7f7f";
 constexpr const char* kMoneyTitle = "全部成交金额";
 
 }
@@ -25,7 +25,7 @@ SellInfoCell::SellInfoCell(TableViewCellStyle style, std::string reuseIdentifier
     dateLabel = centredBlackLabel({ 20, 11, 134, 21 }, "", 17);
     numberLabel = centredBlackLabel({ 177, 11, 91, 21 }, "", 17);
     auto line = std::make_shared<View>(Rect { 0, 39.5, Screen::main().bounds().width, 0.5 });
-    line->setBackgroundColor(colorFromHexString(kLineGrey));
+    line->setBackgroundColor(theme::separator);
     contentView()->addSubview(dateLabel);
     contentView()->addSubview(numberLabel);
     contentView()->addSubview(line);
@@ -34,7 +34,6 @@ SellInfoCell::SellInfoCell(TableViewCellStyle style, std::string reuseIdentifier
 void SellInfoViewController::viewDidLoad()
 {
     xBaseViewController::viewDidLoad();
-    view()->setBackgroundColor(colorFromHexString("f4f4f4"));
     setTitleName(sellInfoTitle);
     double f = screenFactor();
     Rect screen = Screen::main().bounds();

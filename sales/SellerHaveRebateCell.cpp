@@ -1,5 +1,6 @@
 #include "sales/SellerHaveRebateCell.h"
 
+#include "core/Theme.h"
 #include "core/UIHelpers.h"
 
 using namespace platform;
@@ -41,7 +42,7 @@ SellerHaveRebateCell::SellerHaveRebateCell(TableViewCellStyle style, std::string
     productImageView->setBackgroundColor(Color::clear());
     productNameLable = makeLabel("秋冬韩版休闲宽松圆领休闲等等", 13, Color::black());
     priceLable = makeLabel("价格：￥240.00", 11, Color::black());
-    backRebateLable = makeLabel("返利： ￥20.0", 12, colorFromHexString("f02896"));
+    backRebateLable = makeLabel("返利： ￥20.0", 12, theme::accent);
     footView = std::make_shared<View>();
     footView->setBackgroundColor(kGrey234);
     for (const std::shared_ptr<View>& view :

@@ -1,5 +1,6 @@
 #include "sales/SellerHaveRebateVC.h"
 
+#include "core/Theme.h"
 #include "core/UIHelpers.h"
 #include "platform/ui/button.h"
 #include "sales/SellerHaveRebateCell.h"
@@ -47,7 +48,7 @@ void SellerHaveRebateVC::addFooterView()
     auto bar = std::make_shared<View>(Rect { 0, tableView->frame().maxY(), width, kFooterHeight });
     bar->setBackgroundColor(kGrey234);
     bankCardButton = std::make_shared<Button>(Rect { 20, 10, width - 40, 35 });
-    bankCardButton->setBackgroundColor(colorFromHexString("f02896"));
+    bankCardButton->setBackgroundColor(theme::accent);
     bankCardButton->setTitle("银行卡信息");
     bar->addSubview(bankCardButton);
     view()->addSubview(bar);

@@ -1,5 +1,6 @@
 #include "sales/SellerMySellersVC.h"
 
+#include "core/Theme.h"
 #include "core/UIHelpers.h"
 #include "orders/LogisticsDetailVC.h"
 #include "orders/OrderDetailVC.h"
@@ -31,7 +32,6 @@ constexpr std::array<Tab, 4> kTabs { {
     { "退货信息", "sellers_returnGoods", 5, "OrderStatusReturnGoods" },
 } };
 
-constexpr const char* kGround = "f4f4f4";
 constexpr double kBarTop = 64;
 constexpr double kBarHeight = 60;
 constexpr double kListTop = 124;
@@ -69,16 +69,15 @@ SellerMySellersVC::~SellerMySellersVC()
 void SellerMySellersVC::viewDidLoad()
 {
     xBaseViewController::viewDidLoad();
-    view()->setBackgroundColor(colorFromHexString(kGround));
     setTitleName("我卖的东西");
     double W = Screen::main().bounds().width;
     double H = view()->bounds().height;
 
     m_tableView = std::make_shared<TableView>(Rect { 0, kListTop, W, H - kListTop }, TableViewStyle::Plain);
     m_tableView->setSeparatorStyle(TableViewCellSeparatorStyle::None);
-    m_tableView->setBackgroundColor(colorFromHexString(kGround));
+    m_tableView->setBackgroundColor(theme::pageBackground);
     auto tableHead = std::make_shared<View>(Rect { 0, 0, W, 10 });
-    tableHead->setBackgroundColor(colorFromHexString(kGround));
+    tableHead->setBackgroundColor(theme::pageBackground);
     m_tableView->setTableHeaderView(tableHead);
     m_tableView->setDataSource(std::dynamic_pointer_cast<TableViewDataSource>(shared_from_this()));
     m_tableView->setDelegate(std::dynamic_pointer_cast<TableViewDelegate>(shared_from_this()));
@@ -93,7 +92,7 @@ void SellerMySellersVC::viewDidLoad()
 
     // The empty state sits over the list's area, hidden while a request runs.
     m_oneView = std::make_shared<View>(Rect { 0, kListTop, W, H - kListTop });
-    m_oneView->setBackgroundColor(colorFromHexString(kGround));
+    m_oneView->setBackgroundColor(theme::pageBackground);
     double factor = screenFactor();
     auto phone = std::make_shared<ImageView>(Rect { (W - 120) / 2, 95 * factor, 120, 120 });
     phone->setImage(Image::named("phone.png"));
@@ -102,7 +101,7 @@ void SellerMySellersVC::viewDidLoad()
     emptyLabel->setText(kEmptyText);
     emptyLabel->setFont(Font::systemFont(15));
     emptyLabel->setTextAlignment(TextAlignment::Center);
-    emptyLabel->setTextColor(colorFromHexString("#9f9fa0"));
+    emptyLabel->setTextColor(theme::emptyListText);
     emptyLabel->setBackgroundColor(Color::clear());
     m_oneView->addSubview(emptyLabel);
     m_oneView->setHidden(true);

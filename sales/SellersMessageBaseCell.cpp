@@ -1,5 +1,6 @@
 #include "sales/SellersMessageBaseCell.h"
 
+#include "core/Theme.h"
 #include "core/UIHelpers.h"
 
 #include <algorithm>
@@ -29,7 +30,7 @@ SellersMessageBaseCell::SellersMessageBaseCell(TableViewCellStyle style, std::st
     setSelectionStyle(TableViewCellSelectionStyle::None);
     goodsImageView = std::make_shared<ImageView>();
     goodsImageView->setTag(103);
-    goodsImageView->setBackgroundColor(colorFromHexString("f02896"));
+    goodsImageView->setBackgroundColor(theme::accent);
     nameTitleLable = makeLabel(104, 13, Color::black(), Color::white());
     sizeLabel = makeLabel(105, 12, kGrey130, Color::clear());
     colorLable = makeLabel(106, 12, kGrey130, Color::clear());

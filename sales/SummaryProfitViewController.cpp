@@ -1,5 +1,6 @@
 #include "sales/SummaryProfitViewController.h"
 
+#include "core/Theme.h"
 #include "core/UIHelpers.h"
 #include "sales/DetailProfitViewController.h"
 #include "platform/foundation/notification_center.h"
@@ -28,7 +29,7 @@ void SummaryProfitViewController::createBody()
 {
     auto screen = Screen::main().bounds();
     contentView = std::make_shared<View>(Rect { 0, kTopAreaHeight, screen.width, screen.height - kTopAreaHeight - kBottomSpace });
-    contentView->setBackgroundColor(colorFromHexString("f4f4f4"));
+    contentView->setBackgroundColor(theme::pageBackground);
     view()->addSubview(contentView);
     my_scroll = std::make_shared<ScrollView>(contentView->bounds());
     my_scroll->setBackgroundColor(Color::clear());

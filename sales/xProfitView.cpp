@@ -2,6 +2,7 @@
 
 #include "core/MyShop_1_ViewController.h"
 #include "core/ServerReply.h"
+#include "core/Theme.h"
 #include "core/UIHelpers.h"
 #include "core/UserSqlList.h"
 #include "core/WholeFen.h"
@@ -24,7 +25,6 @@ namespace {
 constexpr const char* kExchangeAction = "PayServer/ZorbPay/ExchangeRebateToZorb";
 constexpr const char* kPink = "e11881";
 constexpr const char* kGrey = "9b9b9b";
-constexpr const char* kFieldBackground = "f2f2f3";
 constexpr double kBlockHeight = 145;
 constexpr double kExchangeHeight = 130;
 constexpr double kTallScreen = 568;
@@ -160,7 +160,7 @@ void xProfitView::createKelvaUI()
     m_amountField = std::make_shared<TextField>(Rect { 60, 28, 118, 36 });
     m_amountField->setTag(kAmountFieldTag);
     m_amountField->setFont(Font::systemFont(12));
-    m_amountField->setBackgroundColor(colorFromHexString(kFieldBackground));
+    m_amountField->setBackgroundColor(theme::stripeBackground);
     m_amountField->setBorderStyle(TextBorderStyle::None);
     m_amountField->setPlaceholder("请输入金额");
     m_KelvaBG->addSubview(m_amountField);

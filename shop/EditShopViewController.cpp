@@ -2,6 +2,7 @@
 
 #include "shop/ShopLists.h"
 
+#include "core/Theme.h"
 #include "core/UIHelpers.h"
 #include "core/UserSqlList.h"
 #include "platform/foundation/date_format.h"
@@ -28,7 +29,6 @@ using namespace platform;
 namespace {
 
 constexpr const char* kTitle = "编辑店铺信息";
-constexpr const char* kAccent = "f02896";
 constexpr const char* kLabelGrey = "#cecece";
 constexpr const char* kShown = "th_editshop_show.png";
 constexpr const char* kHidden = "th_editshop_hide.png";
@@ -91,7 +91,7 @@ void EditShopViewController::createBody()
     auto self = weakSelf<EditShopViewController>();
 
     auto content = std::make_shared<View>(Rect { 0, kTopAreaHeight, w, h });
-    content->setBackgroundColor(colorFromHexString("f4f4f4"));
+    content->setBackgroundColor(theme::pageBackground);
     view()->addSubview(content);
     myScroll = std::make_shared<ScrollView>(content->bounds());
     myScroll->setBackgroundColor(Color::clear());
@@ -125,7 +125,7 @@ void EditShopViewController::createBody()
     };
     ring->addGestureRecognizer(choose);
     myScroll->addSubview(ring);
-    myScroll->addSubview(makeLabel({ 132, 94, 60, 14 }, "更改头像", 13, colorFromHexString("#c9c9c9")));
+    myScroll->addSubview(makeLabel({ 132, 94, 60, 14 }, "更改头像", 13, theme::muted));
 
     auto makeRow = [&](double y) {
         auto row = std::make_shared<ImageView>(Rect { kRowX, y, kRowWidth, kRowHeight });
@@ -177,7 +177,7 @@ void EditShopViewController::createBody()
 
     const auto code = UserSqlList::shareUserSqlList().m_InvitationCode;
     myScroll->addSubview(
-        makeLabel({ 35, kInviteY, 200, 16 }, format("我的邀请码:  %@", code), 16, colorFromHexString(kAccent)));
+        makeLabel({ 35, kInviteY, 200, 16 }, format("我的邀请码:  %@", code), 16, theme::accent));
     auto copy = makeLabel({ 225, kInviteY, 100, 16 }, "(点击复制)", 14, Color::black());
     copy->setUserInteractionEnabled(true);
     auto copyTap = std::make_shared<TapGestureRecognizer>();
@@ -196,7 +196,7 @@ void EditShopViewController::createBody()
     // The save button keeps its size on every screen.
     auto save = std::make_shared<Button>(
         Rect { (w - kSaveWidth) / 2, h - kSaveBottomGap - kSaveHeight, kSaveWidth, kSaveHeight });
-    save->setBackgroundColor(colorFromHexString(kAccent));
+    save->setBackgroundColor(theme::accent);
     save->setTitle("保  存");
     save->setTitleColor(Color::white());
     save->setFont(Font::systemFont(17));

@@ -3,6 +3,7 @@
 #include "shop/ShopLists.h"
 
 #include "commodity/S_CommodityDetailVC.h"
+#include "core/Theme.h"
 #include "core/UIHelpers.h"
 #include "core/UserSqlList.h"
 #include "platform/foundation/readings.h"
@@ -84,7 +85,7 @@ void RecommendCommodityViewController::viewDidLoad()
     const double w = Screen::main().bounds().width;
     const double h = view()->bounds().height - kTopAreaHeight;
     contentView = std::make_shared<View>(Rect { 0, kTopAreaHeight, w, h });
-    contentView->setBackgroundColor(colorFromHexString("f4f4f4"));
+    contentView->setBackgroundColor(theme::pageBackground);
     view()->addSubview(contentView);
     setTitleName(kDefaultTitle);
 
@@ -327,7 +328,7 @@ std::shared_ptr<View> RecommendCommodityViewController::viewForHeaderInSection(T
 {
     const double s = screenFactor();
     auto bar = std::make_shared<View>(Rect { 0, 0, tableView.bounds().width, kBarHeight * s });
-    bar->setBackgroundColor(colorFromHexString("f4f4f4"));
+    bar->setBackgroundColor(theme::pageBackground);
     std::string labels[3];
     if (m_categoryId == 0 && m_brandId == 0 && m_bothName.empty()) {
         labels[0] = kAllCategories;

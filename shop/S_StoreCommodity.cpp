@@ -1,5 +1,6 @@
 #include "shop/S_StoreCommodity.h"
 
+#include "core/Theme.h"
 #include "core/UIHelpers.h"
 #include "platform/foundation/readings.h"
 #include "platform/ui/button.h"
@@ -17,7 +18,6 @@ namespace {
 constexpr const char* kPlaceholder = "phone.png";
 constexpr double kStripHeight = 23, kStripAlpha = 0.92;
 constexpr double kPriceX = 10, kPriceFont = 14, kRebateFont = 12;
-constexpr const char* kStripTextColour = "333333";
 constexpr double kNameX = 10, kNameGap = 8, kNameHeight = 14, kNameFont = 13;
 constexpr double kButtonGap = 8, kButtonHeight = 20, kIconSide = 20;
 constexpr double kShareIconX = 2, kTakeOffIconX = 25;
@@ -54,14 +54,14 @@ void S_StoreCommodity::build()
 
     m_storePrice = std::make_shared<Label>(Rect { kPriceX, 0, w / 2, kStripHeight });
     m_storePrice->setFont(Font::boldSystemFont(kPriceFont));
-    m_storePrice->setTextColor(colorFromHexString(kStripTextColour));
+    m_storePrice->setTextColor(theme::primaryText);
     m_storePrice->setTextAlignment(TextAlignment::Left);
     m_storePrice->setBackgroundColor(Color::clear());
     strip->addSubview(m_storePrice);
 
     m_storeRebate = std::make_shared<Label>(Rect { kPriceX + w / 2, 0, w / 2 - 20, kStripHeight });
     m_storeRebate->setFont(Font::systemFont(kRebateFont));
-    m_storeRebate->setTextColor(colorFromHexString(kStripTextColour));
+    m_storeRebate->setTextColor(theme::primaryText);
     m_storeRebate->setTextAlignment(TextAlignment::Right);
     m_storeRebate->setBackgroundColor(Color::clear());
     strip->addSubview(m_storeRebate);

@@ -3,6 +3,7 @@
 #include "shop/ShopLists.h"
 
 #include "commodity/S_CommodityDetailVC.h"
+#include "core/Theme.h"
 #include "core/UIHelpers.h"
 #include "core/UserSqlList.h"
 #include "platform/foundation/readings.h"
@@ -24,7 +25,6 @@ using namespace platform;
 namespace {
 
 constexpr const char* kTitle = "添加商品";
-constexpr const char* kAccent = "f02896";
 
 // In the 320-point design; "scaled" lengths are multiplied by the screen factor.
 constexpr double kFilterY = 10, kFilterWidth = 145, kFilterHeight = 34;                  // scaled
@@ -118,7 +118,7 @@ void SelectCommodityViewController::createBody()
 
     // Bottom bar.
     auto bar = std::make_shared<View>(Rect { 0, h - kBottomBarHeight, w, kBottomBarHeight });
-    bar->setBackgroundColor(colorFromHexString("#ffffff"));
+    bar->setBackgroundColor(theme::surface);
     bar->setTag(kBottomBarTag);
     m_countLabel = std::make_shared<Label>(Rect { 0, 12, w, 14 });
     m_countLabel->setFont(Font::systemFont(12));
@@ -304,7 +304,7 @@ void SelectCommodityViewController::createBar()
     box->setBackgroundColor(Color::white());
     box->setCornerRadius(10);
     box->setBorderWidth(1);
-    box->setBorderColor(colorFromHexString(kAccent));
+    box->setBorderColor(theme::accent);
     m_searchField = std::make_shared<TextField>(Rect { 10, 0, 207 - 42, 32 });
     m_searchField->setFont(Font::systemFont(12));
     m_searchField->setTextColor(Color::black());
@@ -320,7 +320,7 @@ void SelectCommodityViewController::createBar()
     auto search = std::make_shared<Label>(Rect { w - 60, 0, 60, 44 });
     search->setText("搜索");
     search->setFont(Font::systemFont(15));
-    search->setTextColor(colorFromHexString(kAccent));
+    search->setTextColor(theme::accent);
     search->setTextAlignment(TextAlignment::Center);
     m_searchOverlay->addSubview(search);
     auto searchButton = std::make_shared<Button>(Rect { w - 60, 0, 60, 44 });
@@ -641,7 +641,7 @@ void SelectCommodityViewController::commodityIsPressed(int index)
 void SelectCommodityViewController::sortActionTouchDown(int tag)
 {
     m_index = tag - kFirstSortKeyTag;
-    m_sortKeys[static_cast<std::size_t>(m_index)]->setTitleColor(colorFromHexString(kAccent));
+    m_sortKeys[static_cast<std::size_t>(m_index)]->setTitleColor(theme::accent);
 }
 
 void SelectCommodityViewController::sortAction(int tag)

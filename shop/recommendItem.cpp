@@ -1,5 +1,6 @@
 #include "shop/recommendItem.h"
 
+#include "core/Theme.h"
 #include "core/UIHelpers.h"
 #include "platform/ui/button.h"
 #include "platform/ui/gesture_recognizer.h"
@@ -22,7 +23,6 @@ std::shared_ptr<Label> makeLabel(const Rect& frame, double size, const Color& co
 }
 
 // The rebate has to read on the white card.
-const Color kRebateColour = colorFromHexString("f02896");
 
 }
 
@@ -59,8 +59,8 @@ void recommendItem::build()
     card->addSubview(makeLabel({ 20, 179, 13, 13 }, 12, Color::black(), "售"));
     comPrice = makeLabel({ 37, 179, 51, 12 }, 11, Color::black());
     card->addSubview(comPrice);
-    card->addSubview(makeLabel({ 87, 179, 13, 13 }, 12, kRebateColour, "返"));
-    comRebates = makeLabel({ 104, 179, 40, 12 }, 11, kRebateColour);
+    card->addSubview(makeLabel({ 87, 179, 13, 13 }, 12, theme::accent, "返"));
+    comRebates = makeLabel({ 104, 179, 40, 12 }, 11, theme::accent);
     card->addSubview(comRebates);
 
     auto like = std::make_shared<Button>(Rect { 20, 194, 22, 22 });

@@ -3,6 +3,7 @@
 #include "commodity/S_CommodityDetailVC.h"
 #include "core/MyShop_1_ViewController.h"
 #include "core/ServerReply.h"
+#include "core/Theme.h"
 #include "core/UIHelpers.h"
 #include "core/UserSqlList.h"
 #include "platform/foundation/notification_center.h"
@@ -49,7 +50,6 @@ constexpr double kTileStep = 155, kTileX = 10, kTileWidth = 145, kTileHeight = 2
 constexpr double kPanelX = 50, kCategoryPanelX = 158, kPanelY = 160, kPanelWidth = 107, kPanelHeight = 209;   // scaled
 constexpr double kPanelRow = 35;                                         // scaled
 constexpr double kCoverSide = 1024;
-constexpr const char* kAccent = "f02896";
 
 struct SortKey {
     const char* title;
@@ -433,7 +433,7 @@ std::shared_ptr<TableViewCell> xStoreView::cellForRow(int row)
 {
     const double s = screenFactor();
     auto cell = std::make_shared<TableViewCell>();
-    cell->setBackgroundColor(colorFromHexString("f4f4f4"));
+    cell->setBackgroundColor(theme::pageBackground);
     cell->setSelectionStyle(TableViewCellSelectionStyle::None);
     for (int i = 0; i < 2; ++i) {
         const auto index = static_cast<std::size_t>(2 * row + i);
@@ -492,8 +492,8 @@ std::shared_ptr<Button> makePanelRow(int i, const std::string& title, bool chose
     button->setFont(Font::systemFont(14));
     button->setBackgroundColor(Color::clear());
     button->setTitle(title);
-    button->setTitleColor(chosen ? colorFromHexString(kAccent) : Color::black());
-    button->setTitleColor(colorFromHexString(kAccent), ControlState::Highlighted);
+    button->setTitleColor(chosen ? theme::accent : Color::black());
+    button->setTitleColor(theme::accent, ControlState::Highlighted);
     return button;
 }
 
@@ -538,7 +538,7 @@ void xStoreView::btnSort(int tag)
     if (m_clickSort == kCategorySortIndex) {
         if (auto panel = viewWithTag(kSortPanelTag)) {
             if (auto key = std::dynamic_pointer_cast<Button>(panel->viewWithTag(tag)))
-                key->setTitleColor(colorFromHexString(kAccent));
+                key->setTitleColor(theme::accent);
         }
         if (m_arrCategorys.empty())
             sendCategoryRequest();

@@ -1,6 +1,7 @@
 #include "storefront/FlashSaleCell.h"
 
 #include "core/LPLabel.h"
+#include "core/Theme.h"
 #include "core/UIHelpers.h"
 #include "storefront/StorefrontSupport.h"
 
@@ -104,7 +105,7 @@ FlashSaleCell::FlashSaleCell(std::string reuseIdentifier)
     backView->addSubview(noBuyButton);
 
     priceLebl = makeLabel({ kPriceX, kPriceY, 0, kPriceHeight }, Font::systemFont(perScreen(15.36, 19.872, 18)),
-        colorFromHexString("f02896"));
+        theme::accent);
     backView->addSubview(priceLebl);
     oldPriceLabel = std::make_shared<LPLabel>(Rect { 0, kPriceY, 0, kPriceHeight });
     oldPriceLabel->setBackgroundColor(Color::clear());
@@ -160,7 +161,7 @@ void FlashSaleCell::applyState()
     auto stock = integerValue(model->Stock);
 
     timerLabel->setText("距离结束:" + timeFormatted(left));
-    buyButton->setBackgroundColor(colorFromHexString("f02896"));
+    buyButton->setBackgroundColor(theme::accent);
     buyButton->setTitle(std::string(kRunningTitle));
     buyButton->setEnabled(true);
     noBuyButton->setEnabled(false);

@@ -3,6 +3,7 @@
 #include "commodity/S_CommodityDetailVC.h"
 #include "core/MyShop_1_ViewController.h"
 #include "core/PreviewViewController.h"
+#include "core/Theme.h"
 #include "core/UIHelpers.h"
 #include "core/UserSqlList.h"
 #include "core/WebAddress.h"
@@ -59,8 +60,8 @@ std::shared_ptr<Label> cardLabel(const Rect& frame, const Color& color, bool shr
 ActivityCell::ActivityCell(std::string reuseIdentifier)
     : TableViewCell(TableViewCellStyle::Default, std::move(reuseIdentifier))
 {
-    setBackgroundColor(colorFromHexString("f4f4f4"));
-    contentView()->setBackgroundColor(colorFromHexString("f4f4f4"));
+    setBackgroundColor(theme::pageBackground);
+    contentView()->setBackgroundColor(theme::pageBackground);
     setSelectionStyle(TableViewCellSelectionStyle::None);
     auto build = [this](const Rect& frame, bool left) {
         auto card = std::make_shared<View>(frame);
@@ -71,11 +72,11 @@ ActivityCell::ActivityCell(std::string reuseIdentifier)
         picture->setCornerRadius(5);
         picture->setClipsToBounds(true);
         card->addSubview(picture);
-        auto name = cardLabel(kCardName, colorFromHexString("4a4a4a"), false);
+        auto name = cardLabel(kCardName, theme::bodyText, false);
         card->addSubview(name);
-        auto price = cardLabel(kCardPrice, colorFromHexString("f02896"), true);
+        auto price = cardLabel(kCardPrice, theme::accent, true);
         card->addSubview(price);
-        auto rebate = cardLabel(kCardRebate, colorFromHexString("f02896"), true);
+        auto rebate = cardLabel(kCardRebate, theme::accent, true);
         card->addSubview(rebate);
         auto tap = std::make_shared<TapGestureRecognizer>();
         tap->onAction = [this, left](GestureRecognizer&) {
@@ -139,17 +140,17 @@ void HotViewController::viewDidLoad()
     bar->addSubview(shareButton);
 
     auto content = std::make_shared<View>(Rect { 0, kTopAreaHeight, screen.width, screen.height - kTopAreaHeight });
-    content->setBackgroundColor(colorFromHexString("#ffffff"));
+    content->setBackgroundColor(theme::surface);
     view()->addSubview(content);
     hotTabelView = std::make_shared<TableView>(content->bounds());
     hotTabelView->setAutomaticallyAdjustsInsets(false);
-    hotTabelView->setBackgroundColor(colorFromHexString("f4f4f4"));
+    hotTabelView->setBackgroundColor(theme::pageBackground);
     hotTabelView->setSeparatorStyle(TableViewCellSeparatorStyle::None);
     hotTabelView->setDataSource(std::weak_ptr<TableViewDataSource>(self<HotViewController>()));
     hotTabelView->setDelegate(std::weak_ptr<TableViewDelegate>(self<HotViewController>()));
     double headerHeight = storefront::perScreen(123.733333, 160.08, 145);
     auto header = std::make_shared<View>(Rect { 0, 0, screen.width, headerHeight });
-    header->setBackgroundColor(colorFromHexString("f4f4f4"));
+    header->setBackgroundColor(theme::pageBackground);
     auto picture = std::make_shared<ImageView>(header->bounds());
     ImageCache::shared().setImage(picture, headerUrl, Image::named("phone5.png"));
     header->addSubview(picture);

@@ -3,6 +3,7 @@
 #include "commodity/S_CommodityDetailVC.h"
 #include "core/NetWebServiceRequest.h"
 #include "core/PhoneCall.h"
+#include "core/Theme.h"
 #include "core/UIHelpers.h"
 #include "core/UserSqlList.h"
 #include "platform/foundation/readings.h"
@@ -17,7 +18,6 @@ using namespace platform;
 
 namespace {
 
-constexpr const char* kPink = "f02896";
 constexpr const char* kCellIdentifier = "S_CollectionViewCell";
 constexpr const char* kPhonePrefix = "联系客服：";
 constexpr const char* kShareText = "品质生活 无微不至！--Pockabell";
@@ -56,9 +56,9 @@ S_CollectionViewCell::S_CollectionViewCell()
         contentView()->addSubview(made);
         return made;
     };
-    nameLabel = label(13, colorFromHexString("666666"));
-    priceLabel = label(11, colorFromHexString(kPink));
-    rebateLabel = label(11, colorFromHexString(kPink));
+    nameLabel = label(13, theme::secondaryText);
+    priceLabel = label(11, theme::accent);
+    rebateLabel = label(11, theme::accent);
 }
 
 void S_CollectionViewCell::setProductModel(std::shared_ptr<S_CategoryProductModel> model)

@@ -1,5 +1,6 @@
 #include "storefront/S_CommodityPickBar.h"
 
+#include "core/Theme.h"
 #include "core/UIHelpers.h"
 #include "platform/ui/geometry.h"
 
@@ -9,8 +10,6 @@ using namespace platform;
 
 namespace {
 
-constexpr const char* kTitleColor = "666666";
-constexpr const char* kChosenColor = "f02896";
 constexpr double kButtonShare = 0.85;
 
 }
@@ -53,8 +52,8 @@ void S_CommodityPickBar::addS_CommodityPickBarButtonIcon(const std::string& icon
     if (!title.empty()) {
         button->setTitle(title);
         button->setTitle(title, ControlState::Selected);
-        button->setTitleColor(colorFromHexString(kTitleColor));
-        button->setTitleColor(colorFromHexString(kChosenColor), ControlState::Selected);
+        button->setTitleColor(theme::secondaryText);
+        button->setTitleColor(theme::accent, ControlState::Selected);
         button->setFont(Font::systemFont(12));
     }
     S_CommodityPickBarButton* raw = button.get();

@@ -1,5 +1,6 @@
 #include "storefront/SearchView.h"
 
+#include "core/Theme.h"
 #include "core/UIHelpers.h"
 #include "storefront/StorefrontSupport.h"
 
@@ -51,10 +52,10 @@ std::shared_ptr<Label> cardLabel(const Rect& frame, const Color& color)
 SearchCell::SearchCell(std::string reuseIdentifier)
     : TableViewCell(TableViewCellStyle::Default, std::move(reuseIdentifier))
 {
-    setBackgroundColor(colorFromHexString("f4f4f4"));
-    contentView()->setBackgroundColor(colorFromHexString("f4f4f4"));
+    setBackgroundColor(theme::pageBackground);
+    contentView()->setBackgroundColor(theme::pageBackground);
     setSelectionStyle(TableViewCellSelectionStyle::None);
-    auto pink = colorFromHexString("f02896");
+    auto pink = theme::accent;
     auto white = colorFromHexString("#ffffff");
     auto build = [&](Card& card, double x, bool isLeft) {
         card.view = std::make_shared<View>(Rect { x, kLeftCard.y, kLeftCard.width, kLeftCard.height });
@@ -65,7 +66,7 @@ SearchCell::SearchCell(std::string reuseIdentifier)
         card.image->setCornerRadius(5);
         card.image->setClipsToBounds(true);
         card.view->addSubview(card.image);
-        card.desc = cardLabel({ 5, 152, 146, 15 }, colorFromHexString("4a4a4a"));
+        card.desc = cardLabel({ 5, 152, 146, 15 }, theme::bodyText);
         card.view->addSubview(card.desc);
         double lineTop = 152 + 15 + 6;
         auto sign = cardLabel({ isLeft ? 0.0 : 5.0, lineTop, 15, isLeft ? 15.0 : 13.0 }, pink);
@@ -107,7 +108,7 @@ void SearchCell::fill(const Card& card, const Value& result)
 SearchView::SearchView(const Rect& frame)
     : StorefrontListView(frame)
 {
-    setBackgroundColor(colorFromHexString("f4f4f4"));
+    setBackgroundColor(theme::pageBackground);
     double top = kBarTop + kBarHeight;
     myTable = std::make_shared<TableView>(Rect { 0, top, frame.width, frame.height - top });
     myTable->setBackgroundColor(Color::clear());
@@ -124,11 +125,11 @@ void SearchView::createTitle()
 {
     double width = frame().width;
     auto strip = std::make_shared<View>(Rect { 0, 0, width, kBarTop });
-    strip->setBackgroundColor(colorFromHexString("#ffffff"));
+    strip->setBackgroundColor(theme::surface);
     strip->setTag(299);
     addSubview(strip);
     auto bar = std::make_shared<View>(Rect { 0, kBarTop, width, kBarHeight });
-    bar->setBackgroundColor(colorFromHexString("#ffffff"));
+    bar->setBackgroundColor(theme::surface);
     bar->setTag(300);
     addSubview(bar);
 

@@ -1,5 +1,6 @@
 #include "storefront/SeeViewController.h"
 
+#include "core/Theme.h"
 #include "core/UIHelpers.h"
 #include "storefront/xHomeView.h"
 
@@ -13,7 +14,7 @@ void SeeViewController::viewDidLoad()
     xBaseViewController::viewDidLoad();
     auto screen = Screen::main().bounds();
     contentView = std::make_shared<View>(Rect { 0, kTopAreaHeight, screen.width, screen.height - kTopAreaHeight });
-    contentView->setBackgroundColor(colorFromHexString("f4f4f4"));
+    contentView->setBackgroundColor(theme::pageBackground);
     view()->addSubview(contentView);
 
     my_scroll = std::make_shared<ScrollView>(contentView->bounds());

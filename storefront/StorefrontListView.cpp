@@ -1,5 +1,6 @@
 #include "storefront/StorefrontListView.h"
 
+#include "core/Theme.h"
 #include "core/UIHelpers.h"
 #include "platform/ui/screen.h"
 
@@ -19,7 +20,7 @@ StorefrontListView::~StorefrontListView()
 
 std::shared_ptr<TableView> StorefrontListView::addGroupedTable()
 {
-    setBackgroundColor(colorFromHexString("f4f4f4"));
+    setBackgroundColor(theme::pageBackground);
     auto table = std::make_shared<TableView>(Rect { 0, 0, Screen::main().bounds().width, frame().height },
         TableViewStyle::Grouped);
     table->setBackgroundColor(Color::clear());

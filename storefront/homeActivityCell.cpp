@@ -1,6 +1,7 @@
 #include "storefront/homeActivityCell.h"
 
 #include "core/LPLabel.h"
+#include "core/Theme.h"
 #include "core/UIHelpers.h"
 #include "storefront/StorefrontSupport.h"
 
@@ -131,7 +132,7 @@ activity99ProductView::activity99ProductView(const Rect& frame)
 }
 
 activityProductView::activityProductView(const Rect& frame)
-    : ActivityTileBase(frame, { kTile, { 90, 90 }, { 86, 12 }, 4, 2, 43, 43, colorFromHexString("f02896"), 11 })
+    : ActivityTileBase(frame, { kTile, { 90, 90 }, { 86, 12 }, 4, 2, 43, 43, theme::accent, 11 })
 {
 }
 

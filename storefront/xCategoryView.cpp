@@ -3,6 +3,7 @@
 #include "commodity/S_CommodityDetailVC.h"
 #include "core/CycleScrollView.h"
 #include "core/MyShop_1_ViewController.h"
+#include "core/Theme.h"
 #include "core/UIHelpers.h"
 #include "shop/RecommendCommodityViewController.h"
 #include "storefront/BannerPages.h"
@@ -339,7 +340,7 @@ std::shared_ptr<View> xCategoryView::viewForHeaderInSection(TableView&, int sect
         return nullptr;
     double width = screenWidth();
     auto header = std::make_shared<View>(Rect { 0, 0, width, kProductsHeaderHeight });
-    header->setBackgroundColor(colorFromHexString("f4f4f4"));
+    header->setBackgroundColor(theme::pageBackground);
     auto band = std::make_shared<View>(Rect { 0, 10, width, kProductsHeaderHeight });
     band->setBackgroundColor(Color::white());
     header->addSubview(band);

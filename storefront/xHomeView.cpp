@@ -4,6 +4,7 @@
 #include "core/CycleScrollView.h"
 #include "core/InfoWebViewController.h"
 #include "core/MyShop_1_ViewController.h"
+#include "core/Theme.h"
 #include "core/UIHelpers.h"
 #include "core/UserSqlList.h"
 #include "storefront/BannerPages.h"
@@ -139,7 +140,7 @@ void xHomeView::updateAdBanner()
         line->setLineBreakMode(LineBreakMode::TruncatingTail);
         line->setContentHorizontalAlignment(ContentHorizontalAlignment::Left);
         line->setTitleColor(Color::black());
-        line->setTitleColor(colorFromHexString("f02896"), ControlState::Highlighted);
+        line->setTitleColor(theme::accent, ControlState::Highlighted);
         line->setUserInteractionEnabled(false);
         return line;
     });

@@ -1,6 +1,7 @@
 #include "wallet/AddZorbViewController.h"
 
 #include "account/AccountForm.h"
+#include "core/Theme.h"
 #include "core/UIHelpers.h"
 #include "wallet/CodeViewController.h"
 #include "platform/ui/image.h"
@@ -18,7 +19,7 @@ void AddZorbViewController::viewDidLoad()
     const double s = screenFactor();
     auto caption = std::make_shared<Label>(Rect { 0, 89, Screen::main().bounds().width, 20 });
     caption->setText("创建Kelva币账户");
-    caption->setTextColor(colorFromHexString("c9c9c9"));
+    caption->setTextColor(theme::muted);
     caption->setTextAlignment(TextAlignment::Center);
     caption->setFont(Font::systemFont(15));
     view()->addSubview(caption);

@@ -1,5 +1,6 @@
 #include "wallet/CardCell.h"
 
+#include "core/Theme.h"
 #include "core/UIHelpers.h"
 #include "platform/foundation/readings.h"
 
@@ -35,7 +36,7 @@ CardCell::CardCell(TableViewCellStyle style, std::string reuseIdentifier)
     content->addSubview(bgImageView);
 
     amountBlock = std::make_shared<View>(Rect { 18, 14, 80, 66 });
-    amountBlock->setBackgroundColor(colorFromHexString("f02896"));
+    amountBlock->setBackgroundColor(theme::accent);
     cardPrice = makeLabel({ 0, 0, 80, 66 }, kPriceSize, colorFromHexString("ffffff"));
     cardPrice->setTextAlignment(TextAlignment::Center);
     cardPrice->setAdjustsFontSizeToFitWidth(true);

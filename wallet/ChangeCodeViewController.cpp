@@ -1,6 +1,7 @@
 #include "wallet/ChangeCodeViewController.h"
 
 #include "account/AccountForm.h"
+#include "core/Theme.h"
 #include "core/UIHelpers.h"
 #include "wallet/ForgetCodeViewController.h"
 #include "wallet/ZorbViewController.h"
@@ -42,7 +43,7 @@ void ChangeCodeViewController::createBody()
     addCaption(*area, { 22, 0, 100, 15 }, "原始消费密码");
     auto forget = std::make_shared<Label>(Rect { 200, 0, 100, 15 });
     forget->setText("忘记消费密码?");
-    forget->setTextColor(colorFromHexString("f02896"));
+    forget->setTextColor(theme::accent);
     forget->setFont(Font::systemFont(13));
     forget->setUserInteractionEnabled(true);
     addTapAction(*forget, weakSelf<ChangeCodeViewController>(), &ChangeCodeViewController::tapForget);

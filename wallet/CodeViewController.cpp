@@ -1,6 +1,7 @@
 #include "wallet/CodeViewController.h"
 
 #include "account/AccountForm.h"
+#include "core/Theme.h"
 #include "core/UIHelpers.h"
 #include "wallet/ZorbViewController.h"
 #include "platform/foundation/readings.h"
@@ -38,13 +39,13 @@ void CodeViewController::createBody()
         auto field = std::make_shared<TextField>(Rect { 15 * s, y, 295 * s, kEntryHeight });
         field->setPlaceholder(placeholders[i]);
         field->setSecureTextEntry(true);
-        field->setTextColor(colorFromHexString("979797"));
+        field->setTextColor(theme::entryGrey);
         field->setFont(Font::systemFont(15));
         field->setBorderStyle(TextBorderStyle::None);
         field->setDelegate(weakSelf<CodeViewController>());
         view()->addSubview(field);
         auto line = std::make_shared<View>(Rect { 15 * s, y + kEntryHeight, 295 * s, 1 });
-        line->setBackgroundColor(colorFromHexString("979797"));
+        line->setBackgroundColor(theme::entryGrey);
         view()->addSubview(line);
         *fields[i] = field;
         y += kEntryHeight + 1;

@@ -23,7 +23,6 @@ constexpr double kEmptyTextY = 160;
 void CouponsViewController::viewDidLoad()
 {
     xBaseViewController::viewDidLoad();
-    view()->setBackgroundColor(colorFromHexString("f4f4f4"));
     setTitleName(kTitle);
     dataArray.clear();
 

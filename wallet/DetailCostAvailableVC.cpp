@@ -2,6 +2,7 @@
 
 #include "account/AccountForm.h"
 #include "core/NSStringToString.h"
+#include "core/Theme.h"
 #include "core/UIHelpers.h"
 #include "wallet/PinkButton.h"
 #include "wallet/SmallRechargeViewController.h"
@@ -23,7 +24,7 @@ std::shared_ptr<Label> addRow(View& parent, double top, const std::string& capti
     auto left = std::make_shared<Label>(Rect { 15, top, getWidthOfFont(caption, font, kRowHeight) + 1, kRowHeight });
     left->setText(caption);
     left->setFont(font);
-    left->setTextColor(colorFromHexString("4A4A4A"));
+    left->setTextColor(theme::bodyText);
     parent.addSubview(left);
     auto right = std::make_shared<Label>(Rect { left->frame().maxX() + 5, top, 100, kRowHeight });
     right->setText(value);
@@ -45,7 +46,7 @@ void DetailCostAvailableVC::viewDidLoad()
     auto balance = addRow(*view(), 114, "小额支付可用余额为：", m_available, "333333");
     for (double y : { 64.0, 114.0, 164.0 }) {
         auto line = std::make_shared<View>(Rect { 0, y, width, 0.5 });
-        auto colour = colorFromHexString("D8D8D8");
+        auto colour = theme::lightSeparator;
         colour.a = 0.5;
         line->setBackgroundColor(colour);
         view()->addSubview(line);

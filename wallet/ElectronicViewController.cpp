@@ -2,6 +2,7 @@
 
 #include "core/NetWebServiceRequest.h"
 #include "core/PreviewViewController.h"
+#include "core/Theme.h"
 #include "core/UIHelpers.h"
 #include "core/WholeFen.h"
 #include "wallet/RechargeRate.h"
@@ -44,7 +45,6 @@ std::string serverRoot()
 void ElectronicViewController::viewDidLoad()
 {
     xBaseViewController::viewDidLoad();
-    view()->setBackgroundColor(colorFromHexString("f4f4f4"));
     setTitleName("Purzo电子券");
     rate = 1.0;
     createBody();
@@ -61,18 +61,18 @@ void ElectronicViewController::createBody()
     firstTextField->setBackgroundColor(Color::white());
     firstTextField->setBorderStyle(TextBorderStyle::None);
     firstTextField->setCornerRadius(5);
-    firstTextField->setTextColor(colorFromHexString("979797"));
+    firstTextField->setTextColor(theme::entryGrey);
     firstTextField->setFont(Font::systemFont(15));
     firstTextField->setKeyboardType(KeyboardType::PhonePad);
     firstTextField->setDelegate(weakSelf<ElectronicViewController>());
     area->addSubview(firstTextField);
     addLabel(*area, { 22, 74, 100, 15 }, "可兑换", 14, Color::black());
-    zorbshu = addLabel(*area, { 69, 74, 85, 15 }, "", 14, colorFromHexString("f02896"));
+    zorbshu = addLabel(*area, { 69, 74, 85, 15 }, "", 14, theme::accent);
     addLabel(*area, { 174, 64, 100, 35 }, "个Kelva币", 14, Color::black());
     auto button = std::make_shared<Button>(Rect { 102, 129, 116, 45 });
     button->setTitle("确认");
     button->setTitleColor(Color::white());
-    button->setBackgroundColor(colorFromHexString("f02896"));
+    button->setBackgroundColor(theme::accent);
     std::weak_ptr<ElectronicViewController> weak = weakSelf<ElectronicViewController>();
     button->addTarget(ControlEvent::TouchUpInside, [weak](Control&) {
         if (auto self = weak.lock())

@@ -1,5 +1,6 @@
 #include "wallet/EmptyListView.h"
 
+#include "core/Theme.h"
 #include "core/UIHelpers.h"
 #include "platform/ui/label.h"
 
@@ -10,7 +11,7 @@ std::shared_ptr<View> makeEmptyListView(const Rect& area, const std::string& tex
     constexpr double kTextHeight = 19;
     constexpr double kTextSize = 18;
     auto empty = std::make_shared<View>(area);
-    empty->setBackgroundColor(colorFromHexString("f4f4f4"));
+    empty->setBackgroundColor(theme::pageBackground);
     empty->setHidden(true);
     auto line = std::make_shared<Label>(Rect { 0, textY, area.width, kTextHeight });
     line->setText(text);

@@ -1,5 +1,6 @@
 #include "wallet/ExchangeRecordVC.h"
 
+#include "core/Theme.h"
 #include "core/UIHelpers.h"
 #include "platform/foundation/readings.h"
 #include "platform/ui/screen.h"
@@ -41,7 +42,7 @@ ExchangeRecordCell::ExchangeRecordCell(TableViewCellStyle style, std::string reu
     thirdLabel = makeColumnLabel({ 2 * kColumn, 0, kColumn, kRowHeight }, grey);
     for (double x : { kColumn, 2 * kColumn }) {
         auto line = std::make_shared<View>(Rect { x, 0, 0.5, kRowHeight });
-        line->setBackgroundColor(colorFromHexString("d8d8d8"));
+        line->setBackgroundColor(theme::lightSeparator);
         lines.push_back(line);
     }
 }
@@ -66,7 +67,7 @@ std::shared_ptr<TableView> ExchangeRecordVC::makeTable(const Rect& frame)
     table->setSeparatorColor(Color::clear());
     const double width = Screen::main().bounds().width;
     auto bar = std::make_shared<View>(Rect { 0, 0, width, kHeaderHeight });
-    bar->setBackgroundColor(colorFromHexString("f02896"));
+    bar->setBackgroundColor(theme::accent);
     const auto& titles = typeDetail == 3 ? kRebateDetailTitles : kExchangeTitles;
     for (std::size_t i = 0; i < titles.size(); ++i) {
         auto label = makeColumnLabel({ width / 3 * static_cast<double>(i), 0, width / 3, kHeaderHeight }, Color::white());
@@ -104,7 +105,7 @@ std::shared_ptr<TableViewCell> ExchangeRecordVC::cellForRowAtIndexPath(TableView
             content->addSubview(line);
         scaleSubviewsForScreen(*content);
     }
-    cell->contentView()->setBackgroundColor(indexPath.row % 2 == 0 ? Color::white() : colorFromHexString("f2f2f3"));
+    cell->contentView()->setBackgroundColor(indexPath.row % 2 == 0 ? Color::white() : theme::stripeBackground);
     if (static_cast<std::size_t>(indexPath.row) >= dataArray.size())
         return cell;
     const auto& record = dataArray[static_cast<std::size_t>(indexPath.row)];

@@ -1,5 +1,6 @@
 #include "wallet/ForgetCodeViewController.h"
 
+#include "core/Theme.h"
 #include "core/UIHelpers.h"
 #include "wallet/NewCodeViewController.h"
 #include "platform/ui/navigation_controller.h"
@@ -16,7 +17,6 @@ constexpr const char* kVerifyAction = "SmsServer/SMS/VerifySignCode";
 void ForgetCodeViewController::viewDidLoad()
 {
     xBaseViewController::viewDidLoad();
-    view()->setBackgroundColor(colorFromHexString("f4f4f4"));
     setTitleName("忘记密码");
     createBody();
 }
@@ -31,11 +31,11 @@ void ForgetCodeViewController::createBody()
     secondTextField = addEntry(*area, { 22, 92, 185, 43 }, 185, false);
     codeButton = std::make_shared<Button>(Rect { 22 + 185 + 13, 92, 80, 43 });
     codeButton->setTitle("获取");
-    codeButton->setTitleColor(colorFromHexString("f02896"));
+    codeButton->setTitleColor(theme::accent);
     codeButton->setBackgroundColor(Color::white());
     codeButton->setCornerRadius(5);
     codeButton->setBorderWidth(1);
-    codeButton->setBorderColor(colorFromHexString("f02896"));
+    codeButton->setBorderColor(theme::accent);
     std::weak_ptr<ForgetCodeViewController> weak = weakSelf<ForgetCodeViewController>();
     codeButton->addTarget(ControlEvent::TouchUpInside, [weak](Control&) {
         if (auto self = weak.lock())

@@ -1,6 +1,7 @@
 #include "wallet/MyTuneoDouViewController.h"
 
 #include "core/NSStringToString.h"
+#include "core/Theme.h"
 #include "core/UIHelpers.h"
 #include "platform/foundation/readings.h"
 #include "platform/ui/attributed_string.h"
@@ -37,7 +38,7 @@ std::shared_ptr<Label> blockLabel(const Rect& frame, double fontSize, TextAlignm
 {
     auto label = std::make_shared<Label>(frame);
     label->setBackgroundColor(Color::clear());
-    label->setTextColor(colorFromHexString("ffffff"));
+    label->setTextColor(theme::textOnAccent);
     label->setFont(Font::systemFont(fontSize));
     label->setTextAlignment(alignment);
     label->setText(text);
@@ -68,7 +69,6 @@ const std::string& MyTuneoDouViewController::explanationText()
 void MyTuneoDouViewController::viewDidLoad()
 {
     xBaseViewController::viewDidLoad();
-    view()->setBackgroundColor(colorFromHexString("f4f4f4"));
     setTitleName("我的Tuneo豆");
     createBody();
     sendGetSumaryRequest();

@@ -15,7 +15,6 @@ constexpr std::size_t kPasswordLength = 6;
 void NewCodeViewController::viewDidLoad()
 {
     xBaseViewController::viewDidLoad();
-    view()->setBackgroundColor(colorFromHexString("f4f4f4"));
     setTitleName("修改密码");
     createBody();
 }

@@ -105,7 +105,6 @@ PackageViewController::~PackageViewController()
 void PackageViewController::viewDidLoad()
 {
     xBaseViewController::viewDidLoad();
-    view()->setBackgroundColor(colorFromHexString("f4f4f4"));
     setTitleName(kTitle);
     const double factor = screenFactor();
 

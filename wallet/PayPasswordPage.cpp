@@ -1,5 +1,6 @@
 #include "wallet/PayPasswordPage.h"
 
+#include "core/Theme.h"
 #include "core/UIHelpers.h"
 #include "platform/foundation/secure_store.h"
 #include "platform/foundation/user_defaults.h"
@@ -69,7 +70,7 @@ std::shared_ptr<TextField> PayPasswordPage::addEntry(View& parent, const Rect& b
     background->setCornerRadius(5);
     parent.addSubview(background);
     auto field = std::make_shared<TextField>(Rect { box.x + 6, box.y, entryWidth - 6, box.height });
-    field->setTextColor(colorFromHexString("979797"));
+    field->setTextColor(theme::entryGrey);
     field->setFont(Font::systemFont(15));
     field->setBorderStyle(TextBorderStyle::None);
     field->setSecureTextEntry(secure);
@@ -84,7 +85,7 @@ std::shared_ptr<Button> PayPasswordPage::addActionButton(View& parent, double y,
     auto button = std::make_shared<Button>(Rect { 102, y, 116, 45 });
     button->setTitle(title);
     button->setTitleColor(Color::white());
-    button->setBackgroundColor(colorFromHexString("f02896"));
+    button->setBackgroundColor(theme::accent);
     std::weak_ptr<PayPasswordPage> weak = weakSelf<PayPasswordPage>();
     button->addTarget(ControlEvent::TouchUpInside, [weak, action](Control&) {
         if (auto self = weak.lock())

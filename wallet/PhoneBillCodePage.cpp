@@ -1,6 +1,7 @@
 #include "wallet/PhoneBillCodePage.h"
 
 #include "core/SecurityUtil.h"
+#include "core/Theme.h"
 #include "core/UIHelpers.h"
 #include "wallet/PinkButton.h"
 #include "platform/foundation/date_format.h"
@@ -25,7 +26,7 @@ std::shared_ptr<TextField> PhoneBillCodePage::addBoxedField(View& parent, const 
     double fontSize)
 {
     auto background = std::make_shared<View>(box);
-    background->setBackgroundColor(colorFromHexString("f4f4f4"));
+    background->setBackgroundColor(theme::pageBackground);
     background->setCornerRadius(2);
     parent.addSubview(background);
     auto field = std::make_shared<TextField>(Rect { 15, 0, box.width - 15, box.height });

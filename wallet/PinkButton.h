@@ -2,6 +2,7 @@
 
 // The pink action button of the phone-bill pages: background "f02896", 2-point corners, white title.
 
+#include "core/Theme.h"
 #include "core/UIHelpers.h"
 #include "platform/ui/button.h"
 
@@ -14,7 +15,7 @@ inline std::shared_ptr<platform::Button> makePinkButton(const platform::Rect& fr
     button->setTitle(title);
     button->setTitleColor(platform::Color::white());
     button->setFont(platform::Font::systemFont(fontSize));
-    button->setBackgroundColor(colorFromHexString("f02896"));
+    button->setBackgroundColor(theme::accent);
     button->setCornerRadius(2);
     return button;
 }

@@ -1,5 +1,6 @@
 #include "wallet/RechargeViewController.h"
 
+#include "core/Theme.h"
 #include "core/UIHelpers.h"
 #include "core/UserSqlList.h"
 #include "wallet/DetailZorbViewController.h"
@@ -46,7 +47,6 @@ double headerHeight()
 void RechargeViewController::viewDidLoad()
 {
     xBaseViewController::viewDidLoad();
-    view()->setBackgroundColor(colorFromHexString("f4f4f4"));
     setTitleName("我要充值");
     auto screen = Screen::main().bounds();
     m_tableView = std::make_shared<TableView>(Rect { 0, kTopAreaHeight, screen.width, screen.height - kTopAreaHeight },
@@ -91,11 +91,11 @@ std::shared_ptr<View> RechargeViewController::makeTableHeader()
     auto records = std::make_shared<Button>(Rect { (kCircleWidth - 90) / 2, balance->frame().maxY() + 16, 90, 35 });
     records->setTitle("充值记录");
     records->setFont(Font::systemFont(15));
-    records->setTitleColor(colorFromHexString("f02896"));
-    records->setTitleColor(colorFromHexString("f02896"), ControlState::Highlighted);
+    records->setTitleColor(theme::accent);
+    records->setTitleColor(theme::accent, ControlState::Highlighted);
     records->setCornerRadius(17.5);
     records->setBorderWidth(1);
-    records->setBorderColor(colorFromHexString("f02896"));
+    records->setBorderColor(theme::accent);
     records->setTitleEdgeInsets({ 0, 0, 0, 10 });
     auto arrow = std::make_shared<ImageView>(Rect { 60, 2.5, 30, 30 });
     arrow->setImage(Image::named("cz_redArrow.png"));
@@ -112,7 +112,7 @@ std::shared_ptr<View> RechargeViewController::makeTableHeader()
 std::shared_ptr<View> RechargeViewController::viewForHeaderInSection(TableView&, int)
 {
     auto header = std::make_shared<View>(Rect { 0, 0, Screen::main().bounds().width, 30 });
-    header->setBackgroundColor(colorFromHexString("f4f4f4"));
+    header->setBackgroundColor(theme::pageBackground);
     auto label = std::make_shared<Label>(header->bounds());
     label->setText("我要充值");
     label->setFont(Font::systemFont(14));

@@ -4,6 +4,7 @@
 #include "core/NSStringToString.h"
 #include "core/PreviewViewController.h"
 #include "core/SecurityUtil.h"
+#include "core/Theme.h"
 #include "core/UIHelpers.h"
 #include "core/WebAddress.h"
 #include "core/WholeFen.h"
@@ -68,7 +69,7 @@ void SmallRechargeViewController::createBody()
     m_rechargeAmountLbl = std::make_shared<Label>(Rect { kSide, 84 + kBoxHeight, width - 15, kBoxHeight });
     m_rechargeAmountLbl->setTextAlignment(TextAlignment::Right);
     m_rechargeAmountLbl->setFont(Font::systemFont(11));
-    m_rechargeAmountLbl->setTextColor(colorFromHexString("333333"));
+    m_rechargeAmountLbl->setTextColor(theme::primaryText);
     view()->addSubview(m_rechargeAmountLbl);
     showPreview("0");
     const double phoneTop = m_rechargeAmountLbl->frame().maxY();
@@ -91,7 +92,7 @@ void SmallRechargeViewController::createBody()
     m_notice = std::make_shared<Label>(Rect { kSide, screen.height - 120, noticeWidth, noticeHeight });
     m_notice->setText(notice);
     m_notice->setFont(Font::systemFont(12));
-    m_notice->setTextColor(colorFromHexString("666666"));
+    m_notice->setTextColor(theme::secondaryText);
     m_notice->setNumberOfLines(0);
     view()->addSubview(m_notice);
 }
@@ -99,9 +100,9 @@ void SmallRechargeViewController::createBody()
 void SmallRechargeViewController::showPreview(const std::string& number)
 {
     AttributedString text(kPreviewPrefix + number + kPreviewSuffix,
-        TextAttributes::withColor(colorFromHexString("333333")));
+        TextAttributes::withColor(theme::primaryText));
     text.addFont(Font::systemFont(11), { 0, utf16Length(text.string()) });
-    text.addForegroundColor(colorFromHexString("f02896"), { 3, utf16Length(number) });
+    text.addForegroundColor(theme::accent, { 3, utf16Length(number) });
     m_rechargeAmountLbl->setAttributedText(text);
 }
 

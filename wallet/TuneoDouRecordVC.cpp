@@ -1,6 +1,7 @@
 #include "wallet/TuneoDouRecordVC.h"
 
 #include "core/OrderBaseModel.h"
+#include "core/Theme.h"
 #include "core/UIHelpers.h"
 #include "orders/OrderDetailVC.h"
 #include "platform/foundation/readings.h"
@@ -16,10 +17,7 @@ namespace {
 // Rows and the title strip, in the 320-point design; both grow with the screen factor.
 constexpr double kRowHeight = 25;
 constexpr double kColumnFontSize = 10;
-constexpr const char* kStripColour = "f02896";
 constexpr const char* kRowTextColour = "9f9f9f";
-constexpr const char* kLineColour = "d8d8d8";
-constexpr const char* kOddRowColour = "f2f2f3";
 
 struct Column {
     const char* title;
@@ -59,7 +57,7 @@ TuneoDouRecordCell::TuneoDouRecordCell(TableViewCellStyle style, std::string reu
         content->addSubview(label);
     for (std::size_t i = 0; i < lines.size(); ++i) {
         lines[i] = std::make_shared<View>(Rect { kColumns[i + 1].x, 0, 0.5, kRowHeight });
-        lines[i]->setBackgroundColor(colorFromHexString(kLineColour));
+        lines[i]->setBackgroundColor(theme::lightSeparator);
         content->addSubview(lines[i]);
     }
     scaleSubviewsForScreen(*content);
@@ -76,7 +74,7 @@ std::shared_ptr<TableView> TuneoDouRecordVC::makeTable(const Rect& frame)
 std::shared_ptr<View> TuneoDouRecordVC::createHeader()
 {
     auto strip = std::make_shared<View>(Rect { 0, 0, Screen::main().bounds().width, kRowHeight * screenFactor() });
-    strip->setBackgroundColor(colorFromHexString(kStripColour));
+    strip->setBackgroundColor(theme::accent);
     for (const auto& column : kColumns) {
         auto title = columnLabel(column, Color::white());
         title->setText(column.title);
@@ -98,7 +96,7 @@ std::shared_ptr<TableViewCell> TuneoDouRecordVC::cellForRowAtIndexPath(TableView
         cell = std::make_shared<TuneoDouRecordCell>(TableViewCellStyle::Default, "cell");
         cell->setSelectionStyle(TableViewCellSelectionStyle::None);
     }
-    cell->contentView()->setBackgroundColor(indexPath.row % 2 == 0 ? Color::white() : colorFromHexString(kOddRowColour));
+    cell->contentView()->setBackgroundColor(indexPath.row % 2 == 0 ? Color::white() : theme::stripeBackground);
     const auto row = static_cast<std::size_t>(indexPath.row);
     static const Value none;
     const Value& movement = row < dataArray.size() ? dataArray[row] : none;

@@ -73,7 +73,6 @@ void WelfareCell::setIcon(const std::string& name)
 void WelfareViewController::viewDidLoad()
 {
     xBaseViewController::viewDidLoad();
-    view()->setBackgroundColor(colorFromHexString("f4f4f4"));
     setTitleName(kTitle);
     const Rect screen = Screen::main().bounds();
     detailTable = std::make_shared<TableView>(Rect { 0, kTopAreaHeight, screen.width, screen.height - kTopAreaHeight },

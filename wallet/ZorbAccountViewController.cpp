@@ -13,7 +13,6 @@ using namespace platform;
 void ZorbAccountViewController::viewDidLoad()
 {
     xBaseViewController::viewDidLoad();
-    view()->setBackgroundColor(colorFromHexString("f4f4f4"));
     setTitleName("账户设置");
     const double s = screenFactor();
     m_row = std::make_shared<Label>(Rect { 10 * s, kTopAreaHeight + 10 * s, 300 * s, 44 * s });

@@ -1,6 +1,7 @@
 #include "wallet/ZorbViewController.h"
 
 #include "core/MyShop_1_ViewController.h"
+#include "core/Theme.h"
 #include "core/UIHelpers.h"
 #include "core/UserSqlList.h"
 #include "wallet/DetailZorbViewController.h"
@@ -41,7 +42,6 @@ constexpr std::array<Row, 3> kRows { {
 void ZorbViewController::viewDidLoad()
 {
     xBaseViewController::viewDidLoad();
-    view()->setBackgroundColor(colorFromHexString("f4f4f4"));
     setTitleName("我的Kelva币");
     createBody();
     sendGetCurrentBalance();
@@ -155,7 +155,7 @@ std::shared_ptr<TableViewCell> ZorbViewController::headerCell()
 
     auto name = std::make_shared<Label>(Rect { logo->frame().maxX() + 12, 13, 150, 15 });
     name->setFont(Font::systemFont(14));
-    name->setTextColor(colorFromHexString("4a4a4a"));
+    name->setTextColor(theme::bodyText);
     auto shopName = stringOrEmpty(store.m_storeName);
     name->setText(shopName.empty() ? UserDefaults::standard().stringForKey("USER").value_or("") : shopName);
     content->addSubview(name);
@@ -169,7 +169,7 @@ std::shared_ptr<TableViewCell> ZorbViewController::headerCell()
     caption->setTextAlignment(TextAlignment::Center);
     strip->addSubview(caption);
     m_priceLabel = std::make_shared<Label>(Rect { 42, 0, 109, 20 });
-    m_priceLabel->setTextColor(colorFromHexString("f02896"));
+    m_priceLabel->setTextColor(theme::accent);
     m_priceLabel->setFont(Font::systemFont(12));
     m_priceLabel->setTextAlignment(TextAlignment::Center);
     m_priceLabel->setText(store.m_zorbyue);
