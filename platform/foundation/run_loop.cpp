@@ -238,7 +238,12 @@ void RunLoop::runInBackground(std::function<void()> work, std::function<void()> 
         std::lock_guard lock(m_workerLock);
         if (!m_worker.joinable())
             m_worker = std::thread(&RunLoop::workerMain, this);
-        m_workerQueue.push_back({ std::move(work), std::move(done) });
+        ++m_backgroundPending;
+        m_workerQueue.push_back({ std::move(work), [this, done = std::move(done)] {
+                                     if (done)
+                                         done();
+                                     --m_backgroundPending;
+                                 } });
     }
     m_workerWake.notify_one();
 }

@@ -7,6 +7,7 @@
 //
 // Times are seconds since the Unix epoch ("dates"); intervals are seconds.
 
+#include <atomic>
 #include <condition_variable>
 #include <cstdint>
 #include <deque>
@@ -111,6 +112,8 @@ public:
     // posted main-loop task, and `done` is posted after it; drainPosted() then runs both.
     void runInBackground(std::function<void()> work, std::function<void()> done = {});
     void setBackgroundInline(bool inlineWork) { m_backgroundInline = inlineWork; }
+    // Background items handed to the worker whose `done` has not yet run on the loop (a tour waits for them).
+    int backgroundPending() const { return m_backgroundPending.load(); }
     bool backgroundInline() const { return m_backgroundInline; }
 
     // Runs posted tasks now until none is left, including tasks they post and background hand-backs that are
@@ -220,6 +223,7 @@ private:
     std::condition_variable m_workerWake;
     std::deque<BackgroundItem> m_workerQueue;
     bool m_workerStop { false };
+    std::atomic<int> m_backgroundPending { 0 };
     std::thread m_worker;
 };
 

@@ -263,7 +263,7 @@ bool Tour::settle(double boundSeconds)
     return loop.runUntil(
         [&] {
             bool busy = HttpClient::shared().activeCount() > 0 || Animation::runningCount() > 0
-                || WebView::busyCount() > 0;
+                || WebView::busyCount() > 0 || loop.backgroundPending() > 0;
             double now = RunLoop::steadyNow();
             if (busy) {
                 quietSince = -1;
@@ -284,7 +284,7 @@ bool Tour::run(const std::string& shotsDirectory, std::string& error) const
     for (const Step& step : m_steps) {
         if (!step.now && !settle(kSettleBound))
             return fail(step, "the app did not settle within " + std::to_string(static_cast<int>(kSettleBound))
-                    + " seconds (a request, an animation or a web page kept running)",
+                    + " seconds (a request, an animation, background work or a web page kept running)",
                 error);
         switch (step.kind) {
         case Step::Kind::TapText: {

@@ -170,6 +170,24 @@ TEST_F(RunLoopTest, BackgroundWorkRunsOffTheMainThreadAndHandsBackThroughThePost
     EXPECT_TRUE(doneOnMain);
 }
 
+TEST_F(RunLoopTest, BackgroundWorkCountsAsPendingUntilItsHandBackHasRun)
+{
+    // A tour settles only when no picture is still being decoded for the screen.
+    std::atomic<bool> release { false };
+    int pendingInDone = -1;
+    bool done = false;
+    loop().runInBackground([&] { while (!release) std::this_thread::yield(); },
+                           [&] {
+                               pendingInDone = loop().backgroundPending();
+                               done = true;
+                           });
+    EXPECT_EQ(loop().backgroundPending(), 1);
+    release = true;
+    EXPECT_TRUE(loop().runUntil([&] { return done; }, 10));
+    EXPECT_EQ(pendingInDone, 1);
+    EXPECT_EQ(loop().backgroundPending(), 0);
+}
+
 TEST_F(RunLoopTest, InlineBackgroundWorkIsADeferredMainLoopTask)
 {
     loop().setBackgroundInline(true);
