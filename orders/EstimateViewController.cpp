@@ -189,18 +189,11 @@ void EstimateViewController::sendForm(const std::vector<std::string>& imageUrls)
 
 void EstimateViewController::netRequestFinished(NetWebServiceRequest& request, const std::string& text, const std::string&)
 {
-    requestEnded(request);
-    if (handleUploadReply(request, text))
+    auto reply = openFormReply(request, text);
+    if (!reply)
         return;
-    Value reply = parseReplyText(text);
-    endAttempt();
-    std::int64_t code = resultCode(reply);
-    if (code == ResultCodes::SessionExpired) {
-        sessionExpired();
-        return;
-    }
-    if (code != ResultCodes::Success) {
-        presentMessageAlert(messageOr(stringOrEmpty(reply["Message"]), kNetworkText));
+    if (resultCode(*reply) != ResultCodes::Success) {
+        presentMessageAlert(messageOr(stringOrEmpty((*reply)["Message"]), kNetworkText));
         return;
     }
     // The toast goes over the navigation stack, so it stays in sight while this page leaves.

@@ -1,5 +1,6 @@
 #include "orders/PhotoSubmitPage.h"
 
+#include "core/ServerReply.h"
 #include "core/UIHelpers.h"
 #include "orders/OrderPhotos.h"
 
@@ -36,6 +37,20 @@ bool PhotoSubmitPage::handleUploadReply(const NetWebServiceRequest& request, con
     endAttempt();
     presentMessageAlert(messageOr(message, kNetworkText));
     return true;
+}
+
+std::optional<platform::Value> PhotoSubmitPage::openFormReply(NetWebServiceRequest& request, const std::string& text)
+{
+    requestEnded(request);
+    if (handleUploadReply(request, text))
+        return std::nullopt;
+    platform::Value reply = parseReplyText(text);
+    endAttempt();
+    if (resultCode(reply) == ResultCodes::SessionExpired) {
+        sessionExpired();
+        return std::nullopt;
+    }
+    return reply;
 }
 
 void PhotoSubmitPage::endAttempt()

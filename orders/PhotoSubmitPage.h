@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -36,6 +37,10 @@ protected:
     bool handleUploadReply(const NetWebServiceRequest& request, const std::string& text);
     // Ends the attempt: files not yet uploaded are removed and the progress indicator hides.
     void endAttempt();
+    // Opens a reply for the page: an upload's reply is handled here, and so is the form's when the session
+    // has expired (the photos stay chosen for the attempt after the new login). Otherwise the attempt ends
+    // and the form's reply is handed back for the page to read.
+    std::optional<platform::Value> openFormReply(NetWebServiceRequest& request, const std::string& text);
 
     std::shared_ptr<OrderPhotos> m_photos;
     bool m_submitting { false };

@@ -409,18 +409,10 @@ void RefoundViewController::showFailure(const std::string& message)
 
 void RefoundViewController::netRequestFinished(NetWebServiceRequest& request, const std::string& text, const std::string&)
 {
-    requestEnded(request);
-    if (handleUploadReply(request, text))
+    auto reply = openFormReply(request, text);
+    if (!reply)
         return;
-    Value reply = parseReplyText(text);
-    endAttempt();
-    std::int64_t code = resultCode(reply);
-    if (code == ResultCodes::SessionExpired) {
-        // The photos stay chosen for the attempt after the new login.
-        sessionExpired();
-        return;
-    }
-    if (code == ResultCodes::Success) {
+    if (resultCode(*reply) == ResultCodes::Success) {
         m_alert = std::make_shared<AlertView>("", "退款成功", std::dynamic_pointer_cast<AlertViewDelegate>(shared_from_this()),
             std::nullopt, std::vector<std::string> { "好" });
         m_alert->setTag(kSuccessAlertTag);
@@ -430,7 +422,7 @@ void RefoundViewController::netRequestFinished(NetWebServiceRequest& request, co
         refoundIsCommit = true;
     } else {
         refoundIsCommit = false;
-        showFailure(stringOrEmpty(reply["Message"]));
+        showFailure(stringOrEmpty((*reply)["Message"]));
     }
     m_photos->clearImageUrls();
     m_photos->clear();
