@@ -18,6 +18,8 @@ constexpr double kCloseSide = 16;
 // The clear close area starts this far left of the close button's left edge.
 constexpr double kCloseAreaLead = 30;
 constexpr double kCloseAreaSide = 46;
+// The confirm button's title keeps this far from each rounded end.
+constexpr double kConfirmTitleInset = 8;
 
 }
 
@@ -73,7 +75,8 @@ void ExchangeSuccessedView::initUI()
     confirm->setTitle("查看Kelva币余额");
     confirm->setTitleColor(Color::white());
     confirm->setFont(Font::systemFont(15));
-    // The title is a little wider than the button at 15 points: it shrinks to fit.
+    // The title is a little wider than the button at 15 points: it shrinks to fit, clear of the rounded ends.
+    confirm->setContentEdgeInsets({ 0, kConfirmTitleInset, 0, kConfirmTitleInset });
     confirm->titleLabel()->setAdjustsFontSizeToFitWidth(true);
     confirm->setBackgroundColor(theme::accent);
     confirm->setCornerRadius(13);

@@ -38,8 +38,9 @@ TEST(ExchangeSuccessedViewTest, SecondCloseAreaAndTheButtonTitleSitWhereTheBoxPu
     auto title = confirm->titleLabel();
     confirm->layoutIfNeeded();
     title->displayIfNeeded();
-    EXPECT_GE(title->frame().x, 0);
-    EXPECT_LE(title->frame().maxX(), 118);
+    // Clear of the rounded ends (radius 13), where the corners would cut the first and last characters.
+    EXPECT_GE(title->frame().x, 8);
+    EXPECT_LE(title->frame().maxX(), 118 - 8);
     ASSERT_EQ(title->drawing().count(DrawOp::Kind::Text), 1u);
     const DrawOp& op = title->drawing().ops()[0];
     EXPECT_GE(op.textOptions.defaultFont.pointSize, Label::smallestShrunkFontSize);
