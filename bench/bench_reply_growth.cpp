@@ -16,6 +16,7 @@
 
 #include <sys/resource.h>
 
+#include <chrono>
 #include <memory>
 #include <optional>
 #include <string>
@@ -168,3 +169,52 @@ static void BM_GridRowWeight(benchmark::State& state)
     state.counters["models_per_row"] = models / rows;
 }
 BENCHMARK(BM_GridRowWeight)->Arg(10'000)->Iterations(3)->Unit(benchmark::kMillisecond);
+
+// The grid reply's handling split into its steps, each timed on its own per row, with the fresh pages each
+// one makes the kernel map ("<step>_faults" per row): the text arriving (one copy, as the transport's
+// receive buffer), the reply read into its tree, the page's models made from the rows, and everything let go.
+// Which step stops being linear as the rows grow is the one to look at in BM_GridReplyHandling.
+static void BM_GridReplySteps(benchmark::State& state)
+{
+    const int rows = static_cast<int>(state.range(0));
+    const std::string reply = gridReply(rows);
+    struct Step {
+        const char* name;
+        double seconds { 0 };
+        long faults { 0 };
+    };
+    Step arrive { "arrive" }, read { "read" }, models { "models" }, release { "release" };
+    auto timed = [](Step& step, auto&& work) {
+        long faultsBefore = minorFaults();
+        auto begin = std::chrono::steady_clock::now();
+        work();
+        step.seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
+        step.faults += minorFaults() - faultsBefore;
+    };
+    for (auto _ : state) {
+        std::string text;
+        ServerReply parsed;
+        std::vector<std::shared_ptr<S_CategoryProductModel>> records;
+        timed(arrive, [&] { text = reply; });
+        timed(read, [&] { parsed = ServerReply::fromText(text); });
+        timed(models, [&] {
+            for (const auto& row : parsed.data().asArray()) {
+                auto model = std::make_shared<S_CategoryProductModel>();
+                model->initWithDic(row);
+                records.push_back(std::move(model));
+            }
+        });
+        benchmark::DoNotOptimize(records.data());
+        timed(release, [&] {
+            records = {};
+            parsed = {};
+            text = {};
+        });
+    }
+    const double perRow = static_cast<double>(state.iterations()) * rows;
+    for (const Step* step : { &arrive, &read, &models, &release }) {
+        state.counters[std::string(step->name) + "_us"] = step->seconds * 1e6 / perRow;
+        state.counters[std::string(step->name) + "_faults"] = static_cast<double>(step->faults) / perRow;
+    }
+}
+BENCHMARK(BM_GridReplySteps)->Arg(10)->Arg(100)->Arg(1000)->Arg(10'000)->Arg(100'000)->Unit(benchmark::kMillisecond);

@@ -56,6 +56,17 @@ std::string hostOfUrl(std::string_view url)
     return std::string(url.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start));
 }
 
+// The head of `text` of at most `limit` bytes, ending on a whole UTF-8 character.
+std::string_view headOf(std::string_view text, std::size_t limit)
+{
+    if (text.size() <= limit)
+        return text;
+    std::size_t end = limit;
+    while (end > 0 && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80)
+        --end;
+    return text.substr(0, end);
+}
+
 double requestTimeout()
 {
     double timeout = Settings::current().requestTimeout();
@@ -255,6 +266,19 @@ void NetWebServiceRequest::logRequest() const
     SystemLog::shared().write(dashes(42) + "请求参数 End" + dashes(48));
 }
 
+void NetWebServiceRequest::logReplyText(std::string_view text)
+{
+    // A long reply (a list of many thousand rows) is logged by its head and its length: nobody reads
+    // megabytes of it in a log, and copying it for the log would cost as much as the reply itself. The
+    // head is masked like any line; the length goes on a line of its own, where a secret value cut off at
+    // the head's end cannot swallow it.
+    auto head = headOf(text, kLoggedReplyBytes);
+    SystemLog::shared().write(head);
+    if (head.size() < text.size())
+        SystemLog::shared().write("……（返回数据共 " + std::to_string(text.size()) + " 字节，以上只记前 "
+            + std::to_string(head.size()) + " 字节）");
+}
+
 void NetWebServiceRequest::requestStarted()
 {
     platform::NetworkActivityIndicator::setVisible(true);
@@ -273,7 +297,7 @@ void NetWebServiceRequest::requestFinished(const platform::HttpResponse& respons
     auto delegate = m_delegate.lock();
     if (response.status == 200) {
         SystemLog::shared().write(dashes(36) + "返回数据 Start" + dashes(40));
-        SystemLog::shared().write(response.text);
+        logReplyText(response.text);
         SystemLog::shared().write(dashes(36) + "返回数据 End" + dashes(43));
         if (delegate)
             delegate->netRequestFinished(*this, response.text, std::string());

@@ -70,6 +70,10 @@ public:
     // The device-local time as "yyyyMMddHHmmss".
     static std::string currentTimestamp();
 
+    // Replies up to this size are logged whole; a longer one by its first bytes (up to this many, whole
+    // characters) and a line naming its length.
+    static constexpr std::size_t kLoggedReplyBytes = 16 * 1024;
+
 private:
     enum class Kind { Form, Xml };
     enum class State { Idle, Running, Finished, Cancelled };
@@ -81,6 +85,7 @@ private:
 
     static void setField(std::vector<std::pair<std::string, std::string>>& fields, std::string name, std::string value);
     void logRequest() const;
+    static void logReplyText(std::string_view text);
     void start(platform::HttpRequest request);
 
     void requestStarted();

@@ -153,13 +153,16 @@ void ScriptedTransport::setReply(const std::string& key, ScriptedReply reply)
 
 void ScriptedTransport::setReplies(const std::string& key, std::vector<ScriptedReply> replies)
 {
-    m_replies[key] = std::move(replies);
+    auto& queue = m_replies[key];
+    queue.clear();
+    for (auto& reply : replies)
+        queue.push_back(std::make_shared<const ScriptedReply>(std::move(reply)));
     m_nextReply[key] = 0;
 }
 
 void ScriptedTransport::setDefaultReply(ScriptedReply reply)
 {
-    m_defaultReply = std::move(reply);
+    m_defaultReply = std::make_shared<const ScriptedReply>(std::move(reply));
 }
 
 void ScriptedTransport::setReplyProvider(std::function<std::optional<ScriptedReply>(const ScriptedRequest&)> provider)
@@ -207,11 +210,11 @@ void ScriptedTransport::clearRequests()
     m_requests.clear();
 }
 
-ScriptedReply ScriptedTransport::replyFor(const ScriptedRequest& request)
+ScriptedTransport::SharedReply ScriptedTransport::replyFor(const ScriptedRequest& request)
 {
     if (m_provider) {
         if (auto reply = m_provider(request))
-            return std::move(*reply);
+            return std::make_shared<const ScriptedReply>(std::move(*reply));
     }
     // The longest matching key wins, so a whole path outranks the last segments of it.
     const std::string* best = nullptr;
@@ -224,7 +227,7 @@ ScriptedReply ScriptedTransport::replyFor(const ScriptedRequest& request)
         return m_defaultReply;
     auto& queue = m_replies[*best];
     auto& next = m_nextReply[*best];
-    const auto& reply = queue[std::min(next, queue.size() - 1)];
+    auto reply = queue[std::min(next, queue.size() - 1)];
     if (next < queue.size())
         ++next;
     return reply;
@@ -245,7 +248,7 @@ std::shared_ptr<HttpTransfer> ScriptedTransport::start(HttpRequest request, Http
     auto reply = replyFor(record);
     auto& loop = RunLoop::main();
     std::weak_ptr<Exchange> weak = exchange;
-    if (reply.kind != ScriptedReply::Kind::Failure || reply.connects) {
+    if (reply->kind != ScriptedReply::Kind::Failure || reply->connects) {
         loop.post([weak] {
             if (auto target = weak.lock())
                 target->started();
@@ -253,22 +256,22 @@ std::shared_ptr<HttpTransfer> ScriptedTransport::start(HttpRequest request, Http
     }
     // Silence as long as the request's timeout, or longer, ends in a time-out as on the network.
     double timeout = record.request.timeout;
-    if (reply.kind == ScriptedReply::Kind::Stall || (timeout > 0 && reply.delay >= timeout)) {
+    if (reply->kind == ScriptedReply::Kind::Stall || (timeout > 0 && reply->delay >= timeout)) {
         if (timeout > 0) {
             exchange->timer = loop.callAfter(weak, timeout, [weak] {
                 if (auto target = weak.lock())
                     target->answer(ScriptedReply::stall());
             });
         }
-    } else if (reply.delay > 0) {
-        exchange->timer = loop.callAfter(weak, reply.delay, [weak, reply] {
+    } else if (reply->delay > 0) {
+        exchange->timer = loop.callAfter(weak, reply->delay, [weak, reply] {
             if (auto target = weak.lock())
-                target->answer(reply);
+                target->answer(*reply);
         });
     } else {
-        loop.post([weak, reply] {
+        loop.post([weak, reply = std::move(reply)] {
             if (auto target = weak.lock())
-                target->answer(reply);
+                target->answer(*reply);
         });
     }
     return HttpTransfer::make([exchange] { return exchange->open(); }, [exchange] { exchange->cancel(); });

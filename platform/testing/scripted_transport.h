@@ -80,11 +80,14 @@ private:
     struct Exchange;
 
     ScriptedTransport() = default;
-    ScriptedReply replyFor(const ScriptedRequest& request);
+    // Replies are shared, never copied, between the script and the requests they answer: a reply of
+    // many megabytes costs one copy per request (its decoding), as on the network.
+    using SharedReply = std::shared_ptr<const ScriptedReply>;
+    SharedReply replyFor(const ScriptedRequest& request);
 
-    std::map<std::string, std::vector<ScriptedReply>> m_replies;
+    std::map<std::string, std::vector<SharedReply>> m_replies;
     std::map<std::string, std::size_t> m_nextReply;
-    ScriptedReply m_defaultReply = ScriptedReply::withStatus(404);
+    SharedReply m_defaultReply = std::make_shared<const ScriptedReply>(ScriptedReply::withStatus(404));
     std::function<std::optional<ScriptedReply>(const ScriptedRequest&)> m_provider;
     std::vector<std::shared_ptr<Exchange>> m_requests;
 };

@@ -13,8 +13,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <vector>
 
 using platform::Settings;
 using platform::ScriptedReply;
@@ -468,4 +470,57 @@ TEST_F(RequestDelegateTest, RequestSlotCancelsTheKeptRequestBeforeTheNext)
     EXPECT_EQ(delegate->lastTag, 2);
     EXPECT_EQ(slot.runningRequest()->tag, 2);
     EXPECT_TRUE(transport->requestsTo("A/B/Slow").at(0).cancelled);
+}
+
+TEST_F(RequestDelegateTest, LongReplyIsLoggedByItsMaskedHeadAndItsLength)
+{
+    constexpr std::size_t limit = NetWebServiceRequest::kLoggedReplyBytes;
+    const std::string envelope = R"({"ResultCode":1000,"Data":{"token":"tok-9","list":")";
+    // The envelope, `a`s up to `headEnd`, then `tail` and the closing, as one reply text.
+    auto reply = [&](std::size_t headEnd, const std::string& tail) {
+        return envelope + std::string(headEnd - envelope.size(), 'a') + tail + R"("}})";
+    };
+    const std::string closing = R"("}})";
+    struct Case {
+        const char* name;
+        std::string text;
+        std::size_t loggedHead;   // bytes of the reply the log shows (masked); all of them: not shortened
+        std::string hidden;       // never in the log
+    };
+    const std::vector<Case> cases = {
+        { "exactly at the limit: whole", reply(limit - closing.size(), ""), limit, "tok-9" },
+        { "one byte over: shortened", reply(limit - closing.size() + 1, ""), limit, "tok-9" },
+        { "far over: shortened", reply(limit, std::string(3 * limit, 'b')), limit, "bbb" },
+        // A three-byte character over the cut is left out whole.
+        { "character across the cut", reply(limit - 1, "家纺" + std::string(100, 'c')), limit - 1, "家" },
+        // A secret value cut off at the head's end is still masked, and the length line stays readable.
+        { "secret across the cut", reply(limit - 20, R"(","token":"SECRET-)" + std::string(200, 'S')), limit, "SECRET" },
+    };
+    for (const auto& c : cases) {
+        transport->setDefaultReply(ScriptedReply::text(c.text));
+        auto& log = platform::SystemLog::shared();
+        log.startCapture();
+        delegate = std::make_shared<RecordingDelegate>();
+        auto request = NetWebServiceRequest::requestActionURL(kAction, Value::object());
+        request->setDelegate(delegate);
+        driver.drain();
+        auto lines = log.captured();
+        log.stopCapture();
+
+        EXPECT_EQ(delegate->replyText, c.text) << c.name;   // the page hears the whole reply
+        auto start = std::find(lines.begin(), lines.end(), std::string(36, '-') + "返回数据 Start" + std::string(40, '-'));
+        auto end = std::find(lines.begin(), lines.end(), std::string(36, '-') + "返回数据 End" + std::string(43, '-'));
+        ASSERT_TRUE(start != lines.end() && end != lines.end()) << c.name;
+        std::vector<std::string> logged(start + 1, end);
+        const bool shortened = c.loggedHead < c.text.size();
+        ASSERT_EQ(logged.size(), shortened ? 2u : 1u) << c.name;
+        EXPECT_EQ(logged[0], log.mask(c.text.substr(0, c.loggedHead))) << c.name;
+        EXPECT_TRUE(logged[0].starts_with(R"({"ResultCode":1000,"Data":{"token":"***","list":"aaa)")) << c.name;
+        if (shortened) {
+            EXPECT_EQ(logged[1], "……（返回数据共 " + std::to_string(c.text.size()) + " 字节，以上只记前 "
+                    + std::to_string(c.loggedHead) + " 字节）") << c.name;
+        }
+        for (const auto& line : lines)
+            EXPECT_EQ(line.find(c.hidden), std::string::npos) << c.name << ": " << line.substr(0, 80);
+    }
 }
