@@ -114,7 +114,8 @@ struct ScriptedTransport::Exchange {
                 callbacks.failed(HttpError::undecodableReply());
             return;
         }
-        response.text = text.value_or(std::string());
+        if (text)
+            response.text = std::move(*text);
         if (callbacks.finished)
             callbacks.finished(std::move(response));
     }
