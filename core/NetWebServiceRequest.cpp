@@ -56,13 +56,14 @@ std::string hostOfUrl(std::string_view url)
     return std::string(url.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start));
 }
 
-// The head of `text` of at most `limit` bytes, ending on a whole UTF-8 character.
+// The head of `text` of at most `limit` bytes, ending on a whole UTF-8 character (a character has at most
+// three bytes after its first).
 std::string_view headOf(std::string_view text, std::size_t limit)
 {
     if (text.size() <= limit)
         return text;
     std::size_t end = limit;
-    while (end > 0 && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80)
+    while (end > 0 && limit - end < 3 && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80)
         --end;
     return text.substr(0, end);
 }
