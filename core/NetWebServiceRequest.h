@@ -70,9 +70,9 @@ public:
     // The device-local time as "yyyyMMddHHmmss".
     static std::string currentTimestamp();
 
-    // Replies up to this size are logged whole; a longer one by its first bytes (up to this many, whole
-    // characters) and a line naming its length.
-    static constexpr std::size_t kLoggedReplyBytes = 16 * 1024;
+    // Replies up to this size (every reply of everyday use) are logged whole; a longer one by its first
+    // bytes (up to this many, whole characters) and a line naming its length.
+    static constexpr std::size_t kLoggedReplyBytes = 1024 * 1024;
 
 private:
     enum class Kind { Form, Xml };
