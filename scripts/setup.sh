@@ -6,7 +6,7 @@ set -euo pipefail
 packages=(
   g++ cmake ninja-build pkg-config
   libcurl4-openssl-dev libssl-dev openssl libsqlite3-dev
-  libcpp-httplib-dev libcairo2-dev libpango1.0-dev libjpeg-dev fonts-noto-cjk
+  libcpp-httplib-dev libcairo2-dev libpango1.0-dev libjpeg-dev libpng-dev fonts-noto-cjk
   libgtest-dev libgmock-dev libbenchmark-dev zlib1g-dev libsimdjson-dev
   nlohmann-json3-dev rapidjson-dev libmimalloc-dev
   libsdl2-dev xvfb xauth xdotool

@@ -23,6 +23,8 @@
 // libjpeg's headers need <cstdio> first.
 #include <jpeglib.h>
 #include <jerror.h>
+#include <png.h>
+#include <sys/mman.h>
 
 namespace platform {
 
@@ -215,25 +217,167 @@ uint32_t opaquePixel(unsigned r, unsigned g, unsigned b)
     return 0xFF000000u | (r << 16) | (g << 8) | b;
 }
 
-// An RGB24 surface whose pixels are left as the allocator gives them, for a decoder that writes every row:
-// cairo's own clears them first, which for a full-screen picture costs as much as decoding it. Null when
-// there is no memory for it.
-cairo_surface_t* unclearedRgb24Surface(int width, int height)
+// Pixels of a picture at least this large get a mapping of their own on huge pages where the system offers
+// them: a full-screen picture (4 MB at 2x) filled page by page takes about a thousand page faults, which on
+// a virtual machine costs more than decoding it.
+constexpr std::size_t kHugePageBytes = 2 * 1024 * 1024;
+constexpr std::size_t kSmallPageBytes = 4096;
+
+struct MappedPixels {
+    void* start;
+    std::size_t length;
+};
+
+void releaseMappedPixels(void* closure)
 {
-    int stride = cairo_format_stride_for_width(CAIRO_FORMAT_RGB24, width);
+    auto* mapped = static_cast<MappedPixels*>(closure);
+    munmap(mapped->start, mapped->length);
+    delete mapped;
+}
+
+// At least `bytes` of pixel memory starting on a huge-page boundary, the whole huge pages in it advised as
+// such; rounded up to whole huge pages when that adds at most an eighth (a 2x full-screen picture of 4.0 MB
+// takes two). The memory reads as zero until written. Null when the system gives no mapping.
+MappedPixels* mapPixels(std::size_t bytes)
+{
+    std::size_t length = (bytes + kSmallPageBytes - 1) / kSmallPageBytes * kSmallPageBytes;
+    std::size_t wholeHugePages = (length + kHugePageBytes - 1) / kHugePageBytes * kHugePageBytes;
+    if (wholeHugePages - length <= length / 8)
+        length = wholeHugePages;
+    std::size_t reserved = length + kHugePageBytes;
+    void* base = mmap(nullptr, reserved, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (base == MAP_FAILED)
+        return nullptr;
+    auto address = reinterpret_cast<std::uintptr_t>(base);
+    auto start = (address + kHugePageBytes - 1) & ~std::uintptr_t(kHugePageBytes - 1);
+    std::size_t head = start - address;
+    if (head)
+        munmap(base, head);
+    if (std::size_t tail = reserved - head - length)
+        munmap(reinterpret_cast<void*>(start + length), tail);
+    // Only advice: without huge pages the mapping works page by page.
+    madvise(reinterpret_cast<void*>(start), length / kHugePageBytes * kHugePageBytes, MADV_HUGEPAGE);
+    return new MappedPixels { reinterpret_cast<void*>(start), length };
+}
+
+// A surface whose pixels are left as the allocator or the system gives them, for a decoder that writes
+// every row: cairo's own clears them first, which for a full-screen picture costs as much as decoding it.
+// Null when there is no memory for it.
+cairo_surface_t* unclearedSurface(cairo_format_t format, int width, int height)
+{
+    int stride = cairo_format_stride_for_width(format, width);
     if (stride <= 0 || height <= 0)
         return nullptr;
-    auto* pixels = static_cast<unsigned char*>(std::malloc(static_cast<std::size_t>(stride) * static_cast<std::size_t>(height)));
-    if (!pixels)
-        return nullptr;
-    cairo_surface_t* surface = cairo_image_surface_create_for_data(pixels, CAIRO_FORMAT_RGB24, width, height, stride);
+    std::size_t bytes = static_cast<std::size_t>(stride) * static_cast<std::size_t>(height);
+    void* owner = nullptr;
+    cairo_destroy_func_t release = nullptr;
+    unsigned char* pixels = nullptr;
+    if (bytes >= kHugePageBytes) {
+        if (auto* mapped = mapPixels(bytes)) {
+            owner = mapped;
+            release = releaseMappedPixels;
+            pixels = static_cast<unsigned char*>(mapped->start);
+        }
+    }
+    if (!pixels) {
+        pixels = static_cast<unsigned char*>(std::malloc(bytes));
+        if (!pixels)
+            return nullptr;
+        owner = pixels;
+        release = std::free;
+    }
+    cairo_surface_t* surface = cairo_image_surface_create_for_data(pixels, format, width, height, stride);
     static cairo_user_data_key_t ownedPixels;
     if (cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS
-        || cairo_surface_set_user_data(surface, &ownedPixels, pixels, std::free) != CAIRO_STATUS_SUCCESS) {
+        || cairo_surface_set_user_data(surface, &ownedPixels, owner, release) != CAIRO_STATUS_SUCCESS) {
         cairo_surface_destroy(surface);
-        std::free(pixels);
+        release(owner);
         return nullptr;
     }
+    return surface;
+}
+
+cairo_surface_t* unclearedRgb24Surface(int width, int height)
+{
+    return unclearedSurface(CAIRO_FORMAT_RGB24, width, height);
+}
+
+[[noreturn]] void pngFail(png_structp png, png_const_charp)
+{
+    png_longjmp(png, 1);
+}
+
+void pngWarning(png_structp, png_const_charp) { }
+
+void pngReadData(png_structp png, png_bytep out, size_t length)
+{
+    auto* reader = static_cast<PngReader*>(png_get_io_ptr(png));
+    if (reader->offset + length > reader->data->size())
+        png_error(png, "data ends early");
+    std::memcpy(out, reader->data->data() + reader->offset, length);
+    reader->offset += length;
+}
+
+// True when the header announces an 8-bit palette picture that is not interlaced.
+bool isPlainPalettePng(const std::vector<uint8_t>& data)
+{
+    constexpr std::size_t kDepth = 24, kColourType = 25, kInterlace = 28;
+    return isPngData(data) && data.size() > kInterlace && std::memcmp(data.data() + 12, "IHDR", 4) == 0
+        && data[kDepth] == 8 && data[kColourType] == PNG_COLOR_TYPE_PALETTE && data[kInterlace] == PNG_INTERLACE_NONE;
+}
+
+// Decodes an opaque 8-bit palette PNG (the launch cover is stored so) straight into the rows of an RGB24
+// surface through a table of its colours: a third of the data of a true-colour picture to inflate, and no
+// conversion pass. The pixels are those cairo's reader gives. Null for any other PNG (one with transparency
+// among them) and for damaged data; only plain C objects live across the setjmp.
+cairo_surface_t* decodeOpaquePalettePng(const std::vector<uint8_t>& data)
+{
+    if (!isPlainPalettePng(data))
+        return nullptr;
+    png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, pngFail, pngWarning);
+    if (!png)
+        return nullptr;
+    png_infop info = png_create_info_struct(png);
+    PngReader reader { &data, 0 };
+    cairo_surface_t* volatile surface = nullptr;
+    if (!info || setjmp(png_jmpbuf(png))) {
+        png_destroy_read_struct(&png, &info, nullptr);
+        if (surface)
+            cairo_surface_destroy(surface);
+        return nullptr;
+    }
+    png_set_read_fn(png, &reader, pngReadData);
+    png_read_info(png, info);
+    png_uint_32 width = png_get_image_width(png, info);
+    png_uint_32 height = png_get_image_height(png, info);
+    png_colorp palette = nullptr;
+    int entries = 0;
+    if (png_get_valid(png, info, PNG_INFO_tRNS) || !png_get_PLTE(png, info, &palette, &entries)
+        || !withinPixelBudget(width, height, 0))
+        png_error(png, "not an opaque palette picture");
+    // An index past the palette reads as black, as libpng's own expansion gives it.
+    uint32_t colours[256];
+    std::fill(std::begin(colours), std::end(colours), opaquePixel(0, 0, 0));
+    for (int i = 0; i < entries && i < 256; ++i)
+        colours[i] = opaquePixel(palette[i].red, palette[i].green, palette[i].blue);
+
+    surface = unclearedSurface(CAIRO_FORMAT_RGB24, static_cast<int>(width), static_cast<int>(height));
+    if (!surface)
+        png_error(png, "no memory for the picture");
+    unsigned char* pixels = cairo_image_surface_get_data(surface);
+    int stride = cairo_image_surface_get_stride(surface);
+    // The indices of a row go to the end of the row's own pixels, and each pixel is written at or before
+    // the index it comes from, so no index is overwritten before it is read.
+    for (png_uint_32 y = 0; y < height; ++y) {
+        auto* out = reinterpret_cast<uint32_t*>(rowOf(pixels, stride, static_cast<int>(y)));
+        auto* indices = reinterpret_cast<png_bytep>(out) + 3 * static_cast<std::size_t>(width);
+        png_read_row(png, indices, nullptr);
+        for (png_uint_32 x = 0; x < width; ++x)
+            out[x] = colours[indices[x]];
+    }
+    png_read_end(png, nullptr);
+    png_destroy_read_struct(&png, &info, nullptr);
+    cairo_surface_mark_dirty(surface);
     return surface;
 }
 
@@ -433,7 +577,10 @@ std::shared_ptr<Image> Image::named(const std::string& name)
             continue;
         cairo_surface_t* surface = nullptr;
         if (type == ".png") {
-            surface = loadPng(path);
+            auto data = readFile(path);
+            surface = decodeOpaquePalettePng(data);
+            if (!surface)
+                surface = loadPng(path);
         } else {
             auto data = readFile(path);
             if (isJpegData(data))

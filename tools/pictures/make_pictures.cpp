@@ -28,10 +28,12 @@
 #include <functional>
 #include <iostream>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include <jpeglib.h>
+#include <png.h>
 #include <qrencode.h>
 
 using namespace pictures;
@@ -892,6 +894,85 @@ bool writeJpeg(cairo_surface_t* surface, const std::string& path)
     return std::fclose(file) == 0;
 }
 
+// The colours of an opaque picture in the order they first appear, or nothing when it has a pixel that is
+// not opaque or more colours than a palette holds.
+std::optional<std::vector<uint32_t>> opaquePalette(cairo_surface_t* surface)
+{
+    cairo_surface_flush(surface);
+    int width = cairo_image_surface_get_width(surface);
+    int height = cairo_image_surface_get_height(surface);
+    int stride = cairo_image_surface_get_stride(surface);
+    const unsigned char* pixels = cairo_image_surface_get_data(surface);
+    bool opaqueFormat = cairo_image_surface_get_format(surface) == CAIRO_FORMAT_RGB24;
+    std::vector<uint32_t> colours;
+    std::map<uint32_t, std::size_t> seen;
+    for (int y = 0; y < height; ++y) {
+        const auto* row = reinterpret_cast<const uint32_t*>(pixels + static_cast<std::size_t>(y) * stride);
+        for (int x = 0; x < width; ++x) {
+            uint32_t pixel = row[x] | (opaqueFormat ? 0xFF000000u : 0);
+            if (pixel >> 24 != 0xFF)
+                return std::nullopt;
+            if (seen.emplace(pixel, colours.size()).second) {
+                if (colours.size() == 256)
+                    return std::nullopt;
+                colours.push_back(pixel);
+            }
+        }
+    }
+    return colours;
+}
+
+// Writes an opaque picture of at most 256 colours as an 8-bit palette PNG: the same pixels as a true-colour
+// file, but a third of the data to inflate and no conversion when the app reads it (platform/ui/image.cpp
+// decodes such files straight into the picture's rows). False when the picture does not qualify or the
+// file cannot be written.
+bool writePalettePng(cairo_surface_t* surface, const std::string& path)
+{
+    auto colours = opaquePalette(surface);
+    if (!colours)
+        return false;
+    int width = cairo_image_surface_get_width(surface);
+    int height = cairo_image_surface_get_height(surface);
+    int stride = cairo_image_surface_get_stride(surface);
+    const unsigned char* pixels = cairo_image_surface_get_data(surface);
+    std::map<uint32_t, png_byte> index;
+    std::vector<png_color> palette;
+    for (uint32_t colour : *colours) {
+        index[colour] = static_cast<png_byte>(palette.size());
+        palette.push_back({ static_cast<png_byte>((colour >> 16) & 0xFF), static_cast<png_byte>((colour >> 8) & 0xFF),
+            static_cast<png_byte>(colour & 0xFF) });
+    }
+    bool opaqueFormat = cairo_image_surface_get_format(surface) == CAIRO_FORMAT_RGB24;
+    std::vector<png_byte> indices(static_cast<std::size_t>(width) * static_cast<std::size_t>(height));
+    for (int y = 0; y < height; ++y) {
+        const auto* row = reinterpret_cast<const uint32_t*>(pixels + static_cast<std::size_t>(y) * stride);
+        for (int x = 0; x < width; ++x)
+            indices[static_cast<std::size_t>(y) * width + x] = index[row[x] | (opaqueFormat ? 0xFF000000u : 0)];
+    }
+
+    FILE* file = std::fopen(path.c_str(), "wb");
+    if (!file)
+        return false;
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    png_infop info = png ? png_create_info_struct(png) : nullptr;
+    if (!info || setjmp(png_jmpbuf(png))) {
+        png_destroy_write_struct(&png, &info);
+        std::fclose(file);
+        return false;
+    }
+    png_init_io(png, file);
+    png_set_IHDR(png, info, static_cast<png_uint_32>(width), static_cast<png_uint_32>(height), 8, PNG_COLOR_TYPE_PALETTE,
+        PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    png_set_PLTE(png, info, palette.data(), static_cast<int>(palette.size()));
+    png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_NONE);
+    png_write_info(png, info);
+    for (int y = 0; y < height; ++y)
+        png_write_row(png, indices.data() + static_cast<std::size_t>(y) * width);
+    png_write_end(png, info);
+    png_destroy_write_struct(&png, &info);
+    return std::fclose(file) == 0;
+}
+
 bool writePicture(const Picture& p, const std::filesystem::path& dir, bool onlyOneScale = false)
 {
     auto [base, extension] = fileBase(p.name);
@@ -913,7 +994,13 @@ bool writePicture(const Picture& p, const std::filesystem::path& dir, bool onlyO
         bool own = scales.size() == 1;
         std::string file = base + (own || scale == 1 ? "" : "@" + std::to_string(scale) + "x") + extension;
         std::string path = (dir / file).string();
-        bool ok = jpeg ? writeJpeg(surface, path) : cairo_surface_write_to_png(surface, path.c_str()) == CAIRO_STATUS_SUCCESS;
+        bool ok = false;
+        if (jpeg)
+            ok = writeJpeg(surface, path);
+        else if (p.palette)
+            ok = writePalettePng(surface, path);
+        if (!jpeg && !ok)
+            ok = cairo_surface_write_to_png(surface, path.c_str()) == CAIRO_STATUS_SUCCESS;
         cairo_surface_destroy(surface);
         if (!ok) {
             std::cerr << "make_pictures: cannot write " << path << '\n';

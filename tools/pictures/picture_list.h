@@ -58,6 +58,8 @@ struct Picture {
     Shape shape = Shape::None;
     std::string subtitle = {};
     double band = 0;
+    bool palette = false; // PNG: stored with a colour palette when the picture is opaque and has at most 256
+                          // colours (the same pixels, decoded faster)
 };
 
 // The file base name and extension a resource name is stored under: "a.png" and "a" give ("a", ".png"),
@@ -353,10 +355,13 @@ inline std::vector<Picture> catalogue()
         text("qianwang.png", 126, 126, "前往", kWhite, kPink, Shape::Circle),
     };
 
-    // Pictures chosen by screen height: the launch cover (PNG) and the four guide pages (JPEG).
+    // Pictures chosen by screen height: the launch cover (PNG) and the four guide pages (JPEG). The cover is
+    // the first screen the app shows, so it is stored with a palette, which the app decodes fastest.
     for (const auto& screen : kScreens) {
-        list.push_back(scene(std::string("launch") + screen.suffix + ".png", screen.width, screen.height, "",
-            "Pockabell", "品质生活 无微不至", kPink));
+        auto cover = scene(std::string("launch") + screen.suffix + ".png", screen.width, screen.height, "", "Pockabell",
+            "品质生活 无微不至", kPink);
+        cover.palette = true;
+        list.push_back(cover);
     }
     const char* guideGlyphs[] = { "shop", "cart", "share", "yen" };
     const char* guideTitles[] = { "开一家自己的店", "海量好货一键上架", "分享给朋友", "轻松赚取收益" };
