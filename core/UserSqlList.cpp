@@ -123,14 +123,28 @@ platform::Array collectRows(sqlite3_stmt* statement, MakeRow makeRow)
 
 }
 
-UserSqlList& UserSqlList::shareUserSqlList()
+UserSqlList& UserSqlList::shareUserSqlList(CacheFile cacheFile)
 {
     std::lock_guard lock(s_sharedLock);
     if (!s_shared) {
         s_shared = std::shared_ptr<UserSqlList>(new UserSqlList);
-        s_shared->accessSqlite();
+        if (cacheFile == CacheFile::Now) {
+            s_shared->accessSqlite();
+        } else {
+            platform::RunLoop::main().post([weak = std::weak_ptr<UserSqlList>(s_shared)] {
+                if (auto store = weak.lock())
+                    store->preparedDatabasePath();
+            });
+        }
     }
     return *s_shared;
+}
+
+const std::string& UserSqlList::preparedDatabasePath()
+{
+    if (databasePath.empty())
+        accessSqlite();
+    return databasePath;
 }
 
 void UserSqlList::resetSharedForTests()
@@ -172,7 +186,7 @@ void UserSqlList::accessSqlite()
 
 std::int32_t UserSqlList::addNewsOneRecord(const Value& record)
 {
-    auto db = openExisting(databasePath);
+    auto db = openExisting(preparedDatabasePath());
     if (!db) {
         log("创建/打开数据库失败");
         return 0;
@@ -190,7 +204,7 @@ std::int32_t UserSqlList::addNewsOneRecord(const Value& record)
 
 platform::Array UserSqlList::selectAllNewsRecordByFilter(const OptionFilter& filter)
 {
-    auto db = openExisting(databasePath);
+    auto db = openExisting(preparedDatabasePath());
     if (!db) {
         log("创建/打开数据库失败");
         return {};
@@ -231,7 +245,7 @@ platform::Array UserSqlList::selectAllNewsRecordByFilter(const OptionFilter& fil
 
 platform::Array UserSqlList::selectAllDistinctRecordByDimension(OptionDimension dimension)
 {
-    auto db = openExisting(databasePath);
+    auto db = openExisting(preparedDatabasePath());
     if (!db) {
         log("创建/打开数据库失败");
         return {};
@@ -268,7 +282,7 @@ platform::Array UserSqlList::selectAllDistinctRecordByDimension(OptionDimension 
 
 void UserSqlList::deleteAllNewsRecord()
 {
-    auto db = openExisting(databasePath);
+    auto db = openExisting(preparedDatabasePath());
     if (!db) {
         log("创建/打开数据库失败");
         return;

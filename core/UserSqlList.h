@@ -30,8 +30,12 @@ class UserSqlList
     , public MySheetViewDelegate
     , public platform::MessageComposeViewControllerDelegate {
 public:
-    // The shared instance, created on first use (which also prepares the cache file).
-    static UserSqlList& shareUserSqlList();
+    // When the first use of the shared instance prepares the cache file: at once, or on the main loop's
+    // next turn (the start-up, so that its first screen does not wait for the disk).
+    enum class CacheFile { Now, OnNextTurn };
+    // The shared instance, created on first use (which also prepares the cache file, at once unless
+    // `cacheFile` says otherwise). An operation on the cache before the file is prepared prepares it first.
+    static UserSqlList& shareUserSqlList(CacheFile cacheFile = CacheFile::Now);
 
     UserSqlList(const UserSqlList&) = delete;
     UserSqlList& operator=(const UserSqlList&) = delete;
@@ -163,6 +167,8 @@ private:
     UserSqlList() = default;
 
     void registerPushTags();
+    // databasePath, after accessSqlite() when it has not run yet.
+    const std::string& preparedDatabasePath();
 
     std::shared_ptr<platform::Timer> m_pushTagRepeat;
     int m_pushTagRepeats { 0 };

@@ -132,7 +132,8 @@ void AppDelegate::observe(const char* name, void (*handler)(AppDelegate&, const 
 
 bool AppDelegate::didFinishLaunchingWithOptions(platform::Application& application, const Value& launchOptions)
 {
-    auto& store = UserSqlList::shareUserSqlList();
+    // The option cache's file is made once the first screen stands.
+    auto& store = UserSqlList::shareUserSqlList(UserSqlList::CacheFile::OnNextTurn);
     store.m_bIsLaunched = false;
     store.m_zorbyue = "";
 
