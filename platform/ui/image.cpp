@@ -91,16 +91,6 @@ bool isRegularFile(const std::string& path)
     return std::filesystem::is_regular_file(path, ec);
 }
 
-cairo_surface_t* loadPng(const std::string& path)
-{
-    cairo_surface_t* surface = cairo_image_surface_create_from_png(path.c_str());
-    if (cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS) {
-        cairo_surface_destroy(surface);
-        return nullptr;
-    }
-    return surface;
-}
-
 struct PngReader {
     const std::vector<uint8_t>* data;
     size_t offset;
@@ -114,6 +104,19 @@ cairo_status_t readChunk(void* closure, unsigned char* out, unsigned int length)
     std::memcpy(out, reader->data->data() + reader->offset, length);
     reader->offset += length;
     return CAIRO_STATUS_SUCCESS;
+}
+
+// Decodes PNG data with cairo's reader; null when it is damaged. Data from outside passes
+// pngWithinPixelBudget first.
+cairo_surface_t* decodePng(const std::vector<uint8_t>& data)
+{
+    PngReader reader { &data, 0 };
+    cairo_surface_t* surface = cairo_image_surface_create_from_png_stream(readChunk, &reader);
+    if (cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS) {
+        cairo_surface_destroy(surface);
+        return nullptr;
+    }
+    return surface;
 }
 
 cairo_status_t writeChunk(void* closure, const unsigned char* data, unsigned int length)
@@ -575,16 +578,14 @@ std::shared_ptr<Image> Image::named(const std::string& name)
         std::string path = dir + "/" + file;
         if (!isRegularFile(path))
             continue;
+        auto data = readFile(path);
         cairo_surface_t* surface = nullptr;
         if (type == ".png") {
-            auto data = readFile(path);
             surface = decodeOpaquePalettePng(data);
             if (!surface)
-                surface = loadPng(path);
-        } else {
-            auto data = readFile(path);
-            if (isJpegData(data))
-                surface = decodeJpeg(data, settingOnly());
+                surface = decodePng(data);
+        } else if (isJpegData(data)) {
+            surface = decodeJpeg(data, settingOnly());
         }
         if (surface) {
             std::shared_ptr<Image> image(new Image(surface, scaleOfFile(path), name, path));
@@ -660,18 +661,6 @@ ImageDecodeOptions ImageDecodeOptions::forScreen(Size shownPixels)
 }
 
 namespace {
-
-// Decodes PNG data that passed pngWithinPixelBudget; null when it is damaged.
-cairo_surface_t* decodePng(const std::vector<uint8_t>& data)
-{
-    PngReader reader { &data, 0 };
-    cairo_surface_t* surface = cairo_image_surface_create_from_png_stream(readChunk, &reader);
-    if (cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS) {
-        cairo_surface_destroy(surface);
-        return nullptr;
-    }
-    return surface;
-}
 
 DecodedImage decode(const std::vector<uint8_t>& data, const ImageDecodeOptions& options, double scale, std::string name)
 {

@@ -1,5 +1,6 @@
 #include "core/UserSqlList.h"
 #include "platform/foundation/files.h"
+#include "platform/foundation/run_loop.h"
 #include "platform/foundation/system_log.h"
 #include "support/temp_home.h"
 
@@ -87,6 +88,25 @@ TEST_F(OptionCacheTest, FirstUseCreatesTheFileWithTheTable)
     ASSERT_FALSE(platform::files::exists(cacheFile()));
     EXPECT_EQ(store().databasePath, cacheFile());
     EXPECT_TRUE(tableExists(cacheFile()));
+}
+
+TEST_F(OptionCacheTest, StartUpMakesTheFileOnTheNextTurnOrAtTheFirstOperation)
+{
+    auto& early = UserSqlList::shareUserSqlList(UserSqlList::CacheFile::OnNextTurn);
+    EXPECT_FALSE(platform::files::exists(cacheFile()));
+    platform::RunLoop::main().drainPosted();
+    EXPECT_EQ(early.databasePath, cacheFile());
+    EXPECT_TRUE(tableExists(cacheFile()));
+
+    // An operation before that turn makes the file first, and its row lands in the file.
+    UserSqlList::resetSharedForTests();
+    ASSERT_TRUE(platform::files::removeFile(cacheFile()));
+    auto& store = UserSqlList::shareUserSqlList(UserSqlList::CacheFile::OnNextTurn);
+    store.addNewsOneRecord(optionRow("a", "红", "S", ""));
+    EXPECT_TRUE(logged("存储记录成功！～"));
+    EXPECT_TRUE(tableExists(cacheFile()));
+    platform::RunLoop::main().drainPosted();
+    EXPECT_EQ(skus(store.selectAllNewsRecordByFilter({})), std::vector<std::string> { "a" });
 }
 
 TEST_F(OptionCacheTest, AnExistingFileIsLeftAlone)

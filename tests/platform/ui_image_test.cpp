@@ -5,9 +5,13 @@
 #include <gtest/gtest.h>
 
 #include <cairo.h>
+#include <png.h>
 
+#include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <unistd.h>
 
 using namespace platform;
@@ -132,6 +136,119 @@ TEST_F(ImageFixture, PictureNamesByScreenHeight)
     auto image = Image::namedForScreen("guide.png");
     ASSERT_TRUE(image);
     EXPECT_EQ(image->size(), (Size { 375, 667 }));
+}
+
+namespace {
+
+// Writes an 8-bit palette PNG: `entries` colours (a ramp through the palette), pixel (x, y) takes index
+// `index(x, y)`, and with `alpha` the entries get a transparency table.
+bool writePalettePng(const std::filesystem::path& path, int width, int height, int entries,
+    const std::function<int(int, int)>& index, bool alpha = false)
+{
+    std::vector<png_color> palette;
+    std::vector<png_byte> opacity;
+    for (int i = 0; i < entries; ++i) {
+        palette.push_back({ static_cast<png_byte>(i), static_cast<png_byte>(255 - i), static_cast<png_byte>(i * 7) });
+        opacity.push_back(static_cast<png_byte>(i * 3));
+    }
+    std::vector<png_byte> row(static_cast<std::size_t>(width));
+    FILE* file = std::fopen(path.c_str(), "wb");
+    if (!file)
+        return false;
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    png_infop info = png_create_info_struct(png);
+    if (setjmp(png_jmpbuf(png))) {
+        png_destroy_write_struct(&png, &info);
+        std::fclose(file);
+        return false;
+    }
+    // Indices past the palette's end are written too.
+    png_set_benign_errors(png, 1);
+    png_init_io(png, file);
+    png_set_IHDR(png, info, width, height, 8, PNG_COLOR_TYPE_PALETTE, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
+        PNG_FILTER_TYPE_DEFAULT);
+    png_set_PLTE(png, info, palette.data(), entries);
+    if (alpha)
+        png_set_tRNS(png, info, opacity.data(), entries, nullptr);
+    png_write_info(png, info);
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x)
+            row[x] = static_cast<png_byte>(index(x, y));
+        png_write_row(png, row.data());
+    }
+    png_write_end(png, info);
+    png_destroy_write_struct(&png, &info);
+    return std::fclose(file) == 0;
+}
+
+// The rows of two image surfaces that differ (format and size must match).
+int differingRows(cairo_surface_t* a, cairo_surface_t* b)
+{
+    int width = cairo_image_surface_get_width(a);
+    int height = cairo_image_surface_get_height(a);
+    if (cairo_image_surface_get_format(a) != cairo_image_surface_get_format(b) || width != cairo_image_surface_get_width(b)
+        || height != cairo_image_surface_get_height(b))
+        return -1;
+    cairo_surface_flush(a);
+    cairo_surface_flush(b);
+    int differing = 0;
+    for (int y = 0; y < height; ++y) {
+        differing += std::memcmp(cairo_image_surface_get_data(a) + y * cairo_image_surface_get_stride(a),
+                         cairo_image_surface_get_data(b) + y * cairo_image_surface_get_stride(b), static_cast<std::size_t>(width) * 4)
+            != 0;
+    }
+    return differing;
+}
+
+}
+
+// Palette pictures (the launch cover among them) are read by the platform's own decoder when opaque; every
+// kind must give exactly the pixels cairo's reader gives for the same file.
+TEST_F(ImageFixture, PalettePicturesGiveThePixelsOfCairosReader)
+{
+    struct Case {
+        const char* name;
+        int width, height, entries;
+        std::function<int(int, int)> index;
+        bool alpha;
+    };
+    const Case cases[] = {
+        // Larger than a huge page once decoded: memory of its own.
+        { "cover.png", 1000, 700, 256, [](int x, int y) { return (x / 3 + y * 7) % 256; }, false },
+        { "odd.png", 37, 23, 200, [](int x, int y) { return (x * y) % 200; }, false },
+        { "one_colour.png", 5, 5, 1, [](int, int) { return 0; }, false },
+        // Indices past the palette's end.
+        { "short.png", 30, 30, 4, [](int x, int) { return x % 10; }, false },
+        // Transparency: read by cairo as ARGB.
+        { "clear.png", 40, 40, 100, [](int x, int y) { return (x + y) % 100; }, true },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(writePalettePng(dir / c.name, c.width, c.height, c.entries, c.index, c.alpha));
+        auto image = Image::named(c.name);
+        ASSERT_TRUE(image);
+        EXPECT_FALSE(image->isPlaceholder());
+        cairo_surface_t* reference = cairo_image_surface_create_from_png((dir / c.name).c_str());
+        ASSERT_EQ(cairo_surface_status(reference), CAIRO_STATUS_SUCCESS);
+        EXPECT_EQ(differingRows(image->surface(), reference), 0);
+        cairo_surface_destroy(reference);
+    }
+    EXPECT_TRUE(Image::named("cover.png")->pixelColor(999, 699).a == 1);
+}
+
+TEST_F(ImageFixture, DamagedPalettePictureIsAPlaceholder)
+{
+    ASSERT_TRUE(writePalettePng(dir / "whole.png", 300, 300, 256, [](int x, int y) { return (x ^ y) & 0xFF; }));
+    std::ifstream in(dir / "whole.png", std::ios::binary);
+    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::string corrupt = bytes;
+    corrupt[corrupt.size() / 2] ^= 0x55;   // a bit flip in the picture data: its checksum no longer holds
+    for (auto [name, content] : { std::pair { "cut.png", bytes.substr(0, bytes.size() / 2) }, std::pair { "flipped.png", corrupt } }) {
+        std::ofstream(dir / name, std::ios::binary) << content;
+        auto image = Image::named(name);
+        ASSERT_TRUE(image) << name;
+        EXPECT_TRUE(image->isPlaceholder()) << name;
+    }
 }
 
 TEST_F(ImageFixture, ColourImagesPlaceholdersAndPngData)
