@@ -187,8 +187,8 @@ bool AppDelegate::didFinishLaunchingWithOptions(platform::Application& applicati
     defaults().setString("boot_animation", "1");
 
     if (!hasRunBefore) {
+        // Written with the guide's own change on the loop's next turn, not before the first screen.
         defaults().setBool("ISFIRSTUSE", true);
-        defaults().synchronize();
         setFirstScreen(withHiddenBar(std::make_shared<BootPageViewController>()));
         initHUD();
         push.resetBadge();

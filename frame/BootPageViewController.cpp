@@ -81,9 +81,8 @@ void BootPageViewController::startUse()
 
 void BootPageViewController::BootAnimation()
 {
-    auto& defaults = UserDefaults::standard();
-    defaults.setString("boot_animation", "0");
-    defaults.synchronize();
+    // Written on the loop's next turn, after the first screen.
+    UserDefaults::standard().setString("boot_animation", "0");
 
     auto cover = std::make_shared<ImageView>(Rect { 0, 0, Screen::main().bounds().width, Screen::main().bounds().height });
     cover->setTag(kCoverTag);
