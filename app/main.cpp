@@ -15,6 +15,7 @@
 
 #include "frame/AppDelegate.h"
 #include "core/BackArrow.h"
+#include "platform/foundation/crypto.h"
 #include "platform/foundation/files.h"
 #include "platform/foundation/run_loop.h"
 #include "platform/foundation/system_log.h"
@@ -33,6 +34,7 @@
 #include <optional>
 #include <sstream>
 #include <string>
+#include <thread>
 
 namespace {
 
@@ -135,6 +137,20 @@ std::optional<Options> readOptions(int argc, char** argv, std::string& problem)
     }
     return options;
 }
+
+// Starts libcrypto on a thread of its own while the first screen is built: the start-up's first request
+// signs its fields, and libcrypto's own start takes milliseconds. Joined when main returns, so the process
+// never ends in the middle of it.
+class CryptoWarmUp {
+public:
+    CryptoWarmUp() : m_thread([] { platform::warmUpCrypto(); }) { }
+    ~CryptoWarmUp() { m_thread.join(); }
+    CryptoWarmUp(const CryptoWarmUp&) = delete;
+    CryptoWarmUp& operator=(const CryptoWarmUp&) = delete;
+
+private:
+    std::thread m_thread;
+};
 
 // Launches the app with the display pass in place.
 void launch(const std::shared_ptr<AppDelegate>& delegate)
@@ -249,6 +265,7 @@ int main(int argc, char** argv)
         std::cout << kUsage << "\n" << kHelp;
         return 0;
     }
+    CryptoWarmUp crypto;
     if (!platform::files::prepareHome())
         platform::SystemLog::shared().write("cannot make the home folder " + platform::files::home());
     platform::Screen::main().setSize(options->device);

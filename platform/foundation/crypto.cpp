@@ -91,6 +91,12 @@ struct MdCtxFree {
 
 }
 
+void warmUpCrypto()
+{
+    md5HexUpper("");
+    aes128EcbEncrypt("", "");
+}
+
 std::string md5HexUpper(std::string_view text)
 {
     return digestHex(EVP_md5(), text, true);

@@ -39,4 +39,9 @@ std::optional<std::string> rsaSha1SignBase64(std::string_view privateKeyPkcs8Bas
 // Percent-escapes every byte except ASCII letters, digits and "-", ".", "_", "~" (upper-case hex digits).
 std::string percentEscapeUnreserved(std::string_view text);
 
+// Starts libcrypto (its configuration and providers, some milliseconds) and looks up the digest and the
+// cipher the requests use, so that the first request does not wait for them. Any thread; a first use
+// elsewhere meanwhile waits for the start under way rather than starting again.
+void warmUpCrypto();
+
 }
