@@ -63,7 +63,7 @@ std::uint32_t checkedLength(std::size_t length)
 // a control character. end when there is none. `isQuote` tells whether it is the quote, without a second
 // look at the byte.
 template<bool Lenient>
-const char* findStringSpecial(const char* p, const char* end, bool& isQuote)
+[[gnu::always_inline]] inline const char* findStringSpecial(const char* p, const char* end, bool& isQuote)
 {
 #if defined(__SSE2__)
     const __m128i quote = _mm_set1_epi8('"');
@@ -190,10 +190,12 @@ static detail::ArrayBlock* newArrayBlock(std::size_t capacity, detail::Arena* ar
 static detail::ObjectBlock* newObjectBlock(std::size_t capacity, detail::Arena* arena)
 {
     std::uint32_t checked = checkedLength(capacity);
-    auto* block = static_cast<detail::ObjectBlock*>(::operator new(sizeof(detail::ObjectBlock) + capacity * sizeof(ObjectMember)));
+    auto* block = static_cast<detail::ObjectBlock*>(
+        ::operator new(sizeof(detail::ObjectBlock) + capacity * (sizeof(Value) + sizeof(MemberKey))));
     block->arena = arena;
     block->size = 0;
     block->capacity = checked;
+    block->keys = reinterpret_cast<MemberKey*>(block->items() + capacity);
     if (arena)
         detail::retain(arena);
     return block;
@@ -219,23 +221,22 @@ static detail::ArrayBlock* copyArrayBlock(const detail::ArrayBlock* source, std:
 static detail::ObjectBlock* copyObjectBlock(const detail::ObjectBlock* source, std::size_t capacity)
 {
     auto* block = newObjectBlock(capacity, source->arena);
-    ObjectMember* from = const_cast<detail::ObjectBlock*>(source)->items();
-    ObjectMember* to = block->items();
-    std::size_t i = 0;
+    const MemberKey* fromKeys = source->keys;
+    const Value* fromValues = source->items();
     try {
-        for (; i < source->size; ++i) {
-            ObjectMember* slot = to + i;
-            if (from[i].first.isBorrowed())
-                new (&slot->first) MemberKey(MemberKey::borrowing(from[i].first.record()));
+        for (std::uint32_t i = 0; i < source->size; ++i) {
+            MemberKey* key = block->keys + i;
+            if (fromKeys[i].isBorrowed())
+                new (key) MemberKey(MemberKey::borrowing(fromKeys[i].record()));
             else
-                new (&slot->first) MemberKey(from[i].first);
+                new (key) MemberKey(fromKeys[i]);
             try {
-                copyValuesInto(&slot->second, &from[i].second, 1);
+                copyValuesInto(block->items() + i, fromValues + i, 1);
             } catch (...) {
-                slot->first.~MemberKey();
+                key->~MemberKey();
                 throw;
             }
-            block->size = static_cast<std::uint32_t>(i + 1);
+            block->size = i + 1;
         }
     } catch (...) {
         Object owner;
@@ -464,9 +465,11 @@ void Object::clear() noexcept
 {
     if (!m_block)
         return;
-    ObjectMember* items = m_block->items();
-    for (std::uint32_t i = 0; i < m_block->size; ++i)
-        items[i].~ObjectMember();
+    Value* items = m_block->items();
+    for (std::uint32_t i = 0; i < m_block->size; ++i) {
+        m_block->keys[i].~MemberKey();
+        items[i].~Value();
+    }
     m_block->size = 0;
 }
 
@@ -476,7 +479,8 @@ void Object::reserve(std::size_t count)
         return;
     auto* block = Blocks::newObjectBlock(count, m_block ? m_block->arena : nullptr);
     if (m_block) {
-        std::memcpy(static_cast<void*>(block->items()), m_block->items(), m_block->size * sizeof(ObjectMember));
+        std::memcpy(static_cast<void*>(block->items()), m_block->items(), m_block->size * sizeof(Value));
+        std::memcpy(static_cast<void*>(block->keys), m_block->keys, m_block->size * sizeof(MemberKey));
         block->size = m_block->size;
         m_block->size = 0;
         destroyBlock();
@@ -484,14 +488,14 @@ void Object::reserve(std::size_t count)
     m_block = block;
 }
 
-ObjectMember& Object::append(std::string_view key)
+Value& Object::append(std::string_view key)
 {
     MemberKey made(key);
     std::size_t count = size();
     if (!m_block || count == m_block->capacity)
         reserve(std::max<std::size_t>(count * 2, 4));
-    ObjectMember* slot = m_block->items() + count;
-    new (slot) ObjectMember { std::move(made), Value() };
+    new (m_block->keys + count) MemberKey(std::move(made));
+    Value* slot = new (m_block->items() + count) Value();
     ++m_block->size;
     return *slot;
 }
@@ -501,17 +505,21 @@ void Object::set(std::string_view key, Value value)
     Value taken(std::move(value));   // value may be part of this object
     Value* slot = find(key);
     if (!slot)
-        slot = &append(key).second;
+        slot = &append(key);
     *slot = std::move(taken);
 }
 
 bool Object::erase(std::string_view key)
 {
-    ObjectMember* items = begin();
     for (std::size_t i = 0; i < size(); ++i) {
-        if (items[i].first.equals(key)) {
-            items[i].~ObjectMember();
-            std::memmove(static_cast<void*>(items + i), items + i + 1, (m_block->size - i - 1) * sizeof(ObjectMember));
+        MemberKey* keys = m_block->keys;
+        Value* items = m_block->items();
+        if (keys[i].equals(key)) {
+            keys[i].~MemberKey();
+            items[i].~Value();
+            std::size_t after = m_block->size - i - 1;
+            std::memmove(static_cast<void*>(keys + i), keys + i + 1, after * sizeof(MemberKey));
+            std::memmove(static_cast<void*>(items + i), items + i + 1, after * sizeof(Value));
             --m_block->size;
             return true;
         }
@@ -523,7 +531,7 @@ Value& Object::operator[](std::string_view key)
 {
     if (Value* existing = find(key))
         return *existing;
-    return append(key).second;
+    return append(key);
 }
 
 const Value& Object::operator[](std::string_view key) const
@@ -537,8 +545,8 @@ bool Object::operator==(const Object& other) const
     if (size() != other.size())
         return false;
     // Usually both sides have the same order; compare pairwise until they differ, then look up the rest.
-    const ObjectMember* mine = begin();
-    const ObjectMember* theirs = other.begin();
+    const_iterator mine = begin();
+    const_iterator theirs = other.begin();
     std::size_t i = 0;
     for (; i < size(); ++i) {
         if (!(mine[i].first == theirs[i].first))
@@ -1070,6 +1078,83 @@ bool overflows(const char* p, const char* end)
 
 }
 
+// The tape of the first pass: one token per value and key, in document order.
+enum class Tag : std::uint32_t {
+    Null,          // strict null
+    EmptyString,   // a lenient null
+    True,
+    False,
+    Integer,       // payload: the int64
+    Double,        // payload: the double
+    Text,          // size bytes at payload in the text
+    Decoded,       // size bytes at payload in the decoded buffer (a string with escapes)
+    Array,         // size elements follow
+    Object,        // size (key, value) pairs follow; a key is a Text, Decoded or EmptyString token
+};
+
+struct Token {
+    Tag tag;
+    std::uint32_t size;
+    union {
+        std::uint64_t offset;
+        std::int64_t integer;
+        double real;
+    };
+};
+
+// The reader's buffers, one set per thread, kept from one read to the next: a large reply read again and
+// again (a list refreshed, a page of 100,000 rows) then finds its tape already mapped instead of taking
+// fresh pages from the system on every read, which costs more than the reading itself. What is kept is
+// bounded twice: never more than kMaxKeptTokens tokens (64 MB, and as much again of decoded text), and a tape that recent reads used less
+// than a quarter of goes after kQuietReads such reads (so one large reply does not hold its memory while
+// the app goes on with small ones). Below kKeptTokens (1 MB) the tape is always kept.
+struct ReaderScratch {
+    static constexpr std::size_t kKeptTokens = std::size_t(1) << 16;
+    static constexpr std::size_t kMaxKeptTokens = std::size_t(1) << 22;
+    static constexpr std::size_t kKeptDecoded = std::size_t(1) << 20;
+    static constexpr int kQuietReads = 4;
+
+    std::unique_ptr<Token[]> tape;
+    std::size_t capacity { 0 };
+    std::string decoded;   // the decoded contents of strings with escapes, one after another
+    std::vector<MemberKey> keys;   // the keys of the objects being built, innermost last
+    int quietReads { 0 };
+
+    static ReaderScratch& forThisThread()
+    {
+        thread_local ReaderScratch buffers;
+        return buffers;
+    }
+
+    // Room for `tokens` tokens without copying the tape on the way; the room is not touched (and so takes
+    // no memory) until tokens are written.
+    void reserve(std::size_t tokens)
+    {
+        if (tokens <= capacity)
+            return;
+        tape.reset();
+        tape.reset(new Token[tokens]);
+        capacity = tokens;
+    }
+
+    // After a read that wrote `used` tokens.
+    void settle(std::size_t used)
+    {
+        if (capacity <= kKeptTokens && decoded.capacity() <= kKeptDecoded)
+            return;
+        quietReads = used * 4 < capacity ? quietReads + 1 : 0;
+        if (used > kMaxKeptTokens || decoded.capacity() > kMaxKeptTokens * sizeof(Token) || quietReads >= kQuietReads) {
+            if (capacity > kKeptTokens) {
+                tape.reset();
+                capacity = 0;
+            }
+            if (decoded.capacity() > kKeptDecoded)
+                std::string().swap(decoded);
+            quietReads = 0;
+        }
+    }
+};
+
 // Reads in two passes. The first goes over the text once: it checks the whole grammar and writes a tape,
 // one token per value and key in document order, with everything the tree needs: the element count of
 // every list and object, where every string is (in the text, or decoded into a side buffer when it has
@@ -1083,24 +1168,22 @@ public:
         : m_begin(text.data())
         , m_p(text.data())
         , m_end(text.data() + text.size())
-        , m_scratch(scratch())
+        , m_scratch(ReaderScratch::forThisThread())
     {
         m_scratch.decoded.clear();
+        m_scratch.keys.clear();
+        // A large text's tape at once: a compact reply has about one token per 11 bytes of text; a denser
+        // one grows the tape as it goes.
+        m_scratch.reserve(std::max<std::size_t>(256, text.size() / 8));
         m_out = m_scratch.tape.get();
         m_outEnd = m_out + m_scratch.capacity;
     }
 
     ~JsonParser()
     {
-        // The buffers are kept for the next reply unless a huge text made them large.
-        if (m_scratch.capacity > kKeptTokens) {
-            m_scratch.tape.reset();
-            m_scratch.capacity = 0;
-        }
         if (m_arena)
             detail::release(m_arena);   // only when building failed
-        if (m_scratch.decoded.capacity() > kKeptDecoded)
-            std::string().swap(m_scratch.decoded);
+        m_scratch.settle(tokenCount());
     }
 
     JsonParser(const JsonParser&) = delete;
@@ -1140,42 +1223,6 @@ public:
     }
 
 private:
-    enum class Tag : std::uint32_t {
-        Null,          // strict null
-        EmptyString,   // a lenient null
-        True,
-        False,
-        Integer,       // payload: the int64
-        Double,        // payload: the double
-        Text,          // size bytes at payload in the text
-        Decoded,       // size bytes at payload in the decoded buffer (a string with escapes)
-        Array,         // size elements follow
-        Object,        // size (key, value) pairs follow; a key is a Text, Decoded or EmptyString token
-    };
-    struct Token {
-        Tag tag;
-        std::uint32_t size;
-        union {
-            std::uint64_t offset;
-            std::int64_t integer;
-            double real;
-        };
-    };
-    struct Scratch {
-        std::unique_ptr<Token[]> tape;
-        std::size_t capacity { 0 };
-        std::string decoded;   // the decoded contents of strings with escapes, one after another
-    };
-
-    static constexpr std::size_t kKeptTokens = std::size_t(1) << 16;
-    static constexpr std::size_t kKeptDecoded = std::size_t(1) << 20;
-
-    static Scratch& scratch()
-    {
-        thread_local Scratch buffers;
-        return buffers;
-    }
-
     static bool isSpace(char c) { return c == ' ' || c == '\n' || c == '\r' || c == '\t'; }
 
     void skipWhitespace()
@@ -1353,7 +1400,7 @@ private:
         if (failed || count > std::numeric_limits<std::uint32_t>::max())
             return false;
         m_scratch.tape[token].size = static_cast<std::uint32_t>(count);
-        m_nodeBytes += sizeof(detail::ObjectBlock) + count * sizeof(ObjectMember);
+        m_nodeBytes += sizeof(detail::ObjectBlock) + count * sizeof(Value);
         return true;
     }
 
@@ -1704,6 +1751,28 @@ private:
         return MemberKey::borrowing(record);
     }
 
+    std::string_view keyText(const Token& token) const
+    {
+        return token.tag == Tag::EmptyString ? std::string_view() : tokenText(token);
+    }
+
+    static unsigned keyListSlot(std::uint32_t count, std::string_view firstKey)
+    {
+        return (count * 31u + keyBit(firstKey)) & (kKeyListCacheSize - 1);
+    }
+
+    // A key of a key list: the same bits, as key lists of an arena are never freed one by one.
+    static MemberKey sameKey(const MemberKey& key) noexcept
+    {
+        MemberKey same;
+        same.m_bits = key.m_bits;
+        return same;
+    }
+
+    // An object's values go into its block; its keys into a key list of the arena, which the next objects
+    // with the same keys in the same order (the rows of a list) share. The list of the last object of
+    // each size and first key is tried first, key by key; an object that differs from it gets a list of
+    // its own.
     [[gnu::noinline]] void buildObject(Value& slot, std::uint32_t count)
     {
         if (count == 0) {
@@ -1711,35 +1780,79 @@ private:
             slot.m_tag = static_cast<std::uint8_t>(ValueKind::Object);
             return;
         }
-        auto* block = takeBlock<detail::ObjectBlock>(sizeof(ObjectMember), count);
+        auto* block = takeBlock<detail::ObjectBlock>(sizeof(Value), count);
         new (slot.m_storage) Object();
         slot.objectRef().m_block = block;
         slot.m_tag = static_cast<std::uint8_t>(ValueKind::Object) | Value::kBorrowed;
-        const Object& object = slot.objectRef();
-        ObjectMember* items = block->items();
+        Value* values = block->items();
+
+        std::string_view key = keyText(*m_token++);
+        KeyList& known = m_keyLists[keyListSlot(count, key)];
+        std::uint32_t matched = 0;
+        if (known.size == count && known.keys[0].equals(key)) {
+            for (;;) {
+                buildValue(values[matched]);
+                if (++matched == count) {
+                    block->keys = known.keys;
+                    block->size = count;
+                    return;
+                }
+                key = keyText(*m_token++);
+                if (!known.keys[matched].equals(key))
+                    break;
+            }
+        }
+
+        // The keys of this object so far go onto the key stack; nested objects use the room above them.
+        std::vector<MemberKey>& stack = m_scratch.keys;
+        std::size_t base = stack.size();
+        for (std::uint32_t i = 0; i < matched; ++i)
+            stack.push_back(sameKey(known.keys[i]));
+        std::uint32_t size = matched;
         std::uint64_t keysSeen = 0;   // one bit per key hash: a repeated key is looked for only on a hit
-        for (std::uint32_t i = 0; i < count; ++i) {
-            const Token& keyToken = *m_token++;
-            std::string_view key = keyToken.tag == Tag::EmptyString ? std::string_view() : tokenText(keyToken);
+        for (std::uint32_t i = 0; i < matched; ++i)
+            keysSeen |= std::uint64_t(1) << keyBit(known.keys[i].view());
+        for (std::uint32_t i = matched;;) {
             std::uint64_t bit = std::uint64_t(1) << keyBit(key);
-            const Value* repeated = (keysSeen & bit) ? object.find(key) : nullptr;
+            Value* repeated = nullptr;
+            if (keysSeen & bit) {
+                for (std::uint32_t k = 0; k < size && !repeated; ++k) {
+                    if (stack[base + k].equals(key))
+                        repeated = values + k;
+                }
+            }
             keysSeen |= bit;
             if (repeated) {
                 // A repeated key keeps its first place and takes the last value (the earlier one is part
                 // of the arena and needs no freeing).
                 Value value;
                 buildValue(value);
-                const_cast<Value*>(repeated)->copyBits(value);
+                repeated->copyBits(value);
             } else {
-                ObjectMember* member = items + block->size;
-                new (&member->first) MemberKey(makeKey(key));
-                buildValue(member->second);
-                ++block->size;
+                stack.push_back(makeKey(key));
+                buildValue(values[size]);
+                ++size;
             }
+            if (++i == count)
+                break;
+            key = keyText(*m_token++);
         }
+
+        auto* keys = reinterpret_cast<MemberKey*>(take(size * sizeof(MemberKey), alignof(MemberKey)));
+        std::memcpy(static_cast<void*>(keys), stack.data() + base, size * sizeof(MemberKey));
+        stack.resize(base);   // keys of the arena or inline: nothing to free
+        block->keys = keys;
+        block->size = size;
+        if (size == count)
+            known = KeyList { keys, size };
     }
 
     static constexpr std::size_t kKeyCacheSize = 256;
+    static constexpr std::size_t kKeyListCacheSize = 64;
+    struct KeyList {
+        MemberKey* keys { nullptr };
+        std::uint32_t size { 0 };
+    };
     // Chunks of moderate size come from memory the allocator already has at hand; one block for a large
     // reply would be fresh pages from the system each time, and mapping them costs more than reading.
     static constexpr std::size_t kChunkSize = std::size_t(64) << 10;
@@ -1758,8 +1871,12 @@ private:
 
     [[gnu::noinline]] char* takeFromNewChunk(std::size_t size, std::size_t align)
     {
-        // Past the counted room (alignment, chunk ends left unused) small chunks take the rest.
-        std::size_t room = std::max(size + align, m_arenaLeft > 0 ? std::min(m_arenaLeft, kChunkSize - sizeof(detail::Chunk)) : kSpareChunkSize);
+        // Past the counted room (alignment, chunk ends left unused, key lists) small chunks take the rest,
+        // each twice the one before.
+        std::size_t spare = m_spareChunkSize;
+        if (m_arenaLeft == 0)
+            m_spareChunkSize = std::min(m_spareChunkSize * 2, kChunkSize - sizeof(detail::Chunk));
+        std::size_t room = std::max(size + align, m_arenaLeft > 0 ? std::min(m_arenaLeft, kChunkSize - sizeof(detail::Chunk)) : spare);
         auto* chunk = static_cast<detail::Chunk*>(::operator new(sizeof(detail::Chunk) + room));
         chunk->next = m_arena->chunks;
         m_arena->chunks = chunk;
@@ -1772,7 +1889,7 @@ private:
     const char* m_begin;
     const char* m_p;
     const char* m_end;
-    Scratch& m_scratch;
+    ReaderScratch& m_scratch;
     Token* m_out;      // the next token the first pass writes; the tape's size is its room
     Token* m_outEnd;
     const Token* m_token { nullptr };     // the next token the second pass takes
@@ -1781,10 +1898,12 @@ private:
     std::size_t m_textBytes { 0 };       // arena room for long texts
     std::size_t m_keyBytes { 0 };        // arena room for long keys if none repeated
     std::size_t m_arenaLeft { 0 };       // what the chunks to come are sized by
+    std::size_t m_spareChunkSize { kSpareChunkSize };   // once that is used up
     detail::Arena* m_arena { nullptr };  // while the second pass builds
     char* m_chunkNext { nullptr };
     char* m_chunkEnd { nullptr };
     std::array<const MemberKey::Record*, kKeyCacheSize> m_keyCache {};
+    std::array<KeyList, kKeyListCacheSize> m_keyLists {};
 };
 
 }

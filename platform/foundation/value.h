@@ -9,11 +9,12 @@
 // are always safe. Objects keep their members in insertion order.
 //
 // Layout: a value is 16 bytes. Texts of up to 14 bytes are kept inside the value, longer ones in a block
-// of their own; a list is one block of values, an object one block of (key, value) members searched
-// linearly (replies have small objects). Keys of up to 7 bytes are kept inside the 8-byte key.
+// of their own; a list is one block of values, an object one block of values and a list of its keys,
+// searched linearly (replies have small objects). Keys of up to 7 bytes are kept inside the 8-byte key.
 //
 // A tree read from text lives in one arena per reply: its containers, long texts and keys, in a few chunks
-// shared read-only by every value that refers to it and freed with the last of them. Copying a list or
+// shared read-only by every value that refers to it and freed with the last of them. Objects of such a tree
+// with the same keys in the same order (the rows of a list) share one key list. Copying a list or
 // object of such a tree therefore only takes a reference; the first change through a non-const accessor
 // gives the changed container a block of its own. Texts are copied out when a value is copied.
 
@@ -48,6 +49,8 @@ struct Arena;
 struct ArrayBlock;
 struct ObjectBlock;
 struct ValueAccess;
+template<bool Const>
+class ObjectIterator;
 }
 
 static_assert(std::endian::native == std::endian::little, "MemberKey and Value keep short texts in place of their payload");
@@ -206,14 +209,21 @@ private:
     detail::ArrayBlock* m_block { nullptr };
 };
 
-struct ObjectMember;
+// An object member as iteration gives it: references to its key and its value, so that
+//     for (const auto& [key, value] : object)
+// and it->first / it->second read as they do for a map.
+template<bool Const>
+struct ObjectMemberRef {
+    const MemberKey& first;
+    std::conditional_t<Const, const Value&, Value&> second;
+};
 
 // Ordered object: members keep the order in which they were first set.
 class Object {
 public:
-    using Member = ObjectMember;
-    using iterator = ObjectMember*;
-    using const_iterator = const ObjectMember*;
+    using Member = ObjectMemberRef<false>;
+    using iterator = detail::ObjectIterator<false>;
+    using const_iterator = detail::ObjectIterator<true>;
 
     Object() noexcept = default;
     // A repeated key keeps its first place and its last value.
@@ -256,7 +266,8 @@ private:
     template<bool>
     friend class detail::JsonParser;
 
-    ObjectMember& append(std::string_view key);
+    // Appends the key with a null value, and gives the value.
+    Value& append(std::string_view key);
     void destroyBlock() noexcept;
 
     detail::ObjectBlock* m_block { nullptr };
@@ -447,11 +458,6 @@ private:
 static_assert(sizeof(Value) == 16);
 static_assert(sizeof(MemberKey) == 8);
 
-struct ObjectMember {
-    MemberKey first;
-    Value second;
-};
-static_assert(sizeof(ObjectMember) == 24);
 
 // The reader for server replies. Differs from Value::parse in that
 //  - raw control characters (U+0000 to U+001F, e.g. a raw tab or line feed) inside strings are kept as
@@ -486,14 +492,88 @@ struct ArrayBlock {
     Value* items() noexcept { return reinterpret_cast<Value*>(this + 1); }
 };
 
+// An object's values follow its header; its keys are `keys`, in the same order. An owned block keeps
+// `capacity` keys after its values; a block in an arena has size == capacity and its keys in the arena,
+// in a list that other objects with the same keys share.
 struct ObjectBlock {
     Arena* arena;
     std::uint32_t size;
     std::uint32_t capacity;
-    ObjectMember* items() noexcept { return reinterpret_cast<ObjectMember*>(this + 1); }
+    MemberKey* keys;
+    Value* items() noexcept { return reinterpret_cast<Value*>(this + 1); }
+    const Value* items() const noexcept { return reinterpret_cast<const Value*>(this + 1); }
 };
 
-static_assert(sizeof(ArrayBlock) == 16 && sizeof(ObjectBlock) == 16);
+static_assert(sizeof(ArrayBlock) == 16 && sizeof(ObjectBlock) == 24);
+
+// Walks an object's keys and values side by side.
+template<bool Const>
+class ObjectIterator {
+public:
+    using ValuePointer = std::conditional_t<Const, const Value*, Value*>;
+    using iterator_category = std::random_access_iterator_tag;
+    using value_type = ObjectMemberRef<Const>;
+    using difference_type = std::ptrdiff_t;
+    using reference = const ObjectMemberRef<Const>;   // const: `auto&` binds to it as well
+    struct pointer {
+        ObjectMemberRef<Const> member;
+        const ObjectMemberRef<Const>* operator->() const noexcept { return &member; }
+    };
+
+    ObjectIterator() noexcept = default;
+    ObjectIterator(const MemberKey* key, ValuePointer value) noexcept : m_key(key), m_value(value) { }
+    // An iterator converts to a const_iterator.
+    template<bool Other, typename = std::enable_if_t<Const && !Other>>
+    ObjectIterator(const ObjectIterator<Other>& other) noexcept : m_key(other.key()), m_value(other.value()) { }
+
+    reference operator*() const noexcept { return { *m_key, *m_value }; }
+    pointer operator->() const noexcept { return { { *m_key, *m_value } }; }
+    reference operator[](difference_type n) const noexcept { return { m_key[n], m_value[n] }; }
+    const MemberKey* key() const noexcept { return m_key; }
+    ValuePointer value() const noexcept { return m_value; }
+
+    ObjectIterator& operator++() noexcept
+    {
+        ++m_key;
+        ++m_value;
+        return *this;
+    }
+    ObjectIterator operator++(int) noexcept
+    {
+        ObjectIterator was = *this;
+        ++*this;
+        return was;
+    }
+    ObjectIterator& operator--() noexcept
+    {
+        --m_key;
+        --m_value;
+        return *this;
+    }
+    ObjectIterator operator--(int) noexcept
+    {
+        ObjectIterator was = *this;
+        --*this;
+        return was;
+    }
+    ObjectIterator& operator+=(difference_type n) noexcept
+    {
+        m_key += n;
+        m_value += n;
+        return *this;
+    }
+    ObjectIterator& operator-=(difference_type n) noexcept { return *this += -n; }
+    friend ObjectIterator operator+(ObjectIterator it, difference_type n) noexcept { return it += n; }
+    friend ObjectIterator operator+(difference_type n, ObjectIterator it) noexcept { return it += n; }
+    friend ObjectIterator operator-(ObjectIterator it, difference_type n) noexcept { return it -= n; }
+    friend difference_type operator-(const ObjectIterator& a, const ObjectIterator& b) noexcept { return a.m_value - b.m_value; }
+    friend bool operator==(const ObjectIterator& a, const ObjectIterator& b) noexcept { return a.m_value == b.m_value; }
+    friend auto operator<=>(const ObjectIterator& a, const ObjectIterator& b) noexcept { return a.m_value <=> b.m_value; }
+
+private:
+    const MemberKey* m_key { nullptr };
+    ValuePointer m_value { nullptr };
+};
 
 }
 
@@ -580,17 +660,23 @@ std::size_t erase_if(Array& array, Predicate matches)
     return removed;
 }
 
-inline Object::iterator Object::begin() noexcept { return m_block ? m_block->items() : nullptr; }
-inline Object::iterator Object::end() noexcept { return m_block ? m_block->items() + m_block->size : nullptr; }
-inline Object::const_iterator Object::begin() const noexcept { return m_block ? m_block->items() : nullptr; }
-inline Object::const_iterator Object::end() const noexcept { return m_block ? m_block->items() + m_block->size : nullptr; }
+inline Object::iterator Object::begin() noexcept { return m_block ? iterator(m_block->keys, m_block->items()) : iterator(); }
+inline Object::iterator Object::end() noexcept { return begin() + static_cast<std::ptrdiff_t>(size()); }
+inline Object::const_iterator Object::begin() const noexcept
+{
+    return m_block ? const_iterator(m_block->keys, m_block->items()) : const_iterator();
+}
+inline Object::const_iterator Object::end() const noexcept { return begin() + static_cast<std::ptrdiff_t>(size()); }
 inline std::size_t Object::size() const noexcept { return m_block ? m_block->size : 0; }
 
 inline const Value* Object::find(std::string_view key) const noexcept
 {
-    for (const ObjectMember& member : *this) {
-        if (member.first.equals(key))
-            return &member.second;
+    if (!m_block)
+        return nullptr;
+    const MemberKey* keys = m_block->keys;
+    for (std::uint32_t i = 0; i < m_block->size; ++i) {
+        if (keys[i].equals(key))
+            return m_block->items() + i;
     }
     return nullptr;
 }

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <optional>
@@ -612,4 +613,100 @@ TEST(ValueArena, ListsWorkAsVectors)
     EXPECT_THROW((void)list.at(5), std::out_of_range);
     list.clear();
     EXPECT_TRUE(list.empty());
+}
+
+// ---- rows of a list share one key list ----
+
+TEST(ValueArena, RowsWithOtherKeysReadAsTheyStand)
+{
+    // Each row follows rows with the keys {"id","name","price"}, which it may share or differ from.
+    struct Case {
+        const char* row;
+        const char* dumped;
+    };
+    const Case cases[] = {
+        { R"({"id":9,"name":"n","price":1})", R"({"id":9,"name":"n","price":1})" },
+        { R"({"name":"n","id":9,"price":1})", R"({"name":"n","id":9,"price":1})" },                      // another order
+        { R"({"id":9,"name":"n","price":1,"stock":4})", R"({"id":9,"name":"n","price":1,"stock":4})" },  // one more
+        { R"({"id":9,"name":"n"})", R"({"id":9,"name":"n"})" },                                           // one less
+        { R"({"id":9,"name":"n","cost":1})", R"({"id":9,"name":"n","cost":1})" },                        // last differs
+        { R"({"id":9,"name":"n","id":7})", R"({"id":7,"name":"n"})" },                                    // repeated after the shared start
+        { R"({"id":9,"id":8,"price":1})", R"({"id":8,"price":1})" },
+        { R"({"id":{"id":1,"name":"x","price":2},"name":{"id":3},"price":[{"id":4,"name":"y","price":5}]})",
+            R"({"id":{"id":1,"name":"x","price":2},"name":{"id":3},"price":[{"id":4,"name":"y","price":5}]})" },
+        { R"({"id":9,"name":"n","pricE":1})", R"({"id":9,"name":"n","pricE":1})" },
+        { R"({"id":9,"name_of_the_goods":"n","price":1})", R"({"id":9,"name_of_the_goods":"n","price":1})" },
+    };
+    const std::string plain = R"({"id":1,"name":"a","price":2})";
+    for (bool lenient : { false, true }) {
+        for (const Case& c : cases) {
+            // The odd row between, before and after rows of the usual keys, and the usual rows after it.
+            std::string text = "[" + plain + "," + c.row + "," + plain + "," + c.row + "," + c.row + "," + plain + "]";
+            const Value value = parsedOrFail(text, lenient);
+            ASSERT_EQ(value.size(), 6u);
+            for (std::size_t i : { 1u, 3u, 4u })
+                EXPECT_EQ(value[i].dump(), c.dumped) << c.row;
+            for (std::size_t i : { 0u, 2u, 5u })
+                EXPECT_EQ(value[i].dump(), plain) << c.row;
+            EXPECT_EQ(value, *Value::parse(value.dump()));
+        }
+    }
+}
+
+TEST(ValueArena, ChangingARowLeavesTheRowsItSharesKeysWith)
+{
+    const char* const text = R"({"list":[{"id":1,"goodsName":"a","price":2},{"id":3,"goodsName":"b","price":4},
+        {"id":5,"goodsName":"c","price":6}]})";
+    std::optional<Value> tree = parseLenient(text);
+    ASSERT_TRUE(tree.has_value());
+    Value& list = (*tree)["list"];
+    list[1]["goodsName"] = "changed";
+    list[1].set("stock", 7);
+    list[2].erase("id");
+    list[0].set("goodsName", "first");   // a row already changed shares nothing
+    EXPECT_EQ(list.dump(), R"([{"id":1,"goodsName":"first","price":2},{"id":3,"goodsName":"changed","price":4,"stock":7},)"
+                           R"({"goodsName":"c","price":6}])");
+
+    // A row copied out stands on its own, also once the tree is gone.
+    std::optional<Value> again = parseLenient(text);
+    Value row = (*again)["list"][1];
+    Object members = (*again)["list"][2].asObject();
+    row.set("goodsName", "copy");
+    row.erase("id");
+    members.erase("price");
+    members.set("goodsName", "members");
+    EXPECT_EQ((*again)["list"].dump(), R"([{"id":1,"goodsName":"a","price":2},{"id":3,"goodsName":"b","price":4},)"
+                                       R"({"id":5,"goodsName":"c","price":6}])");
+    again.reset();
+    EXPECT_EQ(row.dump(), R"({"goodsName":"copy","price":4})");
+    EXPECT_EQ(Value(members).dump(), R"({"id":5,"goodsName":"members"})");
+}
+
+TEST(ValueArena, ObjectsIterateKeysAndValuesTogether)
+{
+    const Value read = parsedOrFail(R"([{"a":1,"bbbbbbbbb":2,"c":3},{"a":4,"bbbbbbbbb":5,"c":6}])", true);
+    Value built = Value::object({ { "a", 4 }, { "bbbbbbbbb", 5 }, { "c", 6 } });
+    for (const Object* object : { &read[1].asObject(), &built.asObject() }) {
+        std::string seen;
+        for (const auto& [key, value] : *object)
+            seen += std::string(key) + "=" + value.dump() + ";";
+        EXPECT_EQ(seen, "a=4;bbbbbbbbb=5;c=6;");
+        Object::const_iterator last = object->end() - 1;
+        EXPECT_EQ(last->first, "c");
+        EXPECT_EQ(last - object->begin(), 2);
+        EXPECT_EQ(object->begin()[1].second, Value(5));
+        EXPECT_EQ(std::find_if(object->begin(), object->end(), [](const auto& member) { return member.second == Value(5); })->first,
+            "bbbbbbbbb");
+    }
+    // Through a changeable object the values can be changed in place.
+    Value changed = read;
+    Object& own = changed[1].makeObject();
+    for (auto& [key, value] : own) {
+        if (key == "c")
+            value = "three";
+    }
+    Object::iterator first = own.begin();
+    first->second = 0;
+    EXPECT_EQ(changed.dump(), R"([{"a":1,"bbbbbbbbb":2,"c":3},{"a":0,"bbbbbbbbb":5,"c":"three"}])");
+    EXPECT_EQ(read.dump(), R"([{"a":1,"bbbbbbbbb":2,"c":3},{"a":4,"bbbbbbbbb":5,"c":6}])");
 }
