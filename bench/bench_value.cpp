@@ -16,6 +16,8 @@
 #endif
 #include <simdjson.h>
 
+#include <sys/resource.h>
+
 namespace {
 
 const std::string& productReply()
@@ -44,15 +46,28 @@ const std::string& strictLargeReply()
     return text;
 }
 
-// Reads `text` with `parse` over and over; the result (a tree) is dropped each time.
+// Fresh pages the kernel has mapped for the process so far.
+long pagesMappedSoFar()
+{
+    rusage usage {};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_minflt;
+}
+
+// Reads `text` with `parse` over and over; the result (a tree) is dropped each time. `faults_per_read`
+// counts the fresh pages a read takes, once the first read is done.
 template<typename Parse>
 void parseRepeatedly(benchmark::State& state, const std::string& text, Parse parse)
 {
+    benchmark::DoNotOptimize(parse(text));
+    long faults = pagesMappedSoFar();
     for (auto _ : state) {
         auto value = parse(text);
         benchmark::DoNotOptimize(value);
     }
+    faults = pagesMappedSoFar() - faults;
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * static_cast<std::int64_t>(text.size()));
+    state.counters["faults_per_read"] = static_cast<double>(faults) / static_cast<double>(state.iterations());
 }
 
 void BM_ParseLenientProductReply(benchmark::State& state)

@@ -511,9 +511,11 @@ void Object::set(std::string_view key, Value value)
 
 bool Object::erase(std::string_view key)
 {
-    for (std::size_t i = 0; i < size(); ++i) {
-        MemberKey* keys = m_block->keys;
-        Value* items = m_block->items();
+    if (!m_block)
+        return false;
+    MemberKey* keys = m_block->keys;
+    Value* items = m_block->items();
+    for (std::size_t i = 0; i < m_block->size; ++i) {
         if (keys[i].equals(key)) {
             keys[i].~MemberKey();
             items[i].~Value();
@@ -1102,15 +1104,17 @@ struct Token {
     };
 };
 
-// The reader's buffers, one set per thread, kept from one read to the next: a large reply read again and
-// again (a list refreshed, a page of 100,000 rows) then finds its tape already mapped instead of taking
-// fresh pages from the system on every read, which costs more than the reading itself. What is kept is
-// bounded twice: never more than kMaxKeptTokens tokens (64 MB, and as much again of decoded text), and a tape that recent reads used less
-// than a quarter of goes after kQuietReads such reads (so one large reply does not hold its memory while
-// the app goes on with small ones). Below kKeptTokens (1 MB) the tape is always kept.
+// The reader's buffers, one set per thread and shared by both modes, kept from one read to the next: a
+// large reply read again and again (a list refreshed, a page of 100,000 rows) then finds its tape already
+// mapped instead of taking fresh pages from the system on every read, which costs more than the reading
+// itself. What is kept is bounded twice: a tape of more than kMaxKeptTokens tokens (32 MB, enough for a
+// 20 MB reply) or as many bytes of decoded text is not kept (reading is a few percent of what a page
+// does with a reply that large), and a tape that recent reads used less than a quarter of goes after
+// kQuietReads such reads, so one large reply does not hold its memory while the app goes on with small
+// ones. Up to kKeptTokens (1 MB) of tape and kKeptDecoded of decoded text are always kept.
 struct ReaderScratch {
     static constexpr std::size_t kKeptTokens = std::size_t(1) << 16;
-    static constexpr std::size_t kMaxKeptTokens = std::size_t(1) << 22;
+    static constexpr std::size_t kMaxKeptTokens = std::size_t(1) << 21;
     static constexpr std::size_t kKeptDecoded = std::size_t(1) << 20;
     static constexpr int kQuietReads = 4;
 
@@ -1143,7 +1147,7 @@ struct ReaderScratch {
         if (capacity <= kKeptTokens && decoded.capacity() <= kKeptDecoded)
             return;
         quietReads = used * 4 < capacity ? quietReads + 1 : 0;
-        if (used > kMaxKeptTokens || decoded.capacity() > kMaxKeptTokens * sizeof(Token) || quietReads >= kQuietReads) {
+        if (capacity > kMaxKeptTokens || decoded.capacity() > kMaxKeptTokens * sizeof(Token) || quietReads >= kQuietReads) {
             if (capacity > kKeptTokens) {
                 tape.reset();
                 capacity = 0;
@@ -1172,9 +1176,9 @@ public:
     {
         m_scratch.decoded.clear();
         m_scratch.keys.clear();
-        // A large text's tape at once: a compact reply has about one token per 11 bytes of text; a denser
-        // one grows the tape as it goes.
-        m_scratch.reserve(std::max<std::size_t>(256, text.size() / 8));
+        // A large text's tape at once: replies have one token per 11 to 14 bytes of text; a denser text
+        // grows the tape as it goes.
+        m_scratch.reserve(std::max<std::size_t>(256, text.size() / 10));
         m_out = m_scratch.tape.get();
         m_outEnd = m_out + m_scratch.capacity;
     }
@@ -1225,11 +1229,16 @@ public:
 private:
     static bool isSpace(char c) { return c == ' ' || c == '\n' || c == '\r' || c == '\t'; }
 
-    void skipWhitespace()
+    [[gnu::always_inline]] inline void skipWhitespace()
     {
         // Compact replies have none: one comparison for the usual case.
         if (m_p < m_end && static_cast<unsigned char>(*m_p) > ' ')
             return;
+        skipSpaces();
+    }
+
+    [[gnu::noinline]] void skipSpaces()
+    {
         while (m_p < m_end && isSpace(*m_p))
             ++m_p;
     }
@@ -1742,7 +1751,7 @@ private:
                             + static_cast<unsigned char>(text[text.size() / 2]) * 13u + static_cast<unsigned char>(text.back()))
             & (kKeyCacheSize - 1);
         const MemberKey::Record* cached = m_keyCache[slot];
-        if (cached && cached->length == text.size() && std::memcmp(cached->bytes, text.data(), text.size()) == 0)
+        if (cached && cached->length == text.size() && sameBytes(cached->bytes, text.data(), text.size()))
             return MemberKey::borrowing(cached);
         auto* record = reinterpret_cast<MemberKey::Record*>(take(offsetof(MemberKey::Record, bytes) + text.size(), alignof(MemberKey::Record)));
         record->length = static_cast<std::uint32_t>(text.size());
@@ -1754,6 +1763,40 @@ private:
     std::string_view keyText(const Token& token) const
     {
         return token.tag == Tag::EmptyString ? std::string_view() : tokenText(token);
+    }
+
+    template<typename Word>
+    static Word loadWord(const char* p) noexcept
+    {
+        Word word;
+        std::memcpy(&word, p, sizeof word);
+        return word;
+    }
+
+    // Equal bytes, for the short texts of keys: words instead of a call to memcmp. Reads only inside
+    // [a, a + n) and [b, b + n).
+    static bool sameBytes(const char* a, const char* b, std::size_t n) noexcept
+    {
+        if (n >= 8) {
+            for (std::size_t i = 0; i + 8 < n; i += 8) {
+                if (loadWord<std::uint64_t>(a + i) != loadWord<std::uint64_t>(b + i))
+                    return false;
+            }
+            return loadWord<std::uint64_t>(a + n - 8) == loadWord<std::uint64_t>(b + n - 8);
+        }
+        if (n >= 4)
+            return loadWord<std::uint32_t>(a) == loadWord<std::uint32_t>(b) && loadWord<std::uint32_t>(a + n - 4) == loadWord<std::uint32_t>(b + n - 4);
+        for (std::size_t i = 0; i < n; ++i) {
+            if (a[i] != b[i])
+                return false;
+        }
+        return true;
+    }
+
+    static bool sameKeyText(const MemberKey& key, std::string_view text) noexcept
+    {
+        std::string_view mine = key.view();
+        return mine.size() == text.size() && sameBytes(mine.data(), text.data(), text.size());
     }
 
     static unsigned keyListSlot(std::uint32_t count, std::string_view firstKey)
@@ -1789,7 +1832,7 @@ private:
         std::string_view key = keyText(*m_token++);
         KeyList& known = m_keyLists[keyListSlot(count, key)];
         std::uint32_t matched = 0;
-        if (known.size == count && known.keys[0].equals(key)) {
+        if (known.size == count && sameKeyText(known.keys[0], key)) {
             for (;;) {
                 buildValue(values[matched]);
                 if (++matched == count) {
@@ -1798,7 +1841,7 @@ private:
                     return;
                 }
                 key = keyText(*m_token++);
-                if (!known.keys[matched].equals(key))
+                if (!sameKeyText(known.keys[matched], key))
                     break;
             }
         }
