@@ -661,12 +661,18 @@ std::size_t erase_if(Array& array, Predicate matches)
 }
 
 inline Object::iterator Object::begin() noexcept { return m_block ? iterator(m_block->keys, m_block->items()) : iterator(); }
-inline Object::iterator Object::end() noexcept { return begin() + static_cast<std::ptrdiff_t>(size()); }
+inline Object::iterator Object::end() noexcept
+{
+    return m_block ? iterator(m_block->keys + m_block->size, m_block->items() + m_block->size) : iterator();
+}
 inline Object::const_iterator Object::begin() const noexcept
 {
     return m_block ? const_iterator(m_block->keys, m_block->items()) : const_iterator();
 }
-inline Object::const_iterator Object::end() const noexcept { return begin() + static_cast<std::ptrdiff_t>(size()); }
+inline Object::const_iterator Object::end() const noexcept
+{
+    return m_block ? const_iterator(m_block->keys + m_block->size, m_block->items() + m_block->size) : const_iterator();
+}
 inline std::size_t Object::size() const noexcept { return m_block ? m_block->size : 0; }
 
 inline const Value* Object::find(std::string_view key) const noexcept
