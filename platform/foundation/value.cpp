@@ -1830,7 +1830,9 @@ private:
         Value* values = block->items();
 
         std::string_view key = keyText(*m_token++);
-        KeyList& known = m_keyLists[keyListSlot(count, key)];
+        // A copy: objects nested in this one may put their own list in the same place.
+        unsigned slotOfList = keyListSlot(count, key);
+        const KeyList known = m_keyLists[slotOfList];
         std::uint32_t matched = 0;
         if (known.size == count && sameKeyText(known.keys[0], key)) {
             for (;;) {
@@ -1887,7 +1889,7 @@ private:
         block->keys = keys;
         block->size = size;
         if (size == count)
-            known = KeyList { keys, size };
+            m_keyLists[slotOfList] = KeyList { keys, size };
     }
 
     static constexpr std::size_t kKeyCacheSize = 256;

@@ -635,6 +635,8 @@ TEST(ValueArena, RowsWithOtherKeysReadAsTheyStand)
         { R"({"id":{"id":1,"name":"x","price":2},"name":{"id":3},"price":[{"id":4,"name":"y","price":5}]})",
             R"({"id":{"id":1,"name":"x","price":2},"name":{"id":3},"price":[{"id":4,"name":"y","price":5}]})" },
         { R"({"id":9,"name":"n","pricE":1})", R"({"id":9,"name":"n","pricE":1})" },
+        // An object inside with the same size and first key but other keys, ending like the row.
+        { R"({"id":9,"name":{"id":1,"other":2,"price":3},"price":1})", R"({"id":9,"name":{"id":1,"other":2,"price":3},"price":1})" },
         { R"({"id":9,"name_of_the_goods":"n","price":1})", R"({"id":9,"name_of_the_goods":"n","price":1})" },
     };
     const std::string plain = R"({"id":1,"name":"a","price":2})";
@@ -709,4 +711,31 @@ TEST(ValueArena, ObjectsIterateKeysAndValuesTogether)
     first->second = 0;
     EXPECT_EQ(changed.dump(), R"([{"a":1,"bbbbbbbbb":2,"c":3},{"a":0,"bbbbbbbbb":5,"c":"three"}])");
     EXPECT_EQ(read.dump(), R"([{"a":1,"bbbbbbbbb":2,"c":3},{"a":4,"bbbbbbbbb":5,"c":6}])");
+}
+
+TEST(ValueParse, ReadsAfterALargeReplyStandOnTheirOwn)
+{
+    // A reply large enough that the reader keeps its buffers for the next reads, then small replies in
+    // both modes (which let the buffers go after a few reads), then the large one again.
+    std::string large = "[";
+    for (int i = 0; i < 30000; ++i)
+        large += (i ? "," : "") + std::string(R"({"id":)") + std::to_string(i) + R"(,"text":"line\n)" + std::to_string(i) + "\"}";
+    large += "]";
+    auto check = [&](bool lenient) {
+        Value value = parsedOrFail(large, lenient);
+        ASSERT_EQ(value.size(), 30000u);
+        EXPECT_EQ(std::as_const(value)[29999]["text"].asString(), "line\n29999");
+        EXPECT_EQ(std::as_const(value)[12345]["id"].asInteger(), 12345);
+    };
+    check(true);
+    check(false);
+    for (int round = 0; round < 6; ++round) {
+        bool lenient = round % 2 == 0;
+        std::string small = R"({"round":)" + std::to_string(round) + R"(,"text":"a\tb"})";
+        Value value = parsedOrFail(small, lenient);
+        EXPECT_EQ(value.dump(), small);
+        EXPECT_FALSE(parseLenient(small + "x").has_value());   // a failed read leaves nothing behind either
+    }
+    check(false);
+    check(true);
 }
