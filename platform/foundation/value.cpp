@@ -1107,14 +1107,14 @@ struct Token {
 // The reader's buffers, one set per thread and shared by both modes, kept from one read to the next: a
 // large reply read again and again (a list refreshed, a page of 100,000 rows) then finds its tape already
 // mapped instead of taking fresh pages from the system on every read, which costs more than the reading
-// itself. What is kept is bounded twice: a tape of more than kMaxKeptTokens tokens (32 MB, enough for a
-// 20 MB reply) or as many bytes of decoded text is not kept (reading is a few percent of what a page
-// does with a reply that large), and a tape that recent reads used less than a quarter of goes after
-// kQuietReads such reads, so one large reply does not hold its memory while the app goes on with small
-// ones. Up to kKeptTokens (1 MB) of tape and kKeptDecoded of decoded text are always kept.
+// itself. What is kept is bounded twice: a tape of more than kMaxKeptTokens tokens (64 MB, enough for a
+// 40 MB reply of 100,000 rows) or as many bytes of decoded text is not kept, and a tape that recent reads
+// used less than a quarter of goes after kQuietReads such reads, so one large reply does not hold its
+// memory while the app goes on with small ones. Up to kKeptTokens (1 MB) of tape and kKeptDecoded of
+// decoded text are always kept.
 struct ReaderScratch {
     static constexpr std::size_t kKeptTokens = std::size_t(1) << 16;
-    static constexpr std::size_t kMaxKeptTokens = std::size_t(1) << 21;
+    static constexpr std::size_t kMaxKeptTokens = std::size_t(1) << 22;
     static constexpr std::size_t kKeptDecoded = std::size_t(1) << 20;
     static constexpr int kQuietReads = 4;
 
