@@ -458,7 +458,6 @@ private:
 static_assert(sizeof(Value) == 16);
 static_assert(sizeof(MemberKey) == 8);
 
-
 // The reader for server replies. Differs from Value::parse in that
 //  - raw control characters (U+0000 to U+001F, e.g. a raw tab or line feed) inside strings are kept as
 //    they are;

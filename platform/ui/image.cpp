@@ -263,12 +263,12 @@ MappedPixels* mapPixels(std::size_t bytes)
     return new MappedPixels { reinterpret_cast<void*>(start), length };
 }
 
-// A surface whose pixels are left as the allocator or the system gives them, for a decoder that writes
-// every row: cairo's own clears them first, which for a full-screen picture costs as much as decoding it.
-// Null when there is no memory for it.
-cairo_surface_t* unclearedSurface(cairo_format_t format, int width, int height)
+// An RGB24 surface whose pixels are left as the allocator or the system gives them, for a decoder that
+// writes every row: cairo's own clears them first, which for a full-screen picture costs as much as
+// decoding it. Null when there is no memory for it.
+cairo_surface_t* unclearedRgb24Surface(int width, int height)
 {
-    int stride = cairo_format_stride_for_width(format, width);
+    int stride = cairo_format_stride_for_width(CAIRO_FORMAT_RGB24, width);
     if (stride <= 0 || height <= 0)
         return nullptr;
     std::size_t bytes = static_cast<std::size_t>(stride) * static_cast<std::size_t>(height);
@@ -289,7 +289,7 @@ cairo_surface_t* unclearedSurface(cairo_format_t format, int width, int height)
         owner = pixels;
         release = std::free;
     }
-    cairo_surface_t* surface = cairo_image_surface_create_for_data(pixels, format, width, height, stride);
+    cairo_surface_t* surface = cairo_image_surface_create_for_data(pixels, CAIRO_FORMAT_RGB24, width, height, stride);
     static cairo_user_data_key_t ownedPixels;
     if (cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS
         || cairo_surface_set_user_data(surface, &ownedPixels, owner, release) != CAIRO_STATUS_SUCCESS) {
@@ -298,11 +298,6 @@ cairo_surface_t* unclearedSurface(cairo_format_t format, int width, int height)
         return nullptr;
     }
     return surface;
-}
-
-cairo_surface_t* unclearedRgb24Surface(int width, int height)
-{
-    return unclearedSurface(CAIRO_FORMAT_RGB24, width, height);
 }
 
 [[noreturn]] void pngFail(png_structp png, png_const_charp)
@@ -364,7 +359,7 @@ cairo_surface_t* decodeOpaquePalettePng(const std::vector<uint8_t>& data)
     for (int i = 0; i < entries && i < 256; ++i)
         colours[i] = opaquePixel(palette[i].red, palette[i].green, palette[i].blue);
 
-    surface = unclearedSurface(CAIRO_FORMAT_RGB24, static_cast<int>(width), static_cast<int>(height));
+    surface = unclearedRgb24Surface(static_cast<int>(width), static_cast<int>(height));
     if (!surface)
         png_error(png, "no memory for the picture");
     unsigned char* pixels = cairo_image_surface_get_data(surface);

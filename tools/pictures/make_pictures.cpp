@@ -894,9 +894,15 @@ bool writeJpeg(cairo_surface_t* surface, const std::string& path)
     return std::fclose(file) == 0;
 }
 
-// The colours of an opaque picture in the order they first appear, or nothing when it has a pixel that is
-// not opaque or more colours than a palette holds.
-std::optional<std::vector<uint32_t>> opaquePalette(cairo_surface_t* surface)
+// An opaque picture as a palette (its colours in the order they first appear) and one palette index per
+// pixel, row after row.
+struct PalettePicture {
+    std::vector<png_color> palette;
+    std::vector<png_byte> indices;
+};
+
+// Nothing when the picture has a pixel that is not opaque or more colours than a palette holds.
+std::optional<PalettePicture> asPalettePicture(cairo_surface_t* surface)
 {
     cairo_surface_flush(surface);
     int width = cairo_image_surface_get_width(surface);
@@ -904,22 +910,26 @@ std::optional<std::vector<uint32_t>> opaquePalette(cairo_surface_t* surface)
     int stride = cairo_image_surface_get_stride(surface);
     const unsigned char* pixels = cairo_image_surface_get_data(surface);
     bool opaqueFormat = cairo_image_surface_get_format(surface) == CAIRO_FORMAT_RGB24;
-    std::vector<uint32_t> colours;
-    std::map<uint32_t, std::size_t> seen;
+    PalettePicture picture;
+    picture.indices.reserve(static_cast<std::size_t>(width) * static_cast<std::size_t>(height));
+    std::map<uint32_t, png_byte> index;
     for (int y = 0; y < height; ++y) {
         const auto* row = reinterpret_cast<const uint32_t*>(pixels + static_cast<std::size_t>(y) * stride);
         for (int x = 0; x < width; ++x) {
             uint32_t pixel = row[x] | (opaqueFormat ? 0xFF000000u : 0);
             if (pixel >> 24 != 0xFF)
                 return std::nullopt;
-            if (seen.emplace(pixel, colours.size()).second) {
-                if (colours.size() == 256)
+            auto [known, added] = index.emplace(pixel, static_cast<png_byte>(picture.palette.size()));
+            if (added) {
+                if (picture.palette.size() == 256)
                     return std::nullopt;
-                colours.push_back(pixel);
+                picture.palette.push_back({ static_cast<png_byte>((pixel >> 16) & 0xFF),
+                    static_cast<png_byte>((pixel >> 8) & 0xFF), static_cast<png_byte>(pixel & 0xFF) });
             }
+            picture.indices.push_back(known->second);
         }
     }
-    return colours;
+    return picture;
 }
 
 // Writes an opaque picture of at most 256 colours as an 8-bit palette PNG: the same pixels as a true-colour
@@ -928,27 +938,13 @@ std::optional<std::vector<uint32_t>> opaquePalette(cairo_surface_t* surface)
 // file cannot be written.
 bool writePalettePng(cairo_surface_t* surface, const std::string& path)
 {
-    auto colours = opaquePalette(surface);
-    if (!colours)
+    auto picture = asPalettePicture(surface);
+    if (!picture)
         return false;
     int width = cairo_image_surface_get_width(surface);
     int height = cairo_image_surface_get_height(surface);
-    int stride = cairo_image_surface_get_stride(surface);
-    const unsigned char* pixels = cairo_image_surface_get_data(surface);
-    std::map<uint32_t, png_byte> index;
-    std::vector<png_color> palette;
-    for (uint32_t colour : *colours) {
-        index[colour] = static_cast<png_byte>(palette.size());
-        palette.push_back({ static_cast<png_byte>((colour >> 16) & 0xFF), static_cast<png_byte>((colour >> 8) & 0xFF),
-            static_cast<png_byte>(colour & 0xFF) });
-    }
-    bool opaqueFormat = cairo_image_surface_get_format(surface) == CAIRO_FORMAT_RGB24;
-    std::vector<png_byte> indices(static_cast<std::size_t>(width) * static_cast<std::size_t>(height));
-    for (int y = 0; y < height; ++y) {
-        const auto* row = reinterpret_cast<const uint32_t*>(pixels + static_cast<std::size_t>(y) * stride);
-        for (int x = 0; x < width; ++x)
-            indices[static_cast<std::size_t>(y) * width + x] = index[row[x] | (opaqueFormat ? 0xFF000000u : 0)];
-    }
+    auto& palette = picture->palette;
+    auto& indices = picture->indices;
 
     FILE* file = std::fopen(path.c_str(), "wb");
     if (!file)
