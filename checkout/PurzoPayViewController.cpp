@@ -8,6 +8,7 @@
 #include "platform/foundation/system_log.h"
 #include "platform/foundation/user_defaults.h"
 #include "platform/ui/navigation_controller.h"
+#include "platform/ui/progress_hud.h"
 #include "platform/ui/screen.h"
 #include "platform/ui/scroll_view.h"
 #include "platform/ui/web_view.h"
@@ -40,11 +41,11 @@ public:
     {
         return m_page.shouldStartLoadWithRequest(url);
     }
-    void webViewDidFinishLoad(WebView&) override { postHudHidden(); }
+    void webViewDidFinishLoad(WebView&) override { m_page.loadEnded(); }
     void didFailLoadWithError(WebView&, const WebLoadError& error) override
     {
         SystemLog::shared().write(error.description);
-        postHudHidden();
+        m_page.loadEnded();
     }
 
 private:
@@ -85,6 +86,9 @@ void PurzoPayViewController::viewDidLoad()
     m_webView->setDelegate(m_webDelegate);
     m_scroll->addSubview(m_webView);
 
+    m_loadingHud = ProgressHUD::forView(*m_contentView);
+    m_contentView->addSubview(m_loadingHud);
+
     // The cashier's address comes from the server: only an absolute web address is loaded.
     if (isWebAddress(discountUrl))
         m_webView->loadRequest(discountUrl);
@@ -104,7 +108,6 @@ void PurzoPayViewController::viewDidDisappear(bool animated)
 
 bool PurzoPayViewController::shouldStartLoadWithRequest(const std::string& url)
 {
-    postHudShow();
     SystemLog::shared().write("前端返回地址：-----" + url);
     if (containsAny(url, { kSuccessParts[0], kSuccessParts[1] })) {
         // Anyone can open such an address; the server's pay status decides.
@@ -117,11 +120,17 @@ bool PurzoPayViewController::shouldStartLoadWithRequest(const std::string& url)
             jump_failed();
         return false;
     }
-    if (url.find(kCommodityPage) != std::string::npos) {
-        postHudHidden();
+    if (url.find(kCommodityPage) != std::string::npos)
         return false;
-    }
+    if (m_loadingHud)
+        m_loadingHud->show(true);
     return true;
+}
+
+void PurzoPayViewController::loadEnded()
+{
+    if (m_loadingHud)
+        m_loadingHud->hide(true);
 }
 
 void PurzoPayViewController::clickBackBtnDown()

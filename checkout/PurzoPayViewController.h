@@ -4,7 +4,8 @@
 // cashier opens: a failure address ends the page as not paid; a success address is not taken on trust, the
 // page asks the server for the pay status instead, as it does when the user goes back. The result goes to
 // the session store's m_bSuccessfulPayment and the user default "purzopay" = "1", and the page pops itself;
-// the page that started the payment reads them when it appears again.
+// the page that started the payment reads them when it appears again. While the cashier loads, a progress
+// indicator covers the page's content below the title bar, so the back arrow answers at once.
 
 #include "checkout/CheckoutPage.h"
 
@@ -12,6 +13,7 @@
 #include <string>
 
 namespace platform {
+class ProgressHUD;
 class ScrollView;
 class View;
 class WebView;
@@ -43,11 +45,14 @@ public:
     void netRequestFailed(NetWebServiceRequest& request, const NetWebServiceError& error) override;
 
     std::shared_ptr<platform::WebView> webView() const { return m_webView; }
+    // Shown from an allowed navigation until its load finishes or fails.
+    std::shared_ptr<platform::ProgressHUD> loadingHud() const { return m_loadingHud; }
 
 private:
     class WebDelegate;
     friend class WebDelegate;
     bool shouldStartLoadWithRequest(const std::string& url);
+    void loadEnded();
 
     void sendRequestResultData();
     void jump_successed();
@@ -58,5 +63,6 @@ private:
     std::shared_ptr<platform::View> m_contentView;
     std::shared_ptr<platform::ScrollView> m_scroll;
     std::shared_ptr<platform::WebView> m_webView;
+    std::shared_ptr<platform::ProgressHUD> m_loadingHud;
     bool m_finished { false };
 };

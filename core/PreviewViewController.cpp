@@ -10,6 +10,7 @@
 #include "platform/ui/image.h"
 #include "platform/ui/image_view.h"
 #include "platform/ui/navigation_controller.h"
+#include "platform/ui/progress_hud.h"
 #include "platform/foundation/readings.h"
 #include "platform/foundation/run_loop.h"
 #include "platform/ui/screen.h"
@@ -102,6 +103,9 @@ void PreviewViewController::viewDidLoad()
     m_webView->setDelegate(m_webDelegate);
     m_scroll->addSubview(m_webView);
 
+    m_loadingHud = ProgressHUD::forView(*m_contentView);
+    m_contentView->addSubview(m_loadingHud);
+
     // Without a usable address the page stays blank.
     if (isWebAddress(discountUrl))
         m_webView->loadRequest(discountUrl);
@@ -136,33 +140,33 @@ bool PreviewViewController::shouldStartLoadWithRequest(WebView&, const std::stri
 {
     installSecretFieldMasking();
     SystemLog::shared().write("前端返回地址：-----" + url);
-    postHudShow();
 
-    if (contains(url, kCommodityPage)) {
-        postHudHidden();
+    if (contains(url, kCommodityPage))
         return false;
-    }
     for (const char* page : kReturnPages) {
         if (!contains(url, page))
             continue;
-        postHudHidden();
         RunLoop::main().post([weak = weakSelf<PreviewViewController>()] {
             if (auto self = weak.lock())
                 self->clickBackBtnDown();
         });
         return false;
     }
+    if (m_loadingHud)
+        m_loadingHud->show(true);
     return true;
 }
 
 void PreviewViewController::webViewDidFinishLoad(WebView&)
 {
-    postHudHidden();
+    if (m_loadingHud)
+        m_loadingHud->hide(true);
 }
 
 void PreviewViewController::didFailLoadWithError(WebView&, const WebLoadError&)
 {
-    postHudHidden();
+    if (m_loadingHud)
+        m_loadingHud->hide(true);
 }
 
 void PreviewViewController::clickBackBtnDown()

@@ -7,6 +7,7 @@
 #include <string>
 
 namespace platform {
+class ProgressHUD;
 class ScrollView;
 class View;
 class WebView;
@@ -19,8 +20,8 @@ enum class WebViewNavigationType;
 // action returns to the currency account page (asking it to refresh its balance) instead of popping.
 //
 // Only an absolute http or https address with a host is loaded; otherwise the page stays blank. Every
-// address the content navigates to is written to the system log (with secret values masked), and the
-// app's progress indicator is shown while a page loads.
+// address the content navigates to is written to the system log (with secret values masked). While a
+// page loads a progress indicator covers the content, below the title bar: the back arrow leaves at once.
 class PreviewViewController : public xBaseViewController {
 public:
     PreviewViewController();
@@ -49,6 +50,8 @@ public:
     const std::shared_ptr<platform::View>& contentView() const { return m_contentView; }
     const std::shared_ptr<platform::ScrollView>& my_scroll() const { return m_scroll; }
     const std::shared_ptr<platform::WebView>& webView() const { return m_webView; }
+    // Shown from an allowed navigation until its load finishes or fails.
+    const std::shared_ptr<platform::ProgressHUD>& loadingHud() const { return m_loadingHud; }
 
     // The web view's delegate. A navigation to a commodity page of the web content is refused; one to a
     // payment or recharge return page is refused and closes the page through its back action, on the
@@ -66,5 +69,6 @@ private:
     std::shared_ptr<platform::View> m_contentView;
     std::shared_ptr<platform::ScrollView> m_scroll;
     std::shared_ptr<platform::WebView> m_webView;
+    std::shared_ptr<platform::ProgressHUD> m_loadingHud;
     std::shared_ptr<WebDelegate> m_webDelegate;
 };

@@ -9,6 +9,7 @@
 #include "frame/RemoteNotificationManager.h"
 #include "frame/ShellNavigator.h"
 #include "core/OrderBaseModel.h"
+#include "core/PhoneCall.h"
 #include "core/SecurityUtil.h"
 #include "core/ServerReply.h"
 #include "core/ServerTime.h"
@@ -25,6 +26,7 @@
 #include "platform/vendors/push_client.h"
 #include "platform/foundation/readings.h"
 #include "platform/ui/screen.h"
+#include "platform/ui/web_view.h"
 #include "platform/foundation/secure_store.h"
 #include "platform/foundation/settings.h"
 #include "platform/vendors/share_kit.h"
@@ -105,6 +107,8 @@ AppDelegate::AppDelegate()
 {
     // Features open the pages of later folders through the shell.
     ShellNavigator::install();
+    // A phone number tapped in a web page is called as the app's own call buttons call.
+    platform::WebView::setPhoneLinkHandler([](const std::string& number) { placePhoneCall(number); });
     pushRouting.startUp = [](const Value& launchOptions) {
         RemoteNotificationManager::didFinishLaunchingWithOptions(launchOptions);
     };

@@ -110,6 +110,7 @@ void resetSharedStateForTests()
     ImageCache::shared().resetForTests();
     PhotoLibrary::shared().resetForTests();
     WebView::setAutoFinish(false);
+    WebView::setPhoneLinkHandler(nullptr);
     PushClient::shared().resetForTests();
     ShareKit::shared().resetForTests();
     AlipayClient::shared().resetForTests();

@@ -1,6 +1,7 @@
 #include "platform/ui/web_view.h"
 
 #include "platform/foundation/run_loop.h"
+#include "platform/foundation/settings.h"
 #include "platform/foundation/system_log.h"
 #include "platform/ui/image.h"
 #include "platform/ui/screen.h"
@@ -17,6 +18,45 @@ namespace {
 bool s_autoFinish = false;
 bool s_useEngine = false;
 std::weak_ptr<WebView> s_focused;
+std::function<void(const std::string&)> s_phoneLinkHandler;
+
+std::string lowerScheme(const std::string& url)
+{
+    std::string scheme = url.substr(0, url.find(':'));
+    std::transform(scheme.begin(), scheme.end(), scheme.begin(), [](unsigned char c) { return std::tolower(c); });
+    return scheme;
+}
+
+bool isPhoneLink(const std::string& url)
+{
+    auto scheme = lowerScheme(url);
+    return url.find(':') != std::string::npos && (scheme == "tel" || scheme == "telprompt");
+}
+
+int hexValue(char c)
+{
+    return std::isdigit(static_cast<unsigned char>(c)) ? c - '0' : std::tolower(static_cast<unsigned char>(c)) - 'a' + 10;
+}
+
+// The number of a phone link: after the scheme (and "//"), escapes decoded, parameters cut off.
+std::string phoneNumberOf(const std::string& url)
+{
+    std::string rest = url.substr(url.find(':') + 1);
+    if (rest.starts_with("//"))
+        rest.erase(0, 2);
+    rest = rest.substr(0, rest.find_first_of(";?#"));
+    std::string number;
+    for (size_t i = 0; i < rest.size(); ++i) {
+        if (rest[i] == '%' && i + 2 < rest.size() && std::isxdigit(static_cast<unsigned char>(rest[i + 1]))
+            && std::isxdigit(static_cast<unsigned char>(rest[i + 2]))) {
+            number += static_cast<char>(hexValue(rest[i + 1]) * 16 + hexValue(rest[i + 2]));
+            i += 2;
+        } else {
+            number += rest[i];
+        }
+    }
+    return number;
+}
 
 bool isWebScheme(const std::string& url)
 {
@@ -87,6 +127,11 @@ WebView::~WebView() = default;
 
 void WebView::useEngine(bool on) { s_useEngine = on; }
 
+void WebView::setPhoneLinkHandler(std::function<void(const std::string&)> handler)
+{
+    s_phoneLinkHandler = std::move(handler);
+}
+
 bool WebView::engineInUse() { return s_useEngine; }
 
 int WebView::busyCount() { return s_useEngine ? web_engine::busyViews() : 0; }
@@ -133,19 +178,38 @@ bool WebView::engineEvent(const WebEngineEvent& event)
     auto guard = keepAlive();
     auto delegate = m_delegate.lock();
     switch (event.kind) {
-    case WebEngineEvent::Kind::Decide:
-        return !delegate || delegate->shouldStartLoadWithRequest(*this, event.url, event.type);
+    case WebEngineEvent::Kind::Decide: {
+        bool allowed = !delegate || delegate->shouldStartLoadWithRequest(*this, event.url, event.type);
+        if (!allowed || isWebScheme(event.url))
+            return allowed;
+        // The engine drops it; the page hears how it ended once the engine has been answered. Blank
+        // frames inside a page are no navigation of the page's own.
+        if (lowerScheme(event.url) != "about") {
+            RunLoop::main().post([weak = weak_from_this(), url = event.url] {
+                if (auto view = std::static_pointer_cast<WebView>(weak.lock()))
+                    view->endUnloadable(url);
+            });
+        }
+        return false;
+    }
     case WebEngineEvent::Kind::Started:
         m_loadedAddresses.push_back(event.url);
+        watchEngineLoad();
         setNeedsDisplay();
         if (delegate)
             delegate->webViewDidStartLoad(*this);
         return true;
     case WebEngineEvent::Kind::Finished:
+        if (m_engineLoadTimedOut)
+            return true;
+        engineLoadEnded();
         if (delegate)
             delegate->webViewDidFinishLoad(*this);
         return true;
     case WebEngineEvent::Kind::Failed:
+        if (m_engineLoadTimedOut)
+            return true;
+        engineLoadEnded();
         setNeedsDisplay();
         if (delegate)
             delegate->didFailLoadWithError(*this, WebLoadError { event.code, event.description });
@@ -163,6 +227,55 @@ bool WebView::autoFinish() { return s_autoFinish; }
 
 std::shared_ptr<View> WebView::keepAlive() { return weak_from_this().lock(); }
 
+void WebView::endUnloadable(const std::string& url)
+{
+    auto guard = keepAlive();
+    if (isPhoneLink(url) && s_phoneLinkHandler) {
+        auto handler = s_phoneLinkHandler;
+        handler(phoneNumberOf(url));
+    }
+    if (auto delegate = m_delegate.lock())
+        delegate->webViewDidStartLoad(*this);
+    if (auto delegate = m_delegate.lock())
+        delegate->didFailLoadWithError(*this, WebLoadError { kUnsupportedAddress, "unsupported address: " + url });
+}
+
+void WebView::watchEngineLoad()
+{
+    m_engineLoadOpen = true;
+    m_engineLoadTimedOut = false;
+    if (m_loadTimer)
+        m_loadTimer->invalidate();
+    m_loadTimer = RunLoop::main().callAfter(weak_from_this(), Settings::current().requestTimeout(),
+        [weak = weak_from_this()] {
+            if (auto view = std::static_pointer_cast<WebView>(weak.lock()))
+                view->engineLoadTimedOut();
+        });
+}
+
+void WebView::engineLoadEnded()
+{
+    m_engineLoadOpen = false;
+    if (m_loadTimer) {
+        m_loadTimer->invalidate();
+        m_loadTimer.reset();
+    }
+}
+
+void WebView::engineLoadTimedOut()
+{
+    m_loadTimer.reset();
+    if (!m_engineLoadOpen || !m_engine)
+        return;
+    m_engineLoadOpen = false;
+    m_engineLoadTimedOut = true;
+    m_engine->stop();
+    setNeedsDisplay();
+    auto guard = keepAlive();
+    if (auto delegate = m_delegate.lock())
+        delegate->didFailLoadWithError(*this, WebLoadError { kTimedOut, "the page did not load in time: " + requestURL() });
+}
+
 void WebView::loadRequest(const std::string& url) { navigate(url, WebViewNavigationType::Other, std::nullopt); }
 
 bool WebView::simulateNavigation(const std::string& url, WebViewNavigationType type)
@@ -175,19 +288,17 @@ bool WebView::navigate(const std::string& url, WebViewNavigationType type, std::
     if (!isLoadableAddress(url))
         return false;
     auto guard = keepAlive();
-    if (auto* web = engine()) {
-        if (isWebScheme(url)) {
-            web->load(url);
-            return true;
-        }
-        // Asked like any navigation, but the engine never sees it.
+    auto* web = engine();
+    if (web && isWebScheme(url)) {
+        web->load(url);
+        return true;
+    }
+    if (web || isPhoneLink(url)) {
+        // Asked like any navigation, but nothing loads it.
         auto delegate = m_delegate.lock();
         if (delegate && !delegate->shouldStartLoadWithRequest(*this, url, type))
             return false;
-        if (delegate)
-            delegate->webViewDidStartLoad(*this);
-        if ((delegate = m_delegate.lock()))
-            delegate->didFailLoadWithError(*this, WebLoadError { kUnsupportedAddress, "unsupported address: " + url });
+        endUnloadable(url);
         return false;
     }
     std::uint64_t id = ++m_navigationCount;
@@ -248,6 +359,7 @@ bool WebView::failLoad(int code, std::string description)
 void WebView::stopLoading()
 {
     if (m_engine) {
+        engineLoadEnded();
         m_engine->stop();
         setNeedsDisplay();
         return;
@@ -340,10 +452,10 @@ void WebView::drawRect(Graphics& graphics, const Rect& rect)
 {
     graphics.fillRect(rect, Color::white());
     if (m_engine) {
-        if (auto picture = m_engine->picture()) {
+        // Before its first picture a page shows white, as in a browser.
+        if (auto picture = m_engine->picture())
             graphics.drawImage(picture, { 0, 0, picture->size().width, picture->size().height });
-            return;
-        }
+        return;
     }
     std::string address = requestURL();
     if (address.empty() || rect.width <= 16)

@@ -16,17 +16,27 @@
 // only address characters, non-ASCII and spaces percent-escaped) is not loaded at all: nothing is asked
 // or reported. Any scheme is accepted; pages decide themselves which addresses they hand over.
 //
+// A phone link ("tel:" or "telprompt:") that the delegate allows is not loaded in either mode: its number
+// goes to the phone-link handler (where the app's own call buttons go, setPhoneLinkHandler), and the
+// navigation reports webViewDidStartLoad and then fails with kUnsupportedAddress, as on a phone.
+//
 // With the engine on (useEngine, where there is a display) the same calls fetch and draw real pages
 // (platform/ui/web_engine.h): the delegate's calls come from the engine's navigations and loads (a link,
 // a form, a redirect or a frame asks too), the history is the engine's, a script's result is the page's,
-// and the view draws the page's picture at the screen's scale. Only http and https addresses are loaded:
-// another address that the delegate allows fails with kUnsupportedAddress. A tap in the view is a click
+// and the view draws the page's picture at the screen's scale (white until the first picture comes, as a
+// browser shows a page that is loading). Only http and https addresses are loaded: another address that
+// the delegate allows, from the page or from loadRequest, reports webViewDidStartLoad and fails with
+// kUnsupportedAddress ("about:" frames inside a page excepted: they are dropped silently). Every load
+// that started ends with webViewDidFinishLoad or didFailLoadWithError, unless stopLoading dropped it or a
+// new navigation replaced it: one that has not ended within the request timeout (the setting
+// "request_timeout") is stopped and fails with kTimedOut. A tap in the view is a click
 // in the page, a drag scrolls it unless scrolling is off, and typed text (typeText) goes to the page's
 // focused field. The test driver's calls below then do nothing.
 
 #include "platform/ui/view.h"
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -36,6 +46,7 @@
 namespace platform {
 
 class Image;
+class Timer;
 class WebEngineView;
 class WebView;
 struct WebEngineEvent;
@@ -88,6 +99,8 @@ public:
 
     // The error code of a load refused because the engine loads only http and https addresses.
     static constexpr int kUnsupportedAddress = -1002;
+    // The error code of a load that did not end within the request timeout.
+    static constexpr int kTimedOut = -1001;
     // How long evaluating a script may wait for the engine, in seconds.
     static constexpr double kScriptBound = 2;
 
@@ -96,6 +109,9 @@ public:
     // says why once and web views stay stand-ins.
     static void useEngine(bool on);
     static bool engineInUse();
+    // Where the number of an allowed phone link goes (see above); none by default. The number is the
+    // link's text after the scheme, percent-escapes decoded, without parameters (";…", "?…").
+    static void setPhoneLinkHandler(std::function<void(const std::string& number)> handler);
     // Web views of the engine that are loading or about to draw (see web_engine.h).
     static int busyCount();
     // Whether this view shows pages through the engine.
@@ -177,6 +193,13 @@ private:
 
     // Asks, starts and reports a navigation; returns whether it started.
     bool navigate(const std::string& url, WebViewNavigationType type, std::optional<int> historyTarget);
+    // An allowed navigation that is not loaded here: a phone link goes to the handler; then it reports its
+    // start and its failure (kUnsupportedAddress).
+    void endUnloadable(const std::string& url);
+    // The engine's load in progress: waits for its end up to the request timeout.
+    void watchEngineLoad();
+    void engineLoadEnded();
+    void engineLoadTimedOut();
     // Keeps the view alive while the delegate runs, when it is shared.
     std::shared_ptr<View> keepAlive();
     // The engine view, made on first use when the engine is in use.
@@ -199,6 +222,11 @@ private:
 
     std::unique_ptr<WebEngineView> m_engine;
     bool m_engineTried { false };
+    // An engine load that started and has not reported its end yet, and its time-out.
+    bool m_engineLoadOpen { false };
+    // The engine's own end of a load already given up for its time-out is not reported again.
+    bool m_engineLoadTimedOut { false };
+    std::shared_ptr<Timer> m_loadTimer;
     // A finger in the view: where it was last, and whether it moved (then it is no click).
     Point m_touchPoint;
     bool m_touchMoved { false };

@@ -3,6 +3,7 @@
 #include "checkout/PayFailedViewController.h"
 #include "checkout/PaySuccessedViewController.h"
 #include "checkout/PurzoPayViewController.h"
+#include "platform/ui/progress_hud.h"
 #include "checkout/XLOrderPayView.h"
 #include "core/xBaseViewController.h"
 #include "platform/foundation/settings.h"
@@ -339,6 +340,36 @@ TEST_F(PayPagesTest, WalletPageTrustsOnlyTheServersPayStatus)
             EXPECT_EQ(UserSqlList::shareUserSqlList().m_bSuccessfulPayment, *c.paid);
         }
     }
+}
+
+TEST_F(PayPagesTest, WalletCashierLoadingLeavesTheBackArrowFree)
+{
+    platform::WebView::setAutoFinish(false);
+    transport->setReply(PurzoPayViewController::kPayStatusAction, ScriptedReply::text(reply("0")));
+    auto nav = stack({ "ConfirmOrderViewController" });
+    // As in the app: the pages draw their own title bars.
+    nav->setNavigationBarHidden(true, false);
+    auto wallet = std::make_shared<PurzoPayViewController>();
+    wallet->discountUrl = "http://127.0.0.1:18080/cashier/pay.html";
+    wallet->payflowid = "P1";
+    wallet->isFromPurzo = true;
+    nav->pushViewController(wallet, false);
+    driver.drain();
+
+    // The cashier loads under the page's own indicator, below the title bar; both ends of a load hide it.
+    auto hud = wallet->loadingHud();
+    ASSERT_TRUE(hud);
+    EXPECT_TRUE(hud->isShowing());
+    EXPECT_EQ(platform::TestDriver::frameInWindow(*hud).y, 64);
+    ASSERT_TRUE(wallet->webView()->failLoad(-1009, "offline"));
+    EXPECT_FALSE(hud->isShowing());
+    wallet->webView()->simulateNavigation("http://127.0.0.1:18080/cashier/pay.html?again=1");
+    EXPECT_TRUE(hud->isShowing());
+    // The back arrow answers while the page loads: it asks for the pay status and the page closes.
+    driver.tapPoint({ 26, 42 });
+    driver.advance(1);
+    EXPECT_EQ(transport->requestsTo(PurzoPayViewController::kPayStatusAction).size(), 1u);
+    EXPECT_EQ(driver.navigationClassNames().back(), "ConfirmOrderViewController");
 }
 
 TEST_F(PayPagesTest, WalletBackAsksForTheStatus)

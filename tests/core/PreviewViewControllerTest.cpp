@@ -4,6 +4,7 @@
 #include "platform/ui/button.h"
 #include "platform/ui/image.h"
 #include "platform/ui/image_view.h"
+#include "platform/ui/progress_hud.h"
 #include "platform/ui/scroll_view.h"
 #include "platform/foundation/system_log.h"
 #include "platform/foundation/user_defaults.h"
@@ -144,12 +145,14 @@ TEST_F(PreviewPageTest, NavigationsInsideThePage)
         NotificationCenter::defaultCenter().startRecording();
 
         EXPECT_EQ(page->webView()->simulateNavigation(c.address), c.loads);
+        // The page's own indicator shows while an allowed page loads, never for a refused one.
+        EXPECT_EQ(page->loadingHud()->isShowing(), c.loads);
         driver.drain();
         driver.advance(ViewController::transitionDuration);
+        EXPECT_FALSE(page->loadingHud()->isShowing());
 
-        // The indicator shows for every request and hides again on every outcome (and once more when
-        // the page has gone).
-        std::vector<std::string> expected { "HUD_SHOW_NOTIFICATION", "HUD_HIDDEN_NOTIFICATION" };
+        // The app's indicator is only hidden (when the page has gone), never shown.
+        std::vector<std::string> expected;
         if (c.closes)
             expected.push_back("HUD_HIDDEN_NOTIFICATION");
         EXPECT_EQ(posted(), expected);
@@ -268,6 +271,7 @@ TEST_F(PreviewPageTest, UnsafeAddressesAreNotLoaded)
         // Nothing asked, so the indicator was never shown.
         for (auto& name : posted())
             EXPECT_NE(name, "HUD_SHOW_NOTIFICATION");
+        EXPECT_FALSE(page->loadingHud()->isShowing());
         nav->popToRootViewControllerAnimated(false);
     }
 }
@@ -284,20 +288,61 @@ TEST_F(PreviewPageTest, LoggedAddressesMaskTheToken)
     EXPECT_EQ(lines[0], "前端返回地址：-----https://pay.example.com/ev/pay?token=***&amount=50");
 }
 
-TEST_F(PreviewPageTest, IndicatorIsHiddenAroundThePageAndAfterAFailedLoad)
+TEST_F(PreviewPageTest, LoadingIndicatorCoversTheContentUntilTheLoadEnds)
 {
     WebView::setAutoFinish(false);
     auto page = makePage(kActivity);
     NotificationCenter::defaultCenter().startRecording();
     nav->pushViewController(page, false);
-    // The first load shows the indicator as the view loads; will-appear then hides any indicator.
-    EXPECT_EQ(posted(), (std::vector<std::string> { "HUD_SHOW_NOTIFICATION", "HUD_HIDDEN_NOTIFICATION" }));
-
-    NotificationCenter::defaultCenter().startRecording();
-    ASSERT_TRUE(page->webView()->failLoad(-1009, "offline"));
+    // The page's indicator sits on its content, below the title bar; will-appear hides any app indicator
+    // left by the page that opened this one.
+    auto hud = page->loadingHud();
+    ASSERT_TRUE(hud);
+    EXPECT_TRUE(hud->isShowing());
+    EXPECT_EQ(hud->superview(), page->contentView());
+    EXPECT_EQ(TestDriver::frameInWindow(*hud).y, 64);
     EXPECT_EQ(posted(), std::vector<std::string> { "HUD_HIDDEN_NOTIFICATION" });
+
+    // Both ends of a load hide it.
+    ASSERT_TRUE(page->webView()->failLoad(-1009, "offline"));
+    EXPECT_FALSE(hud->isShowing());
+    page->webView()->simulateNavigation("https://m.example.com/activity/list.html");
+    EXPECT_TRUE(hud->isShowing());
+    ASSERT_TRUE(page->webView()->finishLoad());
+    EXPECT_FALSE(hud->isShowing());
 
     NotificationCenter::defaultCenter().startRecording();
     nav->popViewControllerAnimated(false);
     EXPECT_EQ(posted(), std::vector<std::string> { "HUD_HIDDEN_NOTIFICATION" });
+}
+
+TEST_F(PreviewPageTest, BackArrowLeavesWhileThePageIsLoading)
+{
+    WebView::setAutoFinish(false);
+    auto middle = std::make_shared<xBaseViewController>();
+    nav->pushViewController(middle, false);
+    auto page = makePage(kActivity);
+    open(page);
+    ASSERT_TRUE(page->webView()->isLoading());
+    ASSERT_TRUE(page->loadingHud()->isShowing());
+
+    driver.tapPoint({ 26, 42 });
+    driver.advance(ViewController::transitionDuration);
+    driver.drain();
+    EXPECT_EQ(nav->viewControllers(), stackOf({ root, middle }));
+}
+
+TEST_F(PreviewPageTest, APhoneLinkEndsItsLoadingAndLeavesThePageAsItWas)
+{
+    auto page = makePage(kActivity);
+    open(page);
+    std::vector<std::string> numbers;
+    WebView::setPhoneLinkHandler([&](const std::string& number) { numbers.push_back(number); });
+
+    EXPECT_FALSE(page->webView()->simulateNavigation("tel:400-820-8820"));
+    driver.drain();
+    EXPECT_EQ(numbers, std::vector<std::string> { "400-820-8820" });
+    EXPECT_FALSE(page->loadingHud()->isShowing());
+    EXPECT_EQ(page->webView()->requestURL(), kActivity);
+    EXPECT_EQ(driver.topPage(), page);
 }

@@ -21,6 +21,7 @@
 #include "platform/vendors/share_kit.h"
 #include "platform/foundation/user_defaults.h"
 #include "platform/vendors/wechat_client.h"
+#include "platform/ui/web_view.h"
 #include "support/page_test.h"
 
 #include <gmock/gmock.h>
@@ -249,6 +250,15 @@ TEST_F(AppDelegateTest, LoggedOutLaunchShowsTheLoginPageAndSendsNothing)
     EXPECT_EQ(delegate->cover(), nullptr);
     EXPECT_FALSE(delegate->runningRequest());
     EXPECT_EQ(transport->requestCount(), 0u);
+}
+
+TEST_F(AppDelegateTest, PhoneLinksInWebPagesAreCalledAsTheCallButtonsCall)
+{
+    prepareLoggedOut();
+    launch();
+    auto web = std::make_shared<platform::WebView>();
+    EXPECT_FALSE(web->simulateNavigation("tel:400-820-8820"));
+    EXPECT_EQ(platform::Application::shared().openedURLs(), std::vector<std::string> { "telprompt://4008208820" });
 }
 
 TEST_F(AppDelegateTest, StoredAccountLogsInAgainBehindTheCoverAndEndsOnTheMainContainer)

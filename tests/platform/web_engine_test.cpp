@@ -5,6 +5,7 @@
 
 #include "platform/foundation/files.h"
 #include "platform/foundation/run_loop.h"
+#include "platform/foundation/settings.h"
 #include "platform/ui/graphics.h"
 #include "platform/ui/image.h"
 #include "platform/ui/screen.h"
@@ -57,6 +58,12 @@ const std::string kLinksPage = blockPage(2000, "#eeeeee",
     "height:100px;width:300px\"><button type=\"submit\" style=\"display:block;height:100px;width:300px\">提交</button>"
     "</form>");
 
+// Links to addresses the engine does not load, each 100 CSS pixels high.
+const std::string kOtherSchemesPage = blockPage(300, "#eeeeee",
+    "<a href=\"tel:400-820-8820\" style=\"display:block;height:100px\">客服电话</a>"
+    "<a href=\"weixin://dl/business/?t=1\" style=\"display:block;height:100px\">微信</a>"
+    "<a href=\"data:text/plain,hello\" style=\"display:block;height:100px\">资料</a>");
+
 class WebEngineTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite()
@@ -69,7 +76,9 @@ protected:
             { "/short", blockPage(300) },
             { "/refused", blockPage(200) },
             { "/links", kLinksPage },
-        });
+            { "/other-schemes", kOtherSchemesPage },
+            { "/stalled", blockPage(300, "#eeeeee", "<img src=\"/never.png\" width=\"10\" height=\"10\">") },
+        }, { "/never.png" });
     }
     static void TearDownTestSuite()
     {
@@ -94,6 +103,8 @@ protected:
         web.reset();
         window.reset();
         WebView::useEngine(false);
+        WebView::setPhoneLinkHandler(nullptr);
+        Settings::clearOverrideForTests("request_timeout");
     }
 
     static std::string url(const std::string& path) { return s_pages->url(path); }
@@ -295,4 +306,55 @@ TEST_F(WebEngineTest, CookiesAndStorageStayWithTheOwner)
     EXPECT_EQ(info.st_mode & 0777, 0600u);
 }
 
+}
+
+TEST_F(WebEngineTest, LinksTheEngineDoesNotLoadEndInAFailure)
+{
+    std::vector<std::string> numbers;
+    WebView::setPhoneLinkHandler([&](const std::string& number) { numbers.push_back(number); });
+    struct Case {
+        Point tap;
+        std::string address;
+    };
+    const Case cases[] = {
+        { { 50, 50 }, "tel:400-820-8820" },
+        { { 50, 150 }, "weixin://dl/business/?t=1" },
+        { { 50, 250 }, "data:text/plain,hello" },
+    };
+    for (const auto& c : cases) {
+        ASSERT_TRUE(loadAndWait(url("/other-schemes")));
+        recorder->asked.clear();
+        recorder->failures.clear();
+        int started = recorder->started;
+        tapAt(*window, c.tap);
+        // Whatever the delegate shows for an allowed navigation goes away again: it starts and fails.
+        ASSERT_TRUE(waitFor([&] { return !recorder->failures.empty(); })) << c.address;
+        ASSERT_FALSE(recorder->asked.empty());
+        EXPECT_EQ(recorder->asked.back().url, c.address);
+        EXPECT_EQ(recorder->failures[0].code, WebView::kUnsupportedAddress) << c.address;
+        EXPECT_EQ(recorder->started, started + 1) << c.address;
+        EXPECT_EQ(web->requestURL(), url("/other-schemes"));
+        EXPECT_FALSE(web->isLoading());
+    }
+    EXPECT_EQ(numbers, std::vector<std::string> { "400-820-8820" });
+}
+
+TEST_F(WebEngineTest, ALoadThatDoesNotEndInTimeFailsAsATimeOut)
+{
+    Settings::overrideForTests("request_timeout", 1);
+    web->loadRequest(url("/stalled"));
+    ASSERT_TRUE(waitFor([&] { return recorder->started > 0; }));
+    // Until its first picture the page is white: no placeholder text with its address.
+    Graphics graphics;
+    web->drawRect(graphics, web->bounds());
+    for (auto& op : graphics.ops())
+        EXPECT_NE(op.kind, DrawOp::Kind::Text);
+
+    ASSERT_TRUE(waitFor([&] { return !recorder->failures.empty(); }, 10));
+    EXPECT_EQ(recorder->failures[0].code, WebView::kTimedOut);
+    EXPECT_TRUE(waitFor([&] { return !web->isLoading(); }, 5));
+    // The engine's own end of the given-up load is not reported.
+    RunLoop::main().runUntil([] { return false; }, 0.5);
+    EXPECT_EQ(recorder->failures.size(), 1u);
+    EXPECT_EQ(recorder->finished, 0);
 }

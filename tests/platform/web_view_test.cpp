@@ -70,6 +70,7 @@ protected:
     void TearDown() override
     {
         WebView::setAutoFinish(false);
+        WebView::setPhoneLinkHandler(nullptr);
         RunLoop::main().resetForTests();
     }
 
@@ -221,7 +222,7 @@ TEST_F(WebViewTest, AddressesThatDoNotParseLoadNothing)
         { "http://a.cn/?q=%E4%B8%AD&r=1#top", true },
         { "https://a.cn:8443/x", true },
         { "about:blank", true },
-        { "tel:10086", true },
+        { "weixin://dl/business", true },
     };
     for (const auto& c : cases) {
         auto view = std::make_shared<WebView>();
@@ -232,6 +233,46 @@ TEST_F(WebViewTest, AddressesThatDoNotParseLoadNothing)
         EXPECT_EQ(recorder->log.size(), c.loads ? 2u : 0u) << c.url;
         EXPECT_EQ(view->simulateNavigation(c.url), c.loads) << c.url;
     }
+}
+
+TEST_F(WebViewTest, AllowedPhoneLinksGoToTheHandlerAndFailAsUnsupported)
+{
+    std::vector<std::string> numbers;
+    WebView::setPhoneLinkHandler([&](const std::string& number) { numbers.push_back(number); });
+    open("https://a.cn/contact");
+    delegate->takeLog();
+
+    struct Case {
+        const char* url;
+        const char* number;
+    };
+    const Case cases[] = {
+        { "tel:10086", "10086" },
+        { "TEL:400-820-8820", "400-820-8820" },
+        { "tel://4008208820", "4008208820" },
+        { "telprompt:+86%20400%20820", "+86 400 820" },
+        { "tel:10086;ext=12", "10086" },
+    };
+    for (const auto& c : cases) {
+        EXPECT_FALSE(web->simulateNavigation(c.url)) << c.url;
+        EXPECT_EQ(numbers.back(), c.number) << c.url;
+        // Asked, started and failed; the page shown stays.
+        EXPECT_EQ(delegate->takeLog(),
+            (std::vector<std::string> { std::string("should ") + c.url + " link", "start https://a.cn/contact",
+                "fail https://a.cn/contact -1002 unsupported address: " + std::string(c.url) }));
+        EXPECT_FALSE(web->isLoading());
+    }
+    EXPECT_EQ(web->history(), std::vector<std::string> { "https://a.cn/contact" });
+
+    // A refused phone link goes nowhere; without a handler an allowed one still ends.
+    delegate->refused = { "tel:" };
+    EXPECT_FALSE(web->simulateNavigation("tel:10000"));
+    EXPECT_EQ(numbers.size(), std::size(cases));
+    EXPECT_EQ(delegate->takeLog(), std::vector<std::string> { "should tel:10000 link" });
+    delegate->refused.clear();
+    WebView::setPhoneLinkHandler(nullptr);
+    web->simulateNavigation("tel:10000");
+    EXPECT_EQ(delegate->takeLog().size(), 3u);
 }
 
 TEST_F(WebViewTest, ScriptsReturnWhatTheDriverSet)

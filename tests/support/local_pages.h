@@ -11,11 +11,14 @@
 
 #include <httplib.h>
 
+#include <condition_variable>
 #include <cstdlib>
 #include <map>
+#include <mutex>
 #include <memory>
 #include <string>
 #include <thread>
+#include <vector>
 
 namespace testsupport {
 
@@ -43,13 +46,21 @@ inline void startEngine()
 
 class LocalPages {
 public:
-    // path -> HTML of the page.
-    explicit LocalPages(std::map<std::string, std::string> pages)
+    // path -> HTML of the page. A path in `stalled` answers only when the pages are gone (a picture that
+    // never arrives).
+    explicit LocalPages(std::map<std::string, std::string> pages, std::vector<std::string> stalled = {})
         : m_pages(std::move(pages))
     {
         for (auto& [path, html] : m_pages) {
             m_server.Get(path, [&html = html](const httplib::Request&, httplib::Response& response) {
                 response.set_content(html, "text/html; charset=utf-8");
+            });
+        }
+        for (auto& path : stalled) {
+            m_server.Get(path, [this](const httplib::Request&, httplib::Response& response) {
+                std::unique_lock lock(m_mutex);
+                m_closing.wait(lock, [this] { return m_stopping; });
+                response.status = 404;
             });
         }
         m_port = m_server.bind_to_any_port("127.0.0.1");
@@ -58,6 +69,11 @@ public:
     }
     ~LocalPages()
     {
+        {
+            std::lock_guard lock(m_mutex);
+            m_stopping = true;
+        }
+        m_closing.notify_all();
         m_server.stop();
         m_thread.join();
     }
@@ -69,6 +85,9 @@ private:
     httplib::Server m_server;
     int m_port { 0 };
     std::thread m_thread;
+    std::mutex m_mutex;
+    std::condition_variable m_closing;
+    bool m_stopping { false };
 };
 
 // A page of one block `height` CSS pixels high in `color`, with `extra` HTML above the block.
