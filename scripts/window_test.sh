@@ -19,7 +19,9 @@ cat >"$work/session.sh" <<SESSION
 set -euo pipefail
 cd "$work"
 # No server answers on port 9: the stored account's login fails and the app asks with an alert.
+# Web addresses go to the recording URL opener, never to a browser.
 HOME="$work" XDG_CONFIG_HOME="$work/.config" PB_KEYRING=off PB_HOME="$work" PB_API_BASE_URL=http://127.0.0.1:9 PB_WEB_BASE_URL=http://127.0.0.1:9 \
+PB_URL_OPENER="$PWD/tools/record-url.sh" \
   "$PWD/$build/pockabell" >app.log 2>&1 &
 app=\$!
 for _ in \$(seq 100); do
