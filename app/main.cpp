@@ -166,19 +166,23 @@ private:
     std::string m_last;
 };
 
-// The web engine where there is a display to run it on; else the log says once that pages are not drawn.
-void chooseWebPages(bool display)
+// The web engine where there is a display to run it on and no --headless; else the log says once that pages
+// are not drawn, and why.
+void chooseWebPages(bool display, bool headless = false)
 {
-    platform::WebView::useEngine(display);
-    if (!display)
-        platform::SystemLog::shared().write("no display: web pages show their address only, they are not fetched or drawn");
+    bool engine = display && !headless;
+    platform::WebView::useEngine(engine);
+    if (!engine)
+        platform::SystemLog::shared().write(std::string(headless ? "--headless" : "no display")
+            + ": web pages show their address only, they are not fetched or drawn");
 }
 
 bool hasDisplay() { return std::getenv("DISPLAY") || std::getenv("WAYLAND_DISPLAY"); }
 
-int runHeadless(const std::shared_ptr<AppDelegate>& delegate)
+// `asked`: --headless was given (else no window could be opened).
+int runHeadless(const std::shared_ptr<AppDelegate>& delegate, bool asked)
 {
-    chooseWebPages(false);
+    chooseWebPages(false, asked);
     auto& loop = platform::RunLoop::main();
     auto& log = platform::SystemLog::shared();
     FirstScreenLog screens(delegate);
@@ -220,7 +224,7 @@ int runTour(const std::shared_ptr<AppDelegate>& delegate, const Options& options
         std::cerr << "pockabell: tour " << options.tour << " " << error << "\n";
         return 2;
     }
-    chooseWebPages(hasDisplay() && !options.headless);
+    chooseWebPages(hasDisplay(), options.headless);
     FirstScreenLog screens(delegate);
     launch(delegate);
     screens.follow();
@@ -254,13 +258,13 @@ int main(int argc, char** argv)
     if (!options->tour.empty())
         return runTour(delegate, *options);
     if (options->headless)
-        return runHeadless(delegate);
+        return runHeadless(delegate, true);
 
     platform::SdlWindow window;
     std::string error;
     if (!window.open(kWindowTitle, error)) {
         platform::SystemLog::shared().write("cannot open a window (" + error + "); running headless");
-        return runHeadless(delegate);
+        return runHeadless(delegate, false);
     }
     window.onEscape = [] { goBackFromTopPage(); };
     chooseWebPages(true);
