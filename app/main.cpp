@@ -1,7 +1,7 @@
 // Pockabell: runs the platform's application loop with the application delegate.
 //
 //   pockabell [--device 320x568|375x667|414x736] [--headless]
-//   pockabell [--device ...] --tour FILE --shots DIR
+//   pockabell [--device ...] [--headless] --tour FILE --shots DIR
 //   pockabell --help
 //
 // With a display the app opens its window and runs until the window is closed. Without one (or with
@@ -10,7 +10,11 @@
 // reply, or an alert asks the user something) it logs a text dump of the screen and ends; without settling
 // it ends after kStartupBound seconds. A tour (platform/ui/tour.h) runs without a window and writes its
 // pictures into DIR; web pages are fetched and drawn by the web engine in the window and in a tour on a
-// display (an X or Wayland display, such as Xvfb's); headless they show only their address. Before anything else the home folder is made, or made
+// display (an X or Wayland display, such as Xvfb's); headless (--headless, with or without --tour, or no
+// display) the engine is never used and they show only their address.
+//
+// First of all the process's file-mode mask becomes 077, so that whatever the app and every process it
+// starts (the web engine's) make in the home is the owner's alone; then the home folder is made, or made
 // owner-only again (files::prepareHome).
 
 #include "frame/AppDelegate.h"
@@ -27,6 +31,8 @@
 #include "platform/ui/view_inspector.h"
 #include "platform/ui/web_view.h"
 
+#include <sys/stat.h>
+
 #include <cstdlib>
 #include <fstream>
 #include <iostream>
@@ -34,6 +40,7 @@
 #include <optional>
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <thread>
 
 namespace {
@@ -51,40 +58,12 @@ struct Options {
     std::string shots;
 };
 
-constexpr const char* kUsage = "usage: pockabell [--device 320x568|375x667|414x736] [--headless]\n"
-                               "       pockabell [--device ...] --tour FILE --shots DIR\n"
-                               "       pockabell --help\n";
-
-constexpr const char* kHelp
-    = "Pockabell, the shop owner's app, in a window the size of a phone.\n"
-      "\n"
-      "Options:\n"
-      "  --device WxH    the phone to imitate: 375x667 (default), 320x568 or 414x736\n"
-      "  --headless      no window: log each first screen the start-up reaches, then a text dump of the\n"
-      "                  settled screen, and end (also what happens when no display can be opened)\n"
-      "  --tour FILE     walk through the app headless with the steps of FILE (tools/tours/*.tour)\n"
-      "  --shots DIR     where a tour writes its pictures (needed with --tour)\n"
-      "  --help, -h      this text\n"
-      "\n"
-      "In the window: the mouse is a finger (drag or wheel to scroll), typing goes to the field being edited,\n"
-      "Escape taps the page's back arrow, F12 saves a screenshot in the pictures folder.\n"
-      "\n"
-      "Settings (config/settings.json; each key can be set by an environment variable PB_<KEY>):\n"
-      "  PB_SETTINGS           another settings file\n"
-      "  PB_HOME               the app's home folder (login, defaults, caches); default\n"
-      "                        $XDG_DATA_HOME/pockabell, else ~/.local/share/pockabell\n"
-      "  PB_API_BASE_URL       the application server (scheme://host[:port])\n"
-      "  PB_WEB_BASE_URL       the web pages' server\n"
-      "  PB_KEYRING            \"off\" keeps secrets in an owner-only file in the home instead of the\n"
-      "                        desktop keyring\n"
-      "  PB_PHOTO_ALBUM_FOLDER the photo album's folder; default the pictures folder when it has\n"
-      "                        pictures, else the sample photos\n"
-      "  PB_CAMERA_AVAILABLE   \"0\": the phone has no camera\n"
-      "  PB_REQUEST_TIMEOUT    seconds a request may wait for an answer\n"
-      "  PB_STAND_IN_*         what the payment and share stand-ins answer (empty: they wait)\n"
-      "\n"
-      "Exit status: 0 when done, 1 when a headless start-up did not settle or a tour failed, 2 for a usage\n"
-      "error.\n";
+// The --help text, the usage lines first; scripts/run.sh --help prints the same file without a build.
+constexpr std::string_view kHelp =
+#include "app/help.inc"
+    ;
+// The usage lines: the help text up to its first empty line.
+constexpr std::string_view kUsage = kHelp.substr(0, kHelp.find("\n\n") + 1);
 
 int usage(const std::string& problem)
 {
@@ -187,19 +166,23 @@ private:
     std::string m_last;
 };
 
-// The web engine where there is a display to run it on; else the log says once that pages are not drawn.
-void chooseWebPages(bool display)
+// The web engine where there is a display to run it on and no --headless; else the log says once that pages
+// are not drawn, and why.
+void chooseWebPages(bool display, bool headless = false)
 {
-    platform::WebView::useEngine(display);
-    if (!display)
-        platform::SystemLog::shared().write("no display: web pages show their address only, they are not fetched or drawn");
+    bool engine = display && !headless;
+    platform::WebView::useEngine(engine);
+    if (!engine)
+        platform::SystemLog::shared().write(std::string(headless ? "--headless" : "no display")
+            + ": web pages show their address only, they are not fetched or drawn");
 }
 
 bool hasDisplay() { return std::getenv("DISPLAY") || std::getenv("WAYLAND_DISPLAY"); }
 
-int runHeadless(const std::shared_ptr<AppDelegate>& delegate)
+// `asked`: --headless was given (else no window could be opened).
+int runHeadless(const std::shared_ptr<AppDelegate>& delegate, bool asked)
 {
-    chooseWebPages(false);
+    chooseWebPages(false, asked);
     auto& loop = platform::RunLoop::main();
     auto& log = platform::SystemLog::shared();
     FirstScreenLog screens(delegate);
@@ -241,7 +224,7 @@ int runTour(const std::shared_ptr<AppDelegate>& delegate, const Options& options
         std::cerr << "pockabell: tour " << options.tour << " " << error << "\n";
         return 2;
     }
-    chooseWebPages(hasDisplay());
+    chooseWebPages(hasDisplay(), options.headless);
     FirstScreenLog screens(delegate);
     launch(delegate);
     screens.follow();
@@ -257,12 +240,13 @@ int runTour(const std::shared_ptr<AppDelegate>& delegate, const Options& options
 
 int main(int argc, char** argv)
 {
+    umask(077);
     std::string problem;
     auto options = readOptions(argc, argv, problem);
     if (!options)
         return usage(problem);
     if (options->help) {
-        std::cout << kUsage << "\n" << kHelp;
+        std::cout << kHelp;
         return 0;
     }
     CryptoWarmUp crypto;
@@ -274,13 +258,13 @@ int main(int argc, char** argv)
     if (!options->tour.empty())
         return runTour(delegate, *options);
     if (options->headless)
-        return runHeadless(delegate);
+        return runHeadless(delegate, true);
 
     platform::SdlWindow window;
     std::string error;
     if (!window.open(kWindowTitle, error)) {
         platform::SystemLog::shared().write("cannot open a window (" + error + "); running headless");
-        return runHeadless(delegate);
+        return runHeadless(delegate, false);
     }
     window.onEscape = [] { goBackFromTopPage(); };
     chooseWebPages(true);

@@ -79,7 +79,8 @@ fi
 echo "keyring test ($mode): passed"
 USER
 
-export PB_API_BASE_URL=$base PB_WEB_BASE_URL=$base
+# Web addresses go to the recording URL opener, never to a browser.
+export PB_API_BASE_URL=$base PB_WEB_BASE_URL=$base PB_URL_OPENER=$repo/tools/record-url.sh
 for mode in keyring locked; do
   # The bus and the keyring it starts on demand live in the scratch user folder too.
   mkdir -p -m 700 "$work/$mode-user/run"

@@ -3,10 +3,13 @@
 # tools/sample-replies/.
 #
 #   scripts/run.sh [--fresh] [pockabell options: --device WxH, --headless, ...; see pockabell --help]
+#   scripts/run.sh --help
 #
 # The app keeps one home folder (login, defaults, option cache) in <build folder>/home between runs, so
-# the sample account stays logged in after its first login. --fresh empties that home first (and drops its
-# secrets from the desktop keyring), so the app starts as on a new phone.
+# the sample account stays logged in after its first login. --fresh (in any place among the options) empties
+# that home first (and drops its secrets from the desktop keyring), so the app starts as on a new phone.
+# --help prints this script's usage and the app's options (app/help.inc, the text of pockabell --help),
+# without setting up or building anything.
 #
 # Variables:
 #   PB_RUN_BUILD      the build folder (default: build); the home is its "home" folder
@@ -17,11 +20,33 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
+# --help: the comment above, then the app's own options.
+help() {
+  sed -n '2,/^[^#]/{/^#/s/^# \{0,1\}//p}' "$0"
+  echo
+  echo "The app's options, passed on as they are (pockabell --help):"
+  echo
+  sed -e '1s/^R"help(//' -e '/^)help"$/d' app/help.inc
+}
+
+# --fresh and --help may stand anywhere; the values of the app's options are passed on untouched.
 fresh=0
-if [ "${1:-}" = --fresh ]; then
-  fresh=1
+app_options=()
+while (($#)); do
+  case $1 in
+    --fresh) fresh=1 ;;
+    --help | -h) help; exit 0 ;;
+    --device | --tour | --shots)
+      app_options+=("$1")
+      if (($# > 1)); then
+        app_options+=("$2")
+        shift
+      fi
+      ;;
+    *) app_options+=("$1") ;;
+  esac
   shift
-fi
+done
 if [ "$fresh" = 1 ] && [ -n "${PB_HOME:-}" ]; then
   echo "run: --fresh empties only the script's own home; PB_HOME is set to $PB_HOME" >&2
   exit 2
@@ -81,4 +106,4 @@ PB_MERCHANT_WEB_BASE_URL="http://127.0.0.1:$port" \
 PB_STAND_IN_UNIONPAY_RESULT= \
 PB_STAND_IN_UNIONPAY_PAGE="http://127.0.0.1:$port/unionpay/front.html" \
 PB_HOME="$home" \
-  "$build/pockabell" "$@"
+  "$build/pockabell" "${app_options[@]}"

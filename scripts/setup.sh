@@ -14,6 +14,7 @@ packages=(
   libwebkit2gtk-4.1-dev bubblewrap xdg-dbus-proxy
   clang libclang-rt-dev lld
   libsecret-1-dev gnome-keyring dbus libsecret-tools
+  xdg-utils
 )
 
 missing=()

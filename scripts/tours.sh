@@ -7,6 +7,9 @@
 # The tours run on one virtual X display (xvfb-run), so that web pages are drawn by the web engine; with
 # PB_TOUR_HEADLESS=1, or without xvfb-run, they run without a display and web pages show their address only.
 # A display that is already there (DISPLAY) is used as it is.
+#
+# Web addresses the app hands to the browser go to tools/record-url.sh instead; a tour's "# opened: ADDRESS"
+# lines name addresses it must have handed over. After each tour everything in its home must be owner-only.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -41,8 +44,10 @@ trap cleanup EXIT
 
 start_loopback_server "tours" "$build" "$work"
 
-# Tours see the sample album and keep secrets in their own homes, whatever pictures and keyring the machine has.
+# Tours see the sample album and keep secrets in their own homes, whatever pictures and keyring the machine has;
+# web addresses the app hands to the browser are only recorded (tools/record-url.sh), in each tour's own file.
 export PB_PHOTO_ALBUM_FOLDER=${PB_PHOTO_ALBUM_FOLDER:-$PWD/resources/sample_photos} PB_KEYRING=${PB_KEYRING:-off}
+export PB_URL_OPENER=$PWD/tools/record-url.sh
 
 # Alipay orders are signed with a throwaway key pair made for these tours only; no key is ever stored.
 keys="$work/keys"
@@ -69,11 +74,35 @@ run_tour() {
   local measure=()
   [ -x /usr/bin/time ] && measure=(/usr/bin/time -f %M -o "$work/$name.rss")
   if "${measure[@]}" env PB_API_BASE_URL="$base" PB_WEB_BASE_URL="$base" PB_MERCHANT_WEB_BASE_URL="$base" PB_HOME="$home" \
-      "${settings[@]}" "$build/pockabell" --tour "$tour" --shots "$shots" >"$work/$name.log" 2>&1; then
+      PB_URL_RECORD="$work/$name.urls" "${settings[@]}" "$build/pockabell" --tour "$tour" --shots "$shots" \
+      >"$work/$name.log" 2>&1 && tour_checks "$tour" "$home" "$work/$name.urls" >>"$work/$name.log" 2>&1; then
     echo passed >"$work/$name.result"
   else
     echo failed >"$work/$name.result"
   fi
+}
+
+# After a tour: everything in its home is the owner's alone, also what the web engine made there, and each
+# "# opened: ADDRESS" line of the tour names an address the app handed to the URL opener.
+tour_checks() {
+  local tour=$1 home=$2 urls=$3 open address
+  open=$(find "$home" -perm /077 ! -type l -printf '%m %p\n')
+  if [ -n "$open" ]; then
+    echo "not owner-only in the home:"
+    echo "$open"
+    return 1
+  fi
+  while read -r address; do
+    # The opener runs beside the app and may still be writing when the app has ended.
+    for _ in $(seq 50); do
+      grep -qxF "$address" "$urls" 2>/dev/null && break
+      sleep 0.1
+    done
+    if ! grep -qxF "$address" "$urls" 2>/dev/null; then
+      echo "not handed to the URL opener: $address (handed: $(cat "$urls" 2>/dev/null | tr '\n' ' '))"
+      return 1
+    fi
+  done < <(sed -n 's/^# opened: *//p' "$tour" | sed 's|\${BASE}|'"$base"'|g')
 }
 
 . scripts/parallel.sh

@@ -7,12 +7,14 @@
 // ("Store.Shop.List@pageindex=2.json"); a path outside the prefix is looked up the same way from its first
 // segment. "${BASE}" in a reply becomes the server's own address. Other GET requests are answered with the
 // file at that path below the files folder (default: the replies folder's "files" folder, when there is
-// one), so pictures and pages named in replies load. Paths without a file get 404. Every request's path and
+// one), so pictures and pages named in replies load; the UnionPay front page without an amount is sent on to
+// the one with the amount of its hand-over reply (tools/sample_unionpay.h). Paths without a file get 404. Every request's path and
 // fields are printed, secret values (passwords, the token, codes)
 // masked as the app masks its own log. tools/sample-replies/README.md describes the conventions.
 
 #include "tools/loopback_server.h"
 #include "tools/sample_cart.h"
+#include "tools/sample_unionpay.h"
 
 #include <pthread.h>
 
@@ -78,12 +80,19 @@ int main(int argc, char** argv)
     auto serveFilesAt = [&](const std::string& base) {
         auto replyFiles = tools::replyFilesProvider(replies, prefix, base);
         auto staticFiles = files.empty() ? nullptr : tools::staticFilesProvider(files);
-        // The cart follows what the app changes while it runs.
+        // The cart follows what the app changes while it runs; the UnionPay front page shows the amount of
+        // the hand-over reply sent before it.
         auto cart = std::make_shared<tools::SampleCart>(replies, prefix, base);
-        server.setReplyProvider([replyFiles, staticFiles, cart](const tools::LoopbackRequest& request) {
+        auto unionPay = std::make_shared<tools::SampleUnionPay>();
+        server.setReplyProvider([replyFiles, staticFiles, cart, unionPay](const tools::LoopbackRequest& request) {
             auto reply = cart->handle(request);
-            if (!reply)
+            if (!reply) {
                 reply = replyFiles(request);
+                if (reply)
+                    unionPay->noteReply(*reply);
+            }
+            if (!reply)
+                reply = unionPay->handle(request);
             if (!reply && staticFiles)
                 reply = staticFiles(request);
             return reply;

@@ -36,8 +36,10 @@ void SecureStore::open() const
     m_secrets.clear();
     m_home = files::home();
     std::string why;
-    if (Settings::current().text("keyring") == "off")
-        return;   // chosen, not missing: nothing to say
+    if (Settings::current().text("keyring") == "off") {
+        note("the keyring is turned off (setting \"keyring\"); secrets are kept in the owner-only file " + m_file.filePath());
+        return;
+    }
     if (!keyring::sessionBusPresent()) {
         why = "no session bus";
     } else if (auto secrets = keyring::secretsOf(m_home, why)) {

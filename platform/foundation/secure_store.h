@@ -7,7 +7,7 @@
 // (platform/foundation/keyring.h) when the setting "keyring" is not "off" and a keyring answers on the
 // session bus; otherwise in the owner-only file <home>/Library/Private/secure.json (folder 0700, file 0600:
 // set when the store is opened and at every write, with the same writing as UserDefaults), and the log says
-// so once (unless the setting chose the file). Moving loses nothing: secrets found in the file when a keyring answers are moved into it and the
+// so once, when the store opens, whether the setting chose the file or no keyring answered. Moving loses nothing: secrets found in the file when a keyring answers are moved into it and the
 // file is removed. When the keyring refuses a secret (no collection to keep it in, locked, no answer), the
 // store keeps everything in the file for the rest of the run, and the next start moves it again.
 //

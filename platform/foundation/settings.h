@@ -11,7 +11,8 @@
 // app_secret, aes_key, app_version, request_timeout (seconds), home (the app's home folder),
 // push_tag_retry_pause (seconds), push_tag_retry_limit, time_zone_offset (optional, seconds east of UTC),
 // request_deadline (seconds), max_reply_bytes, max_image_pixels, models_without_phone (model names
-// separated by ","), and the outside apps' answers in the running app (stand_in_*, see
+// separated by ","), url_opener (the program that opens http(s) addresses, platform/ui/application.h),
+// and the outside apps' answers in the running app (stand_in_*, see
 // platform/vendors/stand_in_answers.h).
 
 #include <cstddef>

@@ -71,6 +71,8 @@ TemporaryHome::TemporaryHome()
     Settings::overrideForTests("home", m_path);
     // Tests never reach the user's keyring or pictures: secrets stay in the home, the album is the samples.
     Settings::overrideForTests("keyring", Value("off"));
+    // Nor a browser: http(s) addresses go to a program that does nothing (tests read Application::openedURLs).
+    Settings::overrideForTests("url_opener", Value("true"));
     Settings::overrideForTests("photo_album_folder", Value(files::join(Image::resourceDirectory(), "sample_photos")));
     reloadStores();
 }
@@ -80,6 +82,7 @@ TemporaryHome::~TemporaryHome()
     reloadStores();
     Settings::clearOverrideForTests("home");
     Settings::clearOverrideForTests("keyring");
+    Settings::clearOverrideForTests("url_opener");
     Settings::clearOverrideForTests("photo_album_folder");
     std::error_code ignored;
     std::filesystem::remove_all(m_path, ignored);

@@ -22,7 +22,8 @@
 namespace platform {
 
 // A temporary home folder: the setting "home" points at it and the user defaults and the secure store start
-// empty from it; destruction removes it with whatever the test wrote.
+// empty from it; destruction removes it with whatever the test wrote. While it lives, the keyring is off,
+// the photo album is the sample photos and http(s) addresses go to a URL opener that does nothing.
 class TemporaryHome {
 public:
     TemporaryHome();

@@ -3,10 +3,14 @@
 // The application object: the app's delegate, the key window, opening outside addresses, the icon badge,
 // the network-activity indicator, the status bar and the process exit.
 //
-// Outside addresses are not really opened: openURL() records every address it accepts, and tests read the
-// list. Accepted are "http://" and "https://" addresses with a host, and "tel://" and "telprompt://"
-// addresses with a number; other schemes only when a test has declared an app for them
-// (setCanOpenScheme).
+// Outside addresses: openURL() records every address it accepts, and tests read the list. Accepted are
+// "http://" and "https://" addresses with a host, and "tel://" and "telprompt://" addresses with a number;
+// other schemes only when a test has declared an app for them (setCanOpenScheme). Only http(s) addresses
+// leave the app: they go to the desktop's URL opener, the program named by the setting "url_opener"
+// (xdg-open when absent, which opens the user's default browser). It is started without a shell, with the
+// address as its one argument, in a session of its own, its input /dev/null and none of the app's other
+// descriptors; nobody waits for it. A program that cannot be started, or that ends with a failure, is
+// logged; openURL() answers as before either way. Tests set the setting to a program that only records.
 
 #include "platform/ui/screen.h"
 #include "platform/foundation/value.h"

@@ -74,15 +74,20 @@ TEST_F(SecureStoreTest, WithoutASessionBusSecretsStayInTheOwnerOnlyFileAndTheLog
     EXPECT_EQ(secure().stringForKey("PASSWORD"), "s3cret-pw2");
 }
 
-TEST_F(SecureStoreTest, TurnedOffTheKeyringIsNeverAskedAndNothingIsLogged)
+TEST_F(SecureStoreTest, TurnedOffTheKeyringIsNeverAskedAndTheLogSaysSoOnce)
 {
     ScopedEnvironment bus("DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent/bus");
     // The test home already turns the keyring off.
     secure().setString("PASSWORD", "pw");
     EXPECT_EQ(secure().place(), SecureStore::Place::File);
+    secure().setString("TOKEN", "t");
     EXPECT_TRUE(secure().synchronize());
     EXPECT_TRUE(files::exists(secureFile()));
-    EXPECT_EQ(linesWith(SystemLog::shared().captured(), "SecureStore"), 0u);
+    auto lines = SystemLog::shared().captured();
+    EXPECT_EQ(linesWith(lines, "SecureStore"), 1u);
+    EXPECT_EQ(linesWith(lines, "the keyring is turned off (setting \"keyring\"); secrets are kept in the owner-only file "
+                                   + secureFile()),
+        1u);
 }
 
 TEST_F(SecureStoreTest, ABusWithoutAKeyringFallsBackToTheFileInBoundedTime)
