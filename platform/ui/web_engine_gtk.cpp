@@ -3,9 +3,9 @@
 //
 // Speed: all web views share one web process (each is made related to one blank view the engine keeps from
 // its first web view on), so only the first page waits for the process to start; the cache model is the
-// document viewer's, which keeps the shared process from growing with the caches of pages long gone. A
-// page's first picture is copied from the view's own drawing at its first paint (the offscreen window's
-// damage after the load commits) rather than asked of the engine after the load's end.
+// document viewer's, which keeps the shared process from growing with the caches of pages long gone. While
+// a page loads, from its commit on, the picture is copied from the view's own drawing each time it paints
+// (the offscreen window's damage), so a page shows from its first paint rather than after the load's end.
 //
 // The engine's library (and GTK with it) is opened with dlopen when the first web view needs it: a start
 // that shows no web page maps none of it. GLib itself is linked already (through the text renderer).
@@ -398,8 +398,9 @@ private:
     bool m_pictureInFlight { false };
     bool m_pictureAgain { false };
     std::shared_ptr<Timer> m_pictureTimer;
-    // A load has committed and its first paint is still to be copied.
-    bool m_firstPaintDue { false };
+    // From a load's commit to its end, what the view draws is copied into the picture as it is drawn.
+    bool m_copyingPaints { false };
+    bool m_copyPosted { false };
     // Counts copied drawings: a snapshot asked for before the latest one is older than it and dropped.
     unsigned m_copies { 0 };
 };
@@ -517,15 +518,16 @@ void GtkWebView::onLoadChanged(WebKitWebView*, WebKitLoadEvent event, gpointer d
     auto* self = static_cast<GtkWebView*>(data);
     if (event == WEBKIT_LOAD_STARTED) {
         self->m_failed = false;
-        self->m_firstPaintDue = false;
+        self->m_copyingPaints = false;
         std::string address = self->url();
         self->later([address](GtkWebView& view) {
             view.deliverToOwner(makeEvent(WebEngineEvent::Kind::Started, address));
         });
     } else if (event == WEBKIT_LOAD_COMMITTED) {
-        // The page's first paint shows as soon as it is drawn, before the rest of the page has loaded.
-        self->m_firstPaintDue = true;
+        // The page shows from its first paint on, before the rest of it has loaded.
+        self->m_copyingPaints = true;
     } else if (event == WEBKIT_LOAD_FINISHED && !self->m_failed) {
+        self->m_copyingPaints = false;
         self->later([](GtkWebView& view) {
             view.applyZoom();
             view.takePicture(true);
@@ -539,7 +541,7 @@ gboolean GtkWebView::onLoadFailed(WebKitWebView*, WebKitLoadEvent, gchar*, GErro
     auto* self = static_cast<GtkWebView*>(data);
     auto& lib = self->m_engine.lib();
     self->m_failed = true;
-    self->m_firstPaintDue = false;
+    self->m_copyingPaints = false;
     // A load given up for another (a new load, stop, a refused navigation) reports nothing.
     bool replaced = (error->domain == lib.webkit_network_error_quark() && error->code == WEBKIT_NETWORK_ERROR_CANCELLED)
         || (error->domain == lib.webkit_policy_error_quark()
@@ -570,9 +572,13 @@ void GtkWebView::onProcessTerminated(WebKitWebView*, WebKitWebProcessTermination
 gboolean GtkWebView::onDamage(GtkWidget*, GdkEvent*, gpointer data)
 {
     auto* self = static_cast<GtkWebView*>(data);
-    if (self->m_firstPaintDue) {
-        self->m_firstPaintDue = false;
-        self->later([](GtkWebView& view) { view.copyDrawing(); });
+    if (self->m_copyingPaints && !self->m_copyPosted) {
+        self->m_copyPosted = true;
+        self->later([](GtkWebView& view) {
+            view.m_copyPosted = false;
+            if (view.m_copyingPaints)
+                view.copyDrawing();
+        });
     }
     return FALSE;
 }

@@ -21,6 +21,11 @@
 #include <netinet/in.h>
 #include <unistd.h>
 
+#include <condition_variable>
+#include <dirent.h>
+#include <fstream>
+#include <mutex>
+
 using namespace platform;
 using testsupport::blockPage;
 using testsupport::waitFor;
@@ -49,6 +54,39 @@ public:
     int finished { 0 };
     std::vector<WebLoadError> failures;
 };
+
+// The engine's web processes running below this one (inside the sandbox's own processes).
+std::vector<pid_t> webProcesses()
+{
+    std::vector<std::pair<pid_t, pid_t>> parents;
+    if (DIR* proc = opendir("/proc")) {
+        while (dirent* entry = readdir(proc)) {
+            pid_t pid = std::atoi(entry->d_name);
+            std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+            std::string line;
+            std::getline(stat, line);
+            auto close = line.rfind(')');
+            if (pid > 0 && close != std::string::npos)
+                parents.emplace_back(pid, std::atoi(line.c_str() + close + 4));
+        }
+        closedir(proc);
+    }
+    std::vector<pid_t> below { getpid() };
+    std::vector<pid_t> found;
+    for (size_t i = 0; i < below.size(); ++i) {
+        for (auto& [pid, parent] : parents) {
+            if (parent != below[i])
+                continue;
+            below.push_back(pid);
+            std::ifstream comm("/proc/" + std::to_string(pid) + "/comm");
+            std::string name;
+            std::getline(comm, name);
+            if (name.rfind("WebKitWebProces", 0) == 0)
+                found.push_back(pid);
+        }
+    }
+    return found;
+}
 
 // Links and a form filling the top of the page, each 100 CSS pixels high, then a long block.
 const std::string kLinksPage = blockPage(2000, "#eeeeee",
@@ -106,10 +144,11 @@ protected:
     }
 
     // The picture the view draws, or null.
-    std::shared_ptr<const Image> drawnPicture()
+    std::shared_ptr<const Image> drawnPicture() { return drawnPicture(*web); }
+    static std::shared_ptr<const Image> drawnPicture(WebView& view)
     {
         Graphics graphics;
-        web->drawRect(graphics, web->bounds());
+        view.drawRect(graphics, view.bounds());
         for (auto& op : graphics.ops()) {
             if (op.kind == DrawOp::Kind::Image)
                 return op.image;
@@ -295,4 +334,76 @@ TEST_F(WebEngineTest, CookiesAndStorageStayWithTheOwner)
     EXPECT_EQ(info.st_mode & 0777, 0600u);
 }
 
+}
+
+TEST_F(WebEngineTest, WebViewsShareOneWebProcessThatOutlivesThem)
+{
+    ASSERT_TRUE(loadAndWait(url("/tall")));
+    auto other = std::make_shared<WebView>(Rect { 0, 0, 375, 300 });
+    auto otherRecorder = std::make_shared<Recorder>();
+    other->setDelegate(otherRecorder);
+    window->addSubview(other);
+    other->loadRequest(url("/short"));
+    ASSERT_TRUE(waitFor([&] { return otherRecorder->finished > 0 && WebView::busyCount() == 0; }));
+    auto shared = webProcesses();
+    ASSERT_EQ(shared.size(), 1u);
+    // Each view still shows its own page.
+    EXPECT_EQ(web->stringByEvaluatingJavaScriptFromString("document.body.scrollHeight"), "1500");
+    EXPECT_EQ(other->stringByEvaluatingJavaScriptFromString("document.body.scrollHeight"), "300");
+
+    // With every view gone, the next one's page is shown by the same process.
+    other->removeFromSuperview();
+    other.reset();
+    web->removeFromSuperview();
+    web.reset();
+    web = std::make_shared<WebView>(Rect { 0, 0, 375, 600 });
+    web->setDelegate(recorder);
+    window->addSubview(web);
+    ASSERT_TRUE(loadAndWait(url("/short")));
+    EXPECT_EQ(webProcesses(), shared);
+}
+
+TEST_F(WebEngineTest, APageShowsBeforeItsLoadEnds)
+{
+    // A page whose image is held back until the test lets it go: the load cannot end before that.
+    std::mutex mutex;
+    std::condition_variable changed;
+    bool released = false;
+    httplib::Server server;
+    const std::string text(400, 'x');
+    server.Get("/held-page", [&](const httplib::Request&, httplib::Response& response) {
+        response.set_content(blockPage(600, "#cc2222", "<p style=\"margin:0;height:40px;overflow:hidden\">" + text
+                                 + "</p><img src=\"/held-image\" width=\"10\" height=\"10\">"),
+            "text/html; charset=utf-8");
+    });
+    server.Get("/held-image", [&](const httplib::Request&, httplib::Response& response) {
+        std::unique_lock lock(mutex);
+        changed.wait_for(lock, std::chrono::seconds(30), [&] { return released; });
+        response.status = 404;
+    });
+    server.set_keep_alive_timeout(1);
+    int port = server.bind_to_any_port("127.0.0.1");
+    std::thread serving([&] { server.listen_after_bind(); });
+    auto release = [&] {
+        {
+            std::lock_guard lock(mutex);
+            released = true;
+        }
+        changed.notify_all();
+    };
+
+    web->loadRequest("http://127.0.0.1:" + std::to_string(port) + "/held-page");
+    bool shown = waitFor([&] {
+        auto picture = drawnPicture();
+        return picture && picture->pixelColor(100, 200).r > 0.7 && picture->pixelColor(100, 200).g < 0.3;
+    });
+    bool loading = web->isLoading();
+    int finished = recorder->finished;
+    release();
+    EXPECT_TRUE(shown);
+    EXPECT_TRUE(loading);
+    EXPECT_EQ(finished, 0);
+    EXPECT_TRUE(waitFor([&] { return recorder->finished > 0; }));
+    server.stop();
+    serving.join();
 }
