@@ -22,6 +22,7 @@
 #include <unistd.h>
 
 #include <condition_variable>
+#include <csignal>
 #include <dirent.h>
 #include <fstream>
 #include <mutex>
@@ -406,4 +407,27 @@ TEST_F(WebEngineTest, APageShowsBeforeItsLoadEnds)
     EXPECT_TRUE(waitFor([&] { return recorder->finished > 0; }));
     server.stop();
     serving.join();
+}
+
+TEST_F(WebEngineTest, AfterTheWebProcessDiesPagesLoadAgainInOneNewProcess)
+{
+    ASSERT_TRUE(loadAndWait(url("/short")));
+    auto before = webProcesses();
+    ASSERT_EQ(before.size(), 1u);
+    ASSERT_EQ(kill(before[0], SIGKILL), 0);
+    ASSERT_TRUE(waitFor([&] { return !recorder->failures.empty(); }));
+    EXPECT_EQ(recorder->failures.back().code, -1);
+
+    // The view that lost its page loads again, and a new view joins it in one new process.
+    ASSERT_TRUE(loadAndWait(url("/tall")));
+    auto other = std::make_shared<WebView>(Rect { 0, 0, 375, 300 });
+    auto otherRecorder = std::make_shared<Recorder>();
+    other->setDelegate(otherRecorder);
+    window->addSubview(other);
+    other->loadRequest(url("/short"));
+    ASSERT_TRUE(waitFor([&] { return otherRecorder->finished > 0 && WebView::busyCount() == 0; }));
+    auto after = webProcesses();
+    ASSERT_EQ(after.size(), 1u);
+    EXPECT_NE(after, before);
+    EXPECT_EQ(web->stringByEvaluatingJavaScriptFromString("document.body.scrollHeight"), "1500");
 }
