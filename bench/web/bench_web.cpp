@@ -9,8 +9,8 @@
 //  - BM_WebNextPageSameView: later pages loaded in one view;
 //  - BM_WebMemory: the app process before any web view, and the app with its engine's processes (summed
 //    resident and proportional set sizes) with one page shown.
-// Each of the app's benchmarks prints its ratio to the floor (ratio_to_floor; for memory the difference,
-// over_floor_*). Goals: a later page drawn within 0.5 s and the first within 2 s; the app and its engine
+// Each of the app's benchmarks prints its ratio to the floor (ratio_to_floor; for memory also the
+// difference, over_floor_*). Goals: a later page drawn within 0.5 s and the first within 2 s; the app and its engine
 // with one page shown within the floor's total + 30 MB; no engine in the process before its first web view.
 // A picture counts as drawn when it shows the page's coloured blocks, not just a white page. Pages come
 // from a server inside the program on 127.0.0.1; the home folder is a fresh temporary one.
@@ -431,6 +431,7 @@ void BM_WebMemory(benchmark::State& state)
     if (floorRun().ok) {
         auto& floor = floorRun();
         state.counters["over_floor_rss_mb"] = app.rssMb + engine.rssMb - floor.app.rssMb - floor.engine.rssMb;
+        state.counters["ratio_to_floor_rss"] = (app.rssMb + engine.rssMb) / (floor.app.rssMb + floor.engine.rssMb);
         state.counters["over_floor_pss_mb"] = app.pssMb + engine.pssMb - floor.app.pssMb - floor.engine.pssMb;
     }
 }
