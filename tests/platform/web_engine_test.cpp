@@ -144,12 +144,23 @@ protected:
         return waitFor([&] { return recorder->finished > before; }) && waitFor([] { return WebView::busyCount() == 0; });
     }
 
+    // A second web view in the window with the page at `path` loaded; null when it did not load.
+    std::shared_ptr<WebView> secondViewShowing(const std::string& path)
+    {
+        auto other = std::make_shared<WebView>(Rect { 0, 0, 375, 300 });
+        auto otherRecorder = std::make_shared<Recorder>();
+        other->setDelegate(otherRecorder);
+        window->addSubview(other);
+        other->loadRequest(url(path));
+        bool loaded = waitFor([&] { return otherRecorder->finished > 0 && WebView::busyCount() == 0; });
+        return loaded ? other : nullptr;
+    }
+
     // The picture the view draws, or null.
-    std::shared_ptr<const Image> drawnPicture() { return drawnPicture(*web); }
-    static std::shared_ptr<const Image> drawnPicture(WebView& view)
+    std::shared_ptr<const Image> drawnPicture()
     {
         Graphics graphics;
-        view.drawRect(graphics, view.bounds());
+        web->drawRect(graphics, web->bounds());
         for (auto& op : graphics.ops()) {
             if (op.kind == DrawOp::Kind::Image)
                 return op.image;
@@ -340,12 +351,8 @@ TEST_F(WebEngineTest, CookiesAndStorageStayWithTheOwner)
 TEST_F(WebEngineTest, WebViewsShareOneWebProcessThatOutlivesThem)
 {
     ASSERT_TRUE(loadAndWait(url("/tall")));
-    auto other = std::make_shared<WebView>(Rect { 0, 0, 375, 300 });
-    auto otherRecorder = std::make_shared<Recorder>();
-    other->setDelegate(otherRecorder);
-    window->addSubview(other);
-    other->loadRequest(url("/short"));
-    ASSERT_TRUE(waitFor([&] { return otherRecorder->finished > 0 && WebView::busyCount() == 0; }));
+    auto other = secondViewShowing("/short");
+    ASSERT_TRUE(other);
     auto shared = webProcesses();
     ASSERT_EQ(shared.size(), 1u);
     // Each view still shows its own page.
@@ -420,12 +427,8 @@ TEST_F(WebEngineTest, AfterTheWebProcessDiesPagesLoadAgainInOneNewProcess)
 
     // The view that lost its page loads again, and a new view joins it in one new process.
     ASSERT_TRUE(loadAndWait(url("/tall")));
-    auto other = std::make_shared<WebView>(Rect { 0, 0, 375, 300 });
-    auto otherRecorder = std::make_shared<Recorder>();
-    other->setDelegate(otherRecorder);
-    window->addSubview(other);
-    other->loadRequest(url("/short"));
-    ASSERT_TRUE(waitFor([&] { return otherRecorder->finished > 0 && WebView::busyCount() == 0; }));
+    auto other = secondViewShowing("/short");
+    ASSERT_TRUE(other);
     auto after = webProcesses();
     ASSERT_EQ(after.size(), 1u);
     EXPECT_NE(after, before);
