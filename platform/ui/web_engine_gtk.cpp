@@ -1,6 +1,12 @@
 // The web engine on the desktop: WebKitGTK in an offscreen GTK window per web view, turned by the app's
 // own main loop (GLib's default context is one of its poll sources), drawn through the engine's snapshots.
 //
+// Speed: all web views share one web process (each is made related to one blank view the engine keeps from
+// its first web view on), so only the first page waits for the process to start; the cache model is the
+// document viewer's, which keeps the shared process from growing with the caches of pages long gone. While
+// a page loads, from its commit on, the picture is copied from the view's own drawing each time it paints
+// (the offscreen window's damage), so a page shows from its first paint rather than after the load's end.
+//
 // The engine's library (and GTK with it) is opened with dlopen when the first web view needs it: a start
 // that shows no web page maps none of it. GLib itself is linked already (through the text renderer).
 //
@@ -43,13 +49,16 @@ namespace {
     X(gtk_widget_set_size_request) \
     X(gtk_window_resize) \
     X(gtk_widget_destroy) \
+    X(gtk_widget_draw) \
     X(webkit_website_data_manager_new) \
     X(webkit_website_data_manager_set_tls_errors_policy) \
     X(webkit_website_data_manager_get_cookie_manager) \
     X(webkit_cookie_manager_set_persistent_storage) \
     X(webkit_web_context_new_with_website_data_manager) \
     X(webkit_web_context_set_sandbox_enabled) \
+    X(webkit_web_context_set_cache_model) \
     X(webkit_web_view_new_with_context) \
+    X(webkit_web_view_new_with_related_view) \
     X(webkit_web_view_get_settings) \
     X(webkit_settings_set_hardware_acceleration_policy) \
     X(webkit_settings_set_javascript_can_open_windows_automatically) \
@@ -173,16 +182,20 @@ public:
     static Engine* running() { return s_running; }
 
     const WebLibrary& lib() const { return m_lib; }
-    WebKitWebContext* context() const { return m_context; }
+    // A new web view in the engine's one web process.
+    WebKitWebView* makeWebView();
     std::set<GtkWebView*>& views() { return m_views; }
 
 private:
     bool open(std::string& error);
-    void pumpGlib();
+    void configure(WebKitWebView* view) const;
 
     static inline Engine* s_running { nullptr };
     WebLibrary m_lib;
     WebKitWebContext* m_context { nullptr };
+    // A blank view that is never shown nor loaded; every web view is related to it, so they all share its
+    // web process, which lives as long as the engine instead of starting anew for each page.
+    WebKitWebView* m_processHolder { nullptr };
     std::set<GtkWebView*> m_views;
     // GLib's default context between prepare and dispatch.
     std::vector<GPollFD> m_glibFds;
@@ -252,6 +265,9 @@ bool Engine::open(std::string& error)
     m_context = m_lib.webkit_web_context_new_with_website_data_manager(manager);
     g_object_unref(manager);
     m_lib.webkit_web_context_set_sandbox_enabled(m_context, TRUE);
+    // The app shows one page at a time: no back-forward cache and no memory or disk caches of resources
+    // (a page is fetched again when it is shown again).
+    m_lib.webkit_web_context_set_cache_model(m_context, WEBKIT_CACHE_MODEL_DOCUMENT_VIEWER);
 
     // GLib's default context belongs to the main thread from now on and turns inside the main loop.
     g_main_context_acquire(g_main_context_default());
@@ -284,6 +300,30 @@ bool Engine::open(std::string& error)
     };
     RunLoop::main().addPollSource(std::move(source));
     return true;
+}
+
+WebKitWebView* Engine::makeWebView()
+{
+    if (!m_processHolder) {
+        m_processHolder = reinterpret_cast<WebKitWebView*>(m_lib.webkit_web_view_new_with_context(m_context));
+        g_object_ref_sink(m_processHolder);
+        configure(m_processHolder);
+    }
+    auto* view = reinterpret_cast<WebKitWebView*>(m_lib.webkit_web_view_new_with_related_view(m_processHolder));
+    // A related view takes the holder's settings; set again so no view ever goes without them.
+    configure(view);
+    return view;
+}
+
+void Engine::configure(WebKitWebView* view) const
+{
+    auto* settings = m_lib.webkit_web_view_get_settings(view);
+    // Drawn in software: the machines this runs on have no GPU to speed it up, and the pictures are read
+    // back into the app's own drawing anyway.
+    m_lib.webkit_settings_set_hardware_acceleration_policy(settings, WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER);
+    m_lib.webkit_settings_set_javascript_can_open_windows_automatically(settings, FALSE);
+    m_lib.webkit_settings_set_allow_file_access_from_file_urls(settings, FALSE);
+    m_lib.webkit_settings_set_allow_universal_access_from_file_urls(settings, FALSE);
 }
 
 // One web view of the engine: a WebKit view in an offscreen window of the web view's size in pixels.
@@ -325,6 +365,8 @@ private:
     // Asks for a picture; `owed` marks it as one the page waits for (after a load or an input).
     void takePicture(bool owed);
     void schedulePicture(double delay, bool owed);
+    // Copies what the view has drawn so far into the picture (no round trip to the web process).
+    void copyDrawing();
     // Runs a script of the engine's own; its result is dropped.
     void run(const std::string& script);
 
@@ -334,6 +376,7 @@ private:
     static gboolean onLoadFailed(WebKitWebView*, WebKitLoadEvent, gchar* uri, GError* error, gpointer self);
     static GtkWidget* onCreate(WebKitWebView*, WebKitNavigationAction*, gpointer) { return nullptr; }
     static void onProcessTerminated(WebKitWebView*, WebKitWebProcessTerminationReason, gpointer self);
+    static gboolean onDamage(GtkWidget*, GdkEvent*, gpointer self);
 
     Engine& m_engine;
     WebView& m_owner;
@@ -355,6 +398,11 @@ private:
     bool m_pictureInFlight { false };
     bool m_pictureAgain { false };
     std::shared_ptr<Timer> m_pictureTimer;
+    // From a load's commit to its end, what the view draws is copied into the picture as it is drawn.
+    bool m_copyingPaints { false };
+    bool m_copyPosted { false };
+    // Counts copied drawings: a snapshot asked for before the latest one is older than it and dropped.
+    unsigned m_copies { 0 };
 };
 
 GtkWebView::GtkWebView(Engine& engine, WebView& owner)
@@ -368,18 +416,14 @@ void GtkWebView::setUp()
     auto& lib = m_engine.lib();
     m_cancellable = g_cancellable_new();
     m_window = lib.gtk_offscreen_window_new();
-    m_view = reinterpret_cast<WebKitWebView*>(lib.webkit_web_view_new_with_context(m_engine.context()));
-    auto* settings = lib.webkit_web_view_get_settings(m_view);
-    lib.webkit_settings_set_hardware_acceleration_policy(settings, WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER);
-    lib.webkit_settings_set_javascript_can_open_windows_automatically(settings, FALSE);
-    lib.webkit_settings_set_allow_file_access_from_file_urls(settings, FALSE);
-    lib.webkit_settings_set_allow_universal_access_from_file_urls(settings, FALSE);
+    m_view = m_engine.makeWebView();
     g_signal_connect_data(m_view, "decide-policy", G_CALLBACK(onDecidePolicy), this, nullptr, GConnectFlags(0));
     g_signal_connect_data(m_view, "load-changed", G_CALLBACK(onLoadChanged), this, nullptr, GConnectFlags(0));
     g_signal_connect_data(m_view, "load-failed", G_CALLBACK(onLoadFailed), this, nullptr, GConnectFlags(0));
     g_signal_connect_data(m_view, "create", G_CALLBACK(onCreate), this, nullptr, GConnectFlags(0));
     g_signal_connect_data(
         m_view, "web-process-terminated", G_CALLBACK(onProcessTerminated), this, nullptr, GConnectFlags(0));
+    g_signal_connect_data(m_window, "damage-event", G_CALLBACK(onDamage), this, nullptr, GConnectFlags(0));
     lib.gtk_container_add(reinterpret_cast<GtkContainer*>(m_window), reinterpret_cast<GtkWidget*>(m_view));
     lib.gtk_widget_show_all(m_window);
     m_engine.views().insert(this);
@@ -394,6 +438,7 @@ void GtkWebView::detach()
         m_pictureTimer->invalidate();
     g_cancellable_cancel(m_cancellable);
     g_signal_handlers_disconnect_matched(m_view, G_SIGNAL_MATCH_DATA, 0, 0, nullptr, nullptr, this);
+    g_signal_handlers_disconnect_matched(m_window, G_SIGNAL_MATCH_DATA, 0, 0, nullptr, nullptr, this);
     m_engine.lib().webkit_web_view_stop_loading(m_view);
     m_engine.lib().gtk_widget_destroy(m_window);
     g_object_unref(m_cancellable);
@@ -473,11 +518,16 @@ void GtkWebView::onLoadChanged(WebKitWebView*, WebKitLoadEvent event, gpointer d
     auto* self = static_cast<GtkWebView*>(data);
     if (event == WEBKIT_LOAD_STARTED) {
         self->m_failed = false;
+        self->m_copyingPaints = false;
         std::string address = self->url();
         self->later([address](GtkWebView& view) {
             view.deliverToOwner(makeEvent(WebEngineEvent::Kind::Started, address));
         });
+    } else if (event == WEBKIT_LOAD_COMMITTED) {
+        // The page shows from its first paint on, before the rest of it has loaded.
+        self->m_copyingPaints = true;
     } else if (event == WEBKIT_LOAD_FINISHED && !self->m_failed) {
+        self->m_copyingPaints = false;
         self->later([](GtkWebView& view) {
             view.applyZoom();
             view.takePicture(true);
@@ -491,6 +541,7 @@ gboolean GtkWebView::onLoadFailed(WebKitWebView*, WebKitLoadEvent, gchar*, GErro
     auto* self = static_cast<GtkWebView*>(data);
     auto& lib = self->m_engine.lib();
     self->m_failed = true;
+    self->m_copyingPaints = false;
     // A load given up for another (a new load, stop, a refused navigation) reports nothing.
     bool replaced = (error->domain == lib.webkit_network_error_quark() && error->code == WEBKIT_NETWORK_ERROR_CANCELLED)
         || (error->domain == lib.webkit_policy_error_quark()
@@ -516,6 +567,20 @@ void GtkWebView::onProcessTerminated(WebKitWebView*, WebKitWebProcessTermination
         failed.description = "the web page stopped";
         view.deliverToOwner(failed);
     });
+}
+
+gboolean GtkWebView::onDamage(GtkWidget*, GdkEvent*, gpointer data)
+{
+    auto* self = static_cast<GtkWebView*>(data);
+    if (self->m_copyingPaints && !self->m_copyPosted) {
+        self->m_copyPosted = true;
+        self->later([](GtkWebView& view) {
+            view.m_copyPosted = false;
+            if (view.m_copyingPaints)
+                view.copyDrawing();
+        });
+    }
+    return FALSE;
 }
 
 void GtkWebView::evaluate(const std::string& script, std::function<void(std::optional<std::string>)> done)
@@ -615,8 +680,9 @@ void GtkWebView::takePicture(bool owed)
         const WebLibrary* lib;
         Weak view;
         double scale;
+        unsigned copies;
     };
-    auto* call = new Call { &m_engine.lib(), weak_from_this(), m_scale };
+    auto* call = new Call { &m_engine.lib(), weak_from_this(), m_scale, m_copies };
     m_engine.lib().webkit_web_view_get_snapshot(m_view, WEBKIT_SNAPSHOT_REGION_VISIBLE, WEBKIT_SNAPSHOT_OPTIONS_NONE,
         m_cancellable,
         [](GObject* source, GAsyncResult* result, gpointer data) {
@@ -626,16 +692,18 @@ void GtkWebView::takePicture(bool owed)
                 reinterpret_cast<WebKitWebView*>(source), result, &error);
             if (error)
                 g_error_free(error);
-            RunLoop::main().post([view = call->view, surface, scale = call->scale] {
+            RunLoop::main().post([view = call->view, surface, scale = call->scale, copies = call->copies] {
                 auto self = view.lock();
-                if (!self || !self->attached()) {
-                    if (surface)
-                        cairo_surface_destroy(surface);
+                bool current = self && self->attached();
+                // Dropped when the view has gone, or when a copy of the view's drawing came after the ask.
+                cairo_surface_t* fresh = current && copies == self->m_copies ? surface : nullptr;
+                if (surface && !fresh)
+                    cairo_surface_destroy(surface);
+                if (!current)
                     return;
-                }
                 self->m_pictureInFlight = false;
-                if (surface)
-                    self->m_picture = Image::fromSurface(surface, scale);
+                if (fresh)
+                    self->m_picture = Image::fromSurface(fresh, scale);
                 if (self->m_pictureAgain) {
                     self->m_pictureAgain = false;
                     self->takePicture(false);
@@ -647,6 +715,21 @@ void GtkWebView::takePicture(bool owed)
             });
         },
         call);
+}
+
+void GtkWebView::copyDrawing()
+{
+    if (m_pixelWidth <= 0 || m_pixelHeight <= 0)
+        return;
+    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, m_pixelWidth, m_pixelHeight);
+    cairo_t* cr = cairo_create(surface);
+    m_engine.lib().gtk_widget_draw(reinterpret_cast<GtkWidget*>(m_view), cr);
+    cairo_destroy(cr);
+    if (auto copied = Image::fromSurface(surface, m_scale)) {
+        m_picture = std::move(copied);
+        ++m_copies;
+        deliverToOwner(makeEvent(WebEngineEvent::Kind::Drew));
+    }
 }
 
 void GtkWebView::schedulePicture(double delay, bool owed)

@@ -22,6 +22,12 @@
 #include <netinet/in.h>
 #include <unistd.h>
 
+#include <condition_variable>
+#include <csignal>
+#include <dirent.h>
+#include <fstream>
+#include <mutex>
+
 using namespace platform;
 using testsupport::blockPage;
 using testsupport::waitFor;
@@ -50,6 +56,39 @@ public:
     int finished { 0 };
     std::vector<WebLoadError> failures;
 };
+
+// The engine's web processes running below this one (inside the sandbox's own processes).
+std::vector<pid_t> webProcesses()
+{
+    std::vector<std::pair<pid_t, pid_t>> parents;
+    if (DIR* proc = opendir("/proc")) {
+        while (dirent* entry = readdir(proc)) {
+            pid_t pid = std::atoi(entry->d_name);
+            std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+            std::string line;
+            std::getline(stat, line);
+            auto close = line.rfind(')');
+            if (pid > 0 && close != std::string::npos)
+                parents.emplace_back(pid, std::atoi(line.c_str() + close + 4));
+        }
+        closedir(proc);
+    }
+    std::vector<pid_t> below { getpid() };
+    std::vector<pid_t> found;
+    for (size_t i = 0; i < below.size(); ++i) {
+        for (auto& [pid, parent] : parents) {
+            if (parent != below[i])
+                continue;
+            below.push_back(pid);
+            std::ifstream comm("/proc/" + std::to_string(pid) + "/comm");
+            std::string name;
+            std::getline(comm, name);
+            if (name.rfind("WebKitWebProces", 0) == 0)
+                found.push_back(pid);
+        }
+    }
+    return found;
+}
 
 // Links and a form filling the top of the page, each 100 CSS pixels high, then a long block.
 const std::string kLinksPage = blockPage(2000, "#eeeeee",
@@ -114,6 +153,18 @@ protected:
         int before = recorder->finished;
         web->loadRequest(address);
         return waitFor([&] { return recorder->finished > before; }) && waitFor([] { return WebView::busyCount() == 0; });
+    }
+
+    // A second web view in the window with the page at `path` loaded; null when it did not load.
+    std::shared_ptr<WebView> secondViewShowing(const std::string& path)
+    {
+        auto other = std::make_shared<WebView>(Rect { 0, 0, 375, 300 });
+        auto otherRecorder = std::make_shared<Recorder>();
+        other->setDelegate(otherRecorder);
+        window->addSubview(other);
+        other->loadRequest(url(path));
+        bool loaded = waitFor([&] { return otherRecorder->finished > 0 && WebView::busyCount() == 0; });
+        return loaded ? other : nullptr;
     }
 
     // The picture the view draws, or null.
@@ -357,4 +408,91 @@ TEST_F(WebEngineTest, ALoadThatDoesNotEndInTimeFailsAsATimeOut)
     RunLoop::main().runUntil([] { return false; }, 0.5);
     EXPECT_EQ(recorder->failures.size(), 1u);
     EXPECT_EQ(recorder->finished, 0);
+}
+
+TEST_F(WebEngineTest, WebViewsShareOneWebProcessThatOutlivesThem)
+{
+    ASSERT_TRUE(loadAndWait(url("/tall")));
+    auto other = secondViewShowing("/short");
+    ASSERT_TRUE(other);
+    auto shared = webProcesses();
+    ASSERT_EQ(shared.size(), 1u);
+    // Each view still shows its own page.
+    EXPECT_EQ(web->stringByEvaluatingJavaScriptFromString("document.body.scrollHeight"), "1500");
+    EXPECT_EQ(other->stringByEvaluatingJavaScriptFromString("document.body.scrollHeight"), "300");
+
+    // With every view gone, the next one's page is shown by the same process.
+    other->removeFromSuperview();
+    other.reset();
+    web->removeFromSuperview();
+    web.reset();
+    web = std::make_shared<WebView>(Rect { 0, 0, 375, 600 });
+    web->setDelegate(recorder);
+    window->addSubview(web);
+    ASSERT_TRUE(loadAndWait(url("/short")));
+    EXPECT_EQ(webProcesses(), shared);
+}
+
+TEST_F(WebEngineTest, APageShowsBeforeItsLoadEnds)
+{
+    // A page whose image is held back until the test lets it go: the load cannot end before that.
+    std::mutex mutex;
+    std::condition_variable changed;
+    bool released = false;
+    httplib::Server server;
+    const std::string text(400, 'x');
+    server.Get("/held-page", [&](const httplib::Request&, httplib::Response& response) {
+        response.set_content(blockPage(600, "#cc2222", "<p style=\"margin:0;height:40px;overflow:hidden\">" + text
+                                 + "</p><img src=\"/held-image\" width=\"10\" height=\"10\">"),
+            "text/html; charset=utf-8");
+    });
+    server.Get("/held-image", [&](const httplib::Request&, httplib::Response& response) {
+        std::unique_lock lock(mutex);
+        changed.wait_for(lock, std::chrono::seconds(30), [&] { return released; });
+        response.status = 404;
+    });
+    server.set_keep_alive_timeout(1);
+    int port = server.bind_to_any_port("127.0.0.1");
+    std::thread serving([&] { server.listen_after_bind(); });
+    auto release = [&] {
+        {
+            std::lock_guard lock(mutex);
+            released = true;
+        }
+        changed.notify_all();
+    };
+
+    web->loadRequest("http://127.0.0.1:" + std::to_string(port) + "/held-page");
+    bool shown = waitFor([&] {
+        auto picture = drawnPicture();
+        return picture && picture->pixelColor(100, 200).r > 0.7 && picture->pixelColor(100, 200).g < 0.3;
+    });
+    bool loading = web->isLoading();
+    int finished = recorder->finished;
+    release();
+    EXPECT_TRUE(shown);
+    EXPECT_TRUE(loading);
+    EXPECT_EQ(finished, 0);
+    EXPECT_TRUE(waitFor([&] { return recorder->finished > 0; }));
+    server.stop();
+    serving.join();
+}
+
+TEST_F(WebEngineTest, AfterTheWebProcessDiesPagesLoadAgainInOneNewProcess)
+{
+    ASSERT_TRUE(loadAndWait(url("/short")));
+    auto before = webProcesses();
+    ASSERT_EQ(before.size(), 1u);
+    ASSERT_EQ(kill(before[0], SIGKILL), 0);
+    ASSERT_TRUE(waitFor([&] { return !recorder->failures.empty(); }));
+    EXPECT_EQ(recorder->failures.back().code, -1);
+
+    // The view that lost its page loads again, and a new view joins it in one new process.
+    ASSERT_TRUE(loadAndWait(url("/tall")));
+    auto other = secondViewShowing("/short");
+    ASSERT_TRUE(other);
+    auto after = webProcesses();
+    ASSERT_EQ(after.size(), 1u);
+    EXPECT_NE(after, before);
+    EXPECT_EQ(web->stringByEvaluatingJavaScriptFromString("document.body.scrollHeight"), "1500");
 }
