@@ -3,9 +3,9 @@
 //    the reply parsed;
 //  - BM_RoundTripRequest: the app's request (signed form, request and reply logged with masking, the
 //    run loop, the delegate) with the reply parsed in the delegate.
-// The log goes to /dev/null meanwhile (where the log skips masking and writing a whole reply, as nobody
-// reads it); BM_RoundTripRequestLogRead has a reader at the other end of a pipe instead, as a console or
-// the system log would be, so the reply is masked and written.
+// The log goes to /dev/null meanwhile, as the app's does when nobody reads it (the log skips masking and
+// writing a whole reply); BM_RoundTripRequestLogRead has a reader at the other end of a pipe instead, as
+// a console or the system log would be, so the reply is masked and written.
 // BM_MaskReplyLog is the masking of the logged reply alone.
 
 #include "bench/reply_fixture.h"
@@ -35,8 +35,9 @@ const std::string& productReply()
     return reply;
 }
 
-// Serves the product reply at one action path for as long as it lives; stderr goes to /dev/null, or with
-// `readLog` into a pipe that a thread reads and throws away.
+// Serves the product reply at one action path for as long as it lives; the log (sent nowhere by the
+// benchmarks' main) goes to /dev/null meanwhile, or with `readLog` into a pipe that a thread reads and
+// throws away.
 class ReplyServer {
 public:
     explicit ReplyServer(bool readLog = false)
@@ -44,8 +45,6 @@ public:
         m_server.start();
         m_server.setReply("/api/1.0/Bench/ProductList", tools::LoopbackReply::text(productReply()));
         platform::Settings::overrideForTests("api_base_url", m_server.baseUrl());
-        std::fflush(stderr);
-        m_savedStderr = dup(STDERR_FILENO);
         int target = -1;
         if (readLog) {
             int fds[2];
@@ -61,15 +60,19 @@ public:
         }
         if (target < 0)
             target = open("/dev/null", O_WRONLY);
-        dup2(target, STDERR_FILENO);
-        close(target);
+        m_log = fdopen(target, "w");
+        if (m_log)
+            std::setvbuf(m_log, nullptr, _IONBF, 0);   // unbuffered, as stderr is
+        else if (target >= 0)
+            close(target);
+        m_savedLog = platform::SystemLog::shared().output();
+        platform::SystemLog::shared().setOutput(m_log);
     }
     ~ReplyServer()
     {
-        platform::SystemLog::shared().flush();
-        std::fflush(stderr);
-        dup2(m_savedStderr, STDERR_FILENO);   // closes the pipe's last writing end: the reader ends
-        close(m_savedStderr);
+        platform::SystemLog::shared().setOutput(m_savedLog);   // once every line is out
+        if (m_log)
+            std::fclose(m_log);   // the pipe's last writing end: the reader ends
         if (m_reader.joinable())
             m_reader.join();
     }
@@ -77,7 +80,8 @@ public:
 
 private:
     tools::LoopbackServer m_server;
-    int m_savedStderr { -1 };
+    std::FILE* m_log { nullptr };
+    std::FILE* m_savedLog { nullptr };
     std::thread m_reader;
 };
 

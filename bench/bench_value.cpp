@@ -54,8 +54,10 @@ long pagesMappedSoFar()
     return usage.ru_minflt;
 }
 
-// Reads `text` with `parse` over and over; the result (a tree) is dropped each time. `faults_per_read`
-// counts the fresh pages a read takes, once the first read is done.
+// Reads `text` with `parse` over and over; the result (a tree) is dropped each time. The first read is not
+// timed: it warms what a reader keeps between reads (a parser's buffers, the allocator's free pages),
+// which a cold 10 MB read costs many times over, and every run of a benchmark starts cold.
+// `faults_per_read` counts the fresh pages a read takes, once the first read is done.
 template<typename Parse>
 void parseRepeatedly(benchmark::State& state, const std::string& text, Parse parse)
 {
@@ -100,15 +102,11 @@ void parseWithSimdjson(benchmark::State& state, const std::string& text)
 {
     simdjson::dom::parser parser;
     simdjson::padded_string padded(text);
-    for (auto _ : state) {
-        simdjson::dom::element root;
-        if (parser.parse(padded).get(root) != simdjson::SUCCESS) {
-            state.SkipWithError("parse error");
-            break;
-        }
-        benchmark::DoNotOptimize(root);
+    if (parser.parse(padded).error() != simdjson::SUCCESS) {
+        state.SkipWithError("parse error");
+        return;
     }
-    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * static_cast<std::int64_t>(text.size()));
+    parseRepeatedly(state, text, [&](const std::string&) { return parser.parse(padded); });
 }
 
 void BM_ParseStrictProductReplySimdjson(benchmark::State& state)
@@ -144,16 +142,16 @@ BENCHMARK(BM_ParseStrictProductReplyNlohmannOrdered);
 // as the text of a reply does not outlive its parsing.
 void parseWithRapidJson(benchmark::State& state, const std::string& text)
 {
-    for (auto _ : state) {
+    auto parse = [](const std::string& input) {
         rapidjson::Document document;
-        document.Parse(text.data(), text.size());
-        if (document.HasParseError()) {
-            state.SkipWithError("parse error");
-            break;
-        }
-        benchmark::DoNotOptimize(document);
+        document.Parse(input.data(), input.size());
+        return document;
+    };
+    if (parse(text).HasParseError()) {
+        state.SkipWithError("parse error");
+        return;
     }
-    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * static_cast<std::int64_t>(text.size()));
+    parseRepeatedly(state, text, parse);
 }
 
 void BM_ParseStrictProductReplyRapidJson(benchmark::State& state)

@@ -447,15 +447,15 @@ bool SystemLog::Masker::maskInto(std::string_view text, std::string& out) const
 
 namespace {
 
-// Whether the standard error leads nowhere: closed, or the null device.
-bool standardErrorLeadsNowhere()
+// Whether an output leads nowhere: closed, or the null device.
+bool leadsNowhere(std::FILE* output)
 {
     static const dev_t nullDevice = [] {
         struct stat null {};
         return stat("/dev/null", &null) == 0 && S_ISCHR(null.st_mode) ? null.st_rdev : dev_t(~dev_t(0));
     }();
     struct stat target {};
-    if (fstat(fileno(stderr), &target) != 0)
+    if (fstat(fileno(output), &target) != 0)
         return true;
     return S_ISCHR(target.st_mode) && target.st_rdev == nullDevice;
 }
@@ -493,13 +493,14 @@ std::string SystemLog::mask(std::string_view text) const
 
 void SystemLog::write(std::string_view line)
 {
-    // A long line that would go nowhere is not masked at all (standard error may be redirected at any
-    // time, so this is looked at for every long line).
-    bool unread = line.size() >= kLongLine && standardErrorLeadsNowhere();
+    // A line that would go nowhere is not masked at all: none without an output, and a long one while the
+    // output leads nowhere (it may be redirected at any time, so this is looked at for every long line).
+    bool longLine = line.size() >= kLongLine;
     if (line.ends_with('\n'))
         line.remove_suffix(1);
 
     std::unique_lock lock(m_lock);
+    bool unread = !m_output || (longLine && leadsNowhere(m_output));
     if (unread && !m_capturing)
         return;
     Entry entry;
@@ -508,11 +509,15 @@ void SystemLog::write(std::string_view line)
         if (!m_masker || !m_masker->maskInto(line, entry.line))
             entry.line = line;
         m_captured.push_back(entry.line);
+        if (!m_output)
+            return;
     } else {
         entry.line = line;
         entry.masker = m_masker;
     }
     m_written.wait(lock, [this] { return m_queuedBytes < kMaxQueuedBytes; });
+    if (!m_output)
+        return;   // the output was taken away while this waited
     m_queuedBytes += entry.line.size() + 1;
     m_queue.push_back(std::move(entry));
     if (!m_writerStarted)
@@ -525,6 +530,19 @@ void SystemLog::flush()
 {
     std::unique_lock lock(m_lock);
     m_written.wait(lock, [this] { return m_queue.empty() && !m_writerBusy; });
+}
+
+void SystemLog::setOutput(std::FILE* output)
+{
+    std::unique_lock lock(m_lock);
+    m_written.wait(lock, [this] { return m_queue.empty() && !m_writerBusy; });
+    m_output = output;
+}
+
+std::FILE* SystemLog::output() const
+{
+    std::lock_guard lock(m_lock);
+    return m_output;
 }
 
 void SystemLog::startWriterLocked()
@@ -569,6 +587,9 @@ void SystemLog::runWriter()
         m_wake.wait(lock, [this] { return !m_queue.empty(); });
         m_batch.swap(m_queue);
         std::size_t bytes = m_queuedBytes;
+        // Never null with lines queued; setOutput waits for the queue to be written, so this is the output
+        // the batch was written for.
+        std::FILE* output = m_output;
         m_writerBusy = true;
         lock.unlock();
 
@@ -586,13 +607,14 @@ void SystemLog::runWriter()
                 m_out += '\n';
                 continue;
             }
-            std::fwrite(m_out.data(), 1, m_out.size(), stderr);
+            std::fwrite(m_out.data(), 1, m_out.size(), output);
             m_out.clear();
-            std::fwrite(text.data(), 1, text.size(), stderr);
-            std::fputc('\n', stderr);
+            std::fwrite(text.data(), 1, text.size(), output);
+            std::fputc('\n', output);
             std::string().swap(entry.line);
         }
-        std::fwrite(m_out.data(), 1, m_out.size(), stderr);
+        std::fwrite(m_out.data(), 1, m_out.size(), output);
+        std::fflush(output);   // a file's buffer too is out before flush() or setOutput returns
         m_batch.clear();
         constexpr std::size_t kKeptBuffer = std::size_t(1) << 20;
         if (m_out.capacity() > kKeptBuffer)

@@ -1,9 +1,10 @@
 #pragma once
 
-// The system log: one sink for every log line of the app. Lines go to stderr and, while a test captures,
-// also to a capture buffer. Every line is masked first: the values of secret fields become "***". A long
-// line (a whole reply) is neither masked nor written while stderr leads nowhere (closed or /dev/null)
-// and nothing captures.
+// The system log: one sink for every log line of the app. Lines go to stderr (or another output, or
+// nowhere: setOutput) and, while a test captures, also to a capture buffer. Every line is masked first:
+// the values of secret fields become "***". A long line (a whole reply) is neither masked nor written
+// while the output leads nowhere (closed or /dev/null) and nothing captures; with no output at all, no
+// line is.
 //
 // Secret fields are matched by their decoded name in any letter case ("Token", "tok\u0065n" in JSON,
 // "tok%65n" in an address all name the field "token"), in three forms:
@@ -24,6 +25,7 @@
 
 #include <condition_variable>
 #include <cstddef>
+#include <cstdio>
 #include <deque>
 #include <memory>
 #include <mutex>
@@ -42,6 +44,12 @@ public:
     void write(std::string_view line);
     // Returns once every line written before the call is out.
     void flush();
+
+    // Where lines go from now on: stderr unless set; null for nowhere (benchmarks, whose own output would
+    // drown in the app's). The lines written before the call go out first, where they were meant to go.
+    // The caller keeps the file open while it is set.
+    void setOutput(std::FILE* output);
+    std::FILE* output() const;
 
     // The names whose values are masked; empty by default. `names` match in any letter case,
     // `exactCaseNames` only as written (a name that differs from a harmless field only by case).
@@ -71,6 +79,7 @@ private:
 
     mutable std::mutex m_lock;
     std::shared_ptr<const Masker> m_masker;
+    std::FILE* m_output { stderr };
     bool m_capturing { false };
     std::vector<std::string> m_captured;
 

@@ -1,5 +1,6 @@
 #include "platform/ui/image.h"
 #include "platform/ui/image_decoding.h"
+#include "platform/ui/recent_pictures.h"
 
 #include "platform/foundation/bundle.h"
 #include "platform/foundation/settings.h"
@@ -38,17 +39,24 @@ std::optional<std::string>& resourceOverride()
 
 // Named pictures are shared between calls while anything holds them. Small ones (up to kKeptPictureBytes
 // decoded: icons) are kept for the life of the process; larger ones (covers, guide pages, backgrounds)
-// are decoded again once nothing shows them.
+// while they are among the most recently used (Image::kRecentPictureBytes), and are decoded again once
+// nothing shows them and they have left those.
 constexpr std::size_t kKeptPictureBytes = 256 * 1024;
 struct NamedPicture {
     std::weak_ptr<Image> shown;
-    std::shared_ptr<Image> kept;
+    std::shared_ptr<Image> kept;   // small pictures
 };
 
 std::map<std::string, NamedPicture>& namedCache()
 {
     static std::map<std::string, NamedPicture> cache;
     return cache;
+}
+
+RecentPictures& recentLargePictures()
+{
+    static RecentPictures recent(Image::kRecentPictureBytes);
+    return recent;
 }
 
 bool endsWith(const std::string& s, const std::string& suffix)
@@ -531,6 +539,7 @@ void Image::setResourceDirectory(std::string directory)
 void Image::clearCache()
 {
     namedCache().clear();
+    recentLargePictures().clear();
 }
 
 std::optional<std::string> Image::pathForResource(const std::string& name, const std::string& type)
@@ -550,8 +559,11 @@ std::shared_ptr<Image> Image::named(const std::string& name)
         return nullptr;
     auto& cache = namedCache();
     if (auto it = cache.find(name); it != cache.end()) {
-        if (auto image = it->second.shown.lock())
+        if (auto image = it->second.shown.lock()) {
+            if (!it->second.kept)
+                recentLargePictures().use(name, image);
             return image;
+        }
         cache.erase(it);
     }
 
@@ -584,9 +596,10 @@ std::shared_ptr<Image> Image::named(const std::string& name)
         }
         if (surface) {
             std::shared_ptr<Image> image(new Image(surface, scaleOfFile(path), name, path));
-            bool small = static_cast<std::size_t>(image->pixelWidth()) * static_cast<std::size_t>(image->pixelHeight()) * 4
-                <= kKeptPictureBytes;
+            bool small = image->pixelBytes() <= kKeptPictureBytes;
             cache[name] = NamedPicture { image, small ? image : nullptr };
+            if (!small)
+                recentLargePictures().use(name, image);
             return image;
         }
     }

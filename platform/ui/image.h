@@ -11,6 +11,7 @@
 #include "platform/ui/color.h"
 #include "platform/ui/geometry.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -31,6 +32,13 @@ public:
     // size below) when the resources lack it; nothing for an empty name.
     static std::shared_ptr<Image> named(const std::string& name);
     static constexpr Size kMissingPictureSize { 60, 60 };
+    // Large named pictures (backgrounds, headers, cards) that nothing shows any more stay decoded while
+    // they are among the most recently used ones that fit in this many bytes of pixels, so that a page
+    // built again does not decode them again. 2 MB holds the large pictures of one page at 2x (the main
+    // container's Mine header and store background, 1.6 MB; the three gift-package cards, 1 MB) and leaves
+    // out the full-screen pictures shown once at start-up (the launch cover, 4 MB; the start picture's
+    // default, 2.9 MB): whatever it holds may add to the app's peak memory, which is near its budget.
+    static constexpr std::size_t kRecentPictureBytes = 2 * 1024 * 1024;
     // The variant of a picture for the main screen's height: "_4" (480), "_5" (568), "_6" (667) or "_6p"
     // (any other height) before the extension (".png", ".jpg" or ".jpeg", or none).
     static std::shared_ptr<Image> namedForScreen(const std::string& base);
@@ -68,6 +76,8 @@ public:
     Size size() const { return { m_pixelWidth / m_scale, m_pixelHeight / m_scale }; }
     int pixelWidth() const { return m_pixelWidth; }
     int pixelHeight() const { return m_pixelHeight; }
+    // The bytes its pixels take, 4 a pixel.
+    std::size_t pixelBytes() const { return static_cast<std::size_t>(m_pixelWidth) * static_cast<std::size_t>(m_pixelHeight) * 4; }
     double scale() const { return m_scale; }
     bool isPlaceholder() const { return m_placeholder; }
 

@@ -78,11 +78,6 @@ bool ManualImageLoader::fail(const std::string& url)
 
 namespace {
 
-std::size_t pixelBytes(const Image& image)
-{
-    return static_cast<std::size_t>(image.pixelWidth()) * static_cast<std::size_t>(image.pixelHeight()) * 4;
-}
-
 // The pixels a view shows a picture in, as it is now (0 x 0 before it has a size).
 Size shownPixelsOf(const View& view)
 {
@@ -156,9 +151,9 @@ void ImageCache::remember(const std::string& url, const DecodedImage& decoded)
     std::erase_if(m_memory, [](auto& entry) { return entry.second.image.expired(); });
     m_memory[url] = { decoded.image, decoded.reduced };
     m_recent.push_front(decoded.image);
-    m_recentBytes += pixelBytes(*decoded.image);
+    m_recentBytes += decoded.image->pixelBytes();
     while (m_recent.size() > 1 && m_recentBytes > kRecentBytes) {
-        m_recentBytes -= pixelBytes(*m_recent.back());
+        m_recentBytes -= m_recent.back()->pixelBytes();
         m_recent.pop_back();
     }
 }

@@ -24,6 +24,7 @@ protected:
     {
         log().setSecretFields({});
         log().stopCapture();
+        log().setOutput(stderr);
     }
     static SystemLog& log() { return SystemLog::shared(); }
 };
@@ -139,6 +140,40 @@ TEST_F(SystemLogTest, LongLinesAreWrittenMaskedWhereverStderrLeadsAndCapturedEve
     dup2(saved, STDERR_FILENO);
     close(saved);
     EXPECT_EQ(captured, std::vector<std::string> { masked });
+}
+
+TEST_F(SystemLogTest, LinesGoToTheOutputSetOrNowhereWhileCapturingStillWorks)
+{
+    const std::string longSecret = R"({"token":"t-1","list":")" + std::string(5000, 'x') + R"("})";
+    const std::string longMasked = R"({"token":"***","list":")" + std::string(5000, 'x') + R"("})";
+    std::FILE* file = std::tmpfile();
+    ASSERT_TRUE(file);
+
+    ::testing::internal::CaptureStderr();
+    log().write("to stderr");
+    // The lines written before a change of output still go where they were meant to.
+    log().setOutput(file);
+    log().write("one token=t-2");
+    log().write(longSecret);
+    log().setOutput(nullptr);   // returns once the file has every line written before
+    std::rewind(file);
+    std::string inFile;
+    for (int c; (c = std::fgetc(file)) != EOF;)
+        inFile += static_cast<char>(c);
+    std::fclose(file);
+    EXPECT_EQ(inFile, "one token=***\n" + longMasked + "\n");
+
+    // Nowhere: nothing is written, but a test still captures what the app logs.
+    log().write("dropped");
+    log().write(longSecret);
+    log().startCapture();
+    log().write("captured token=t-3");
+    EXPECT_EQ(log().captured(), std::vector<std::string> { "captured token=***" });
+    log().stopCapture();
+    log().setOutput(stderr);
+    log().write("back on stderr");
+    log().flush();
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(), "to stderr\nback on stderr\n");
 }
 
 TEST_F(SystemLogTest, LongLinesBetweenShortOnesKeepTheirPlaceAndTheirBytes)

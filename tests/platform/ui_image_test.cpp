@@ -84,25 +84,47 @@ TEST_F(ImageFixture, NamesWithAndWithoutExtension)
     EXPECT_FALSE(Image::pathForResource("ic_share", "jpg"));
 }
 
-TEST_F(ImageFixture, LargePicturesGoWhenNothingShowsThemAndSmallOnesStay)
+TEST_F(ImageFixture, LargePicturesStayWhileRecentlyUsedAndSmallOnesStayForGood)
 {
-    writePng("cover.png", 400, 400); // 640 KB decoded
+    // Large pictures of a quarter of the recent pictures' bound each: four fit.
+    const int rows = static_cast<int>(Image::kRecentPictureBytes / 4 / (256 * 4));
+    for (const char* name : { "cover.png", "b.png", "c.png", "d.png", "e.png" })
+        writePng(name, 256, rows);
     writePng("icon.png", 40, 40);
     auto cover = Image::named("cover.png");
     auto icon = Image::named("icon.png");
     ASSERT_TRUE(cover && icon);
+    EXPECT_GT(cover->pixelBytes(), std::size_t(256 * 1024));
     EXPECT_EQ(Image::named("cover.png"), cover);
     std::weak_ptr<Image> coverLeft = cover;
     std::weak_ptr<Image> iconLeft = icon;
     cover.reset();
     icon.reset();
-    EXPECT_TRUE(coverLeft.expired());
-    EXPECT_FALSE(iconLeft.expired());
-    // Asked for again, the large one is read again, whole.
-    auto again = Image::named("cover.png");
+
+    // Shown by nothing, both are still the same pictures when asked for again: nothing is decoded again.
+    EXPECT_FALSE(coverLeft.expired());
+    EXPECT_EQ(Image::named("cover.png"), coverLeft.lock());
+    EXPECT_EQ(Image::named("icon.png"), iconLeft.lock());
+
+    // Four more large ones: the least recently used goes; "cover.png", used after "b.png", stays.
+    std::weak_ptr<Image> b = Image::named("b.png");
+    Image::named("c.png");
+    Image::named("d.png");
+    Image::named("cover.png");
+    Image::named("e.png");
+    EXPECT_TRUE(b.expired());
+    EXPECT_FALSE(coverLeft.expired());
+    auto again = Image::named("b.png");
     ASSERT_TRUE(again);
     EXPECT_FALSE(again->isPlaceholder());
-    EXPECT_EQ(again->pixelWidth(), 400);
+    EXPECT_EQ(again->pixelHeight(), rows);
+
+    // A picture larger than the bound is decoded again once nothing shows it, and lets no other go.
+    writePng("poster.png", 256, static_cast<int>(Image::kRecentPictureBytes / (256 * 4)) + 1);
+    std::weak_ptr<Image> poster = Image::named("poster.png");
+    EXPECT_TRUE(poster.expired());
+    EXPECT_FALSE(coverLeft.expired());
+    EXPECT_FALSE(Image::named("poster.png")->isPlaceholder());
     EXPECT_EQ(Image::named("icon.png"), iconLeft.lock());
 }
 
