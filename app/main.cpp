@@ -33,6 +33,10 @@
 
 #include <sys/stat.h>
 
+#if PB_MIMALLOC
+#include <mimalloc.h>
+#endif
+
 #include <cstdlib>
 #include <fstream>
 #include <iostream>
@@ -139,14 +143,29 @@ void launch(const std::shared_ptr<AppDelegate>& delegate)
     platform::DisplayPass::run();
 }
 
+// Once the launch cover is gone, freed pages go back to the system at once rather than after the
+// allocator's delay: pages and decoded pictures are let go in bursts (a page closed, a picture replaced) and
+// memory kept for the delay adds to the app's peak. During launch the delay stays: there it saves more time
+// than memory.
+void returnFreedMemoryPromptly()
+{
+#if PB_MIMALLOC
+    static const bool done = (mi_option_set(mi_option_decommit_delay, 0), true);
+    (void)done;
+#endif
+}
+
 // Logs the first screen whenever it changes: right after launch, then at the end of the loop turn that
 // changed it.
+// It also tells the allocator, once the launch cover is gone, to return freed memory promptly.
 class FirstScreenLog {
 public:
     explicit FirstScreenLog(std::shared_ptr<AppDelegate> delegate) : m_delegate(std::move(delegate)) { }
 
     void update()
     {
+        if (!m_delegate->cover())
+            returnFreedMemoryPromptly();
         auto screen = platform::ViewInspector::firstScreenName();
         if (screen == m_last)
             return;
