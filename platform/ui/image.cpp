@@ -542,6 +542,11 @@ void Image::clearCache()
     recentLargePictures().clear();
 }
 
+void Image::letGoOfRecentUse(const Image& picture)
+{
+    recentLargePictures().letGo(picture.name(), picture);
+}
+
 std::optional<std::string> Image::pathForResource(const std::string& name, const std::string& type)
 {
     if (name.empty())

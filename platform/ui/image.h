@@ -39,6 +39,9 @@ public:
     // out the full-screen pictures shown once at start-up (the launch cover, 4 MB; the start picture's
     // default, 2.9 MB): whatever it holds may add to the app's peak memory, which is near its budget.
     static constexpr std::size_t kRecentPictureBytes = 2 * 1024 * 1024;
+    // Takes a named picture out of the recently used ones (a placeholder a loaded picture has replaced):
+    // it is let go once nothing shows it, and decoded again when next asked for.
+    static void letGoOfRecentUse(const Image& picture);
     // The variant of a picture for the main screen's height: "_4" (480), "_5" (568), "_6" (667) or "_6p"
     // (any other height) before the extension (".png", ".jpg" or ".jpeg", or none).
     static std::shared_ptr<Image> namedForScreen(const std::string& base);

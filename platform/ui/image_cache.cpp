@@ -234,12 +234,14 @@ void ImageCache::load(const std::shared_ptr<View>& view, unsigned slot, const st
     Size shown = shownPixelsOf(*view);
     if (auto image = inMemory(url, shown)) {
         apply(image);
+        replaced(placeholder, image);
         if (completion)
             completion(image);
         return;
     }
     std::weak_ptr<View> weak = view;
-    fetch(url, shown, [this, weak, key, id, apply, completion](std::shared_ptr<Image> image) {
+    std::weak_ptr<Image> shownFirst = placeholder;
+    fetch(url, shown, [this, weak, key, id, apply, completion, shownFirst](std::shared_ptr<Image> image) {
         auto view = weak.lock();
         if (!view)
             return;
@@ -247,11 +249,21 @@ void ImageCache::load(const std::shared_ptr<View>& view, unsigned slot, const st
         if (it == m_bindings.end() || it->second.id != id)
             return;
         m_bindings.erase(it);
-        if (image)
+        if (image) {
             apply(image);
+            replaced(shownFirst.lock(), image);
+        }
         if (completion)
             completion(image);
     });
+}
+
+// A named placeholder that a loaded picture has replaced is not kept among the recently used pictures: it
+// stands in only until the picture comes, and pages that show it again decode it again from a small file.
+void ImageCache::replaced(const std::shared_ptr<Image>& placeholder, const std::shared_ptr<Image>& picture)
+{
+    if (placeholder && placeholder != picture)
+        Image::letGoOfRecentUse(*placeholder);
 }
 
 void ImageCache::loadImage(const std::string& url, Completion done)

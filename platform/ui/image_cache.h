@@ -126,6 +126,7 @@ private:
     using Key = std::pair<const void*, unsigned>;
     void load(const std::shared_ptr<View>& view, unsigned slot, const std::string& url, std::shared_ptr<Image> placeholder,
         Apply apply, Completion completion);
+    static void replaced(const std::shared_ptr<Image>& placeholder, const std::shared_ptr<Image>& picture);
     using Done = std::function<void(std::shared_ptr<Image>)>;
     void fetch(const std::string& url, Size shownPixels, Done done);
     void startFetch(const std::string& url);

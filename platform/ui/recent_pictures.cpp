@@ -23,6 +23,12 @@ void RecentPictures::use(const std::string& name, const std::shared_ptr<Image>& 
         forget(std::prev(m_order.end()));
 }
 
+void RecentPictures::letGo(const std::string& name, const Image& picture)
+{
+    if (auto it = m_byName.find(name); it != m_byName.end() && it->second->picture.get() == &picture)
+        forget(it->second);
+}
+
 void RecentPictures::forget(std::list<Held>::iterator held)
 {
     m_bytes -= held->bytes;

@@ -24,6 +24,8 @@ public:
 
     // Holds the picture as the most recently used one under its name (in place of one held before).
     void use(const std::string& name, const std::shared_ptr<Image>& picture);
+    // Lets go of the picture held under its name, if it is this one.
+    void letGo(const std::string& name, const Image& picture);
     void clear();
 
     // The names held, the most recently used first.

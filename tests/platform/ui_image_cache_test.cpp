@@ -9,6 +9,11 @@
 
 #include <gmock/gmock.h>
 
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+
 using namespace platform;
 using test_support::ScreenTest;
 using ::testing::ElementsAre;
@@ -147,4 +152,48 @@ TEST_F(ImageCacheTest, DefaultLoaderFetchesOverHttp)
     ASSERT_EQ(server.requestsTo("/pic/dot.png").size(), 1u);
     EXPECT_EQ(server.requestsTo("/pic/dot.png")[0].method, "GET");
     server.stop();
+}
+
+TEST_F(ImageCacheTest, ANamedPlaceholderReplacedByTheLoadedPictureIsNotKeptAmongRecentPictures)
+{
+    // A large resource picture (more than the small ones kept for good) as the placeholder.
+    auto dir = std::filesystem::temp_directory_path() / ("pb-ui-cache-holder-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir);
+    auto holderData = Image::withColor(Color::gray(), { 512, 300 })->pngData();
+    std::ofstream(dir / "holder.png", std::ios::binary)
+        .write(reinterpret_cast<const char*>(holderData.data()), static_cast<std::streamsize>(holderData.size()));
+    Image::setResourceDirectory(dir.string());
+    struct Restore {
+        std::filesystem::path dir;
+        ~Restore()
+        {
+            Image::setResourceDirectory({});
+            std::filesystem::remove_all(dir);
+        }
+    } restore { dir };
+
+    // Replaced on the loop (fetched) and inside the call (in memory): once nothing shows it, it is let go.
+    const std::string other = "http://img.example.com/goods/2.png";
+    std::weak_ptr<Image> holder = Image::named("holder.png");
+    ASSERT_FALSE(holder.expired());
+    EXPECT_FALSE(holder.lock()->isPlaceholder());
+    cache.setImage(view, url, Image::named("holder.png"));
+    EXPECT_EQ(view->image(), holder.lock());
+    loader->complete(url, pngBytes(Color::red(), { 4, 4 }));
+    EXPECT_NE(view->image(), nullptr);
+    EXPECT_TRUE(holder.expired());
+
+    holder = Image::named("holder.png");
+    auto second = std::make_shared<ImageView>(Rect { 0, 0, 80, 80 });
+    cache.setImage(second, url, Image::named("holder.png"));
+    EXPECT_EQ(second->image(), view->image());
+    EXPECT_TRUE(holder.expired());
+
+    // While a load fails or is pending the placeholder shows and stays a recent picture.
+    holder = Image::named("holder.png");
+    cache.setImage(second, other, Image::named("holder.png"));
+    EXPECT_TRUE(loader->fail(other));
+    second.reset();
+    EXPECT_FALSE(holder.expired());
+    EXPECT_EQ(Image::named("holder.png"), holder.lock());
 }
