@@ -1,5 +1,6 @@
 #include "platform/ui/web_view.h"
 
+#include "platform/foundation/char_codes.h"
 #include "platform/foundation/run_loop.h"
 #include "platform/foundation/settings.h"
 #include "platform/foundation/system_log.h"
@@ -20,6 +21,7 @@ bool s_useEngine = false;
 std::weak_ptr<WebView> s_focused;
 std::function<void(const std::string&)> s_phoneLinkHandler;
 
+// The scheme before the first ":", in lower case (the whole text when there is no ":").
 std::string lowerScheme(const std::string& url)
 {
     std::string scheme = url.substr(0, url.find(':'));
@@ -33,11 +35,6 @@ bool isPhoneLink(const std::string& url)
     return url.find(':') != std::string::npos && (scheme == "tel" || scheme == "telprompt");
 }
 
-int hexValue(char c)
-{
-    return std::isdigit(static_cast<unsigned char>(c)) ? c - '0' : std::tolower(static_cast<unsigned char>(c)) - 'a' + 10;
-}
-
 // The number of a phone link: after the scheme (and "//"), escapes decoded, parameters cut off.
 std::string phoneNumberOf(const std::string& url)
 {
@@ -47,9 +44,10 @@ std::string phoneNumberOf(const std::string& url)
     rest = rest.substr(0, rest.find_first_of(";?#"));
     std::string number;
     for (size_t i = 0; i < rest.size(); ++i) {
-        if (rest[i] == '%' && i + 2 < rest.size() && std::isxdigit(static_cast<unsigned char>(rest[i + 1]))
-            && std::isxdigit(static_cast<unsigned char>(rest[i + 2]))) {
-            number += static_cast<char>(hexValue(rest[i + 1]) * 16 + hexValue(rest[i + 2]));
+        int high = i + 2 < rest.size() && rest[i] == '%' ? hexDigitValue(rest[i + 1]) : -1;
+        int low = high >= 0 ? hexDigitValue(rest[i + 2]) : -1;
+        if (low >= 0) {
+            number += static_cast<char>(high * 16 + low);
             i += 2;
         } else {
             number += rest[i];
@@ -60,15 +58,9 @@ std::string phoneNumberOf(const std::string& url)
 
 bool isWebScheme(const std::string& url)
 {
-    auto lower = [&](size_t n) {
-        std::string scheme = url.substr(0, n);
-        std::transform(scheme.begin(), scheme.end(), scheme.begin(), [](unsigned char c) { return std::tolower(c); });
-        return scheme;
-    };
-    return lower(7) == "http://" || lower(8) == "https://";
+    auto scheme = lowerScheme(url);
+    return (scheme == "http" || scheme == "https") && url.compare(scheme.size(), 3, "://") == 0;
 }
-
-bool isHexDigit(char c) { return std::isxdigit(static_cast<unsigned char>(c)) != 0; }
 
 bool isAddressCharacter(char c)
 {
@@ -99,7 +91,7 @@ bool isLoadableAddress(const std::string& url)
     for (size_t i = colon + 1; i < url.size(); ++i) {
         char c = url[i];
         if (c == '%') {
-            if (i + 2 >= url.size() || !isHexDigit(url[i + 1]) || !isHexDigit(url[i + 2]))
+            if (i + 2 >= url.size() || hexDigitValue(url[i + 1]) < 0 || hexDigitValue(url[i + 2]) < 0)
                 return false;
             i += 2;
             continue;
