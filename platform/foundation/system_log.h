@@ -58,6 +58,12 @@ public:
     static constexpr std::size_t kLongestSecretName = 64;
     std::string mask(std::string_view text) const;
 
+    // A text from outside (an address a web page navigates to, say) as a log line shows it: at most
+    // kClipBytes of it, cut at a character boundary, followed by its whole length when it was cut, so that
+    // a page cannot flood the log with one long address.
+    static constexpr std::size_t kClipBytes = 300;
+    static std::string clipped(std::string_view text, std::size_t limit = kClipBytes);
+
     // Tests: keep the (masked) lines written from now on, without their trailing line break.
     void startCapture();
     std::vector<std::string> captured() const;

@@ -246,3 +246,23 @@ TEST_F(SystemLogTest, ForkedChildWritesItsOwnLinesBeforeItExits)
 }
 
 }
+
+TEST_F(SystemLogTest, ClippedKeepsShortTextsAndCutsLongOnesAtACharacterWithTheirLength)
+{
+    struct Case {
+        std::string text;
+        std::size_t limit;
+        std::string expected;
+    };
+    const Case cases[] = {
+        { "tel:400", 10, "tel:400" },
+        { "0123456789", 10, "0123456789" },
+        { "0123456789A", 10, "0123456789…(11 bytes)" },
+        // "前" is three bytes: a cut inside it backs off to before it.
+        { "ab前端返回", 4, "ab…(14 bytes)" },
+        { "ab前端返回", 5, "ab前…(14 bytes)" },
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(SystemLog::clipped(c.text, c.limit), c.expected) << c.text << " " << c.limit;
+    EXPECT_EQ(SystemLog::clipped(std::string(100 * 1024, 'x')).size(), SystemLog::kClipBytes + std::string("…(102400 bytes)").size());
+}
