@@ -17,8 +17,9 @@ namespace platform {
 namespace {
 
 // An allowed navigation that has started no load of the page this long after it was allowed was a
-// frame's: the page hears that it ended.
-constexpr double kFrameSettleTime = 0.5;
+// frame's whose document never answered: the page hears that it ended. (The page's own load starts within
+// milliseconds of the answer; a frame's usually shows itself sooner, when its document answers.)
+constexpr double kFrameSettleTime = 1.0;
 // A tap in the page lets one phone link through for this long; a page's own script dials nothing.
 constexpr double kTapLinkTime = 1.0;
 // loadedAddresses() keeps the latest addresses only: this many, and no more bytes than this (the newest
@@ -270,7 +271,8 @@ bool WebView::engineDecides(const WebEngineEvent& event)
                 m_settleTimer->invalidate();
             m_settleTimer = RunLoop::main().callAfter(weak_from_this(), kFrameSettleTime, [weak = weak_from_this()] {
                 auto view = std::static_pointer_cast<WebView>(weak.lock());
-                if (view && view->m_navigationOpen && !view->m_engineLoadOpen)
+                // The engine may know of the page's load before its start has reached this view.
+                if (view && view->m_navigationOpen && !view->m_engineLoadOpen && !view->isLoading())
                     view->settleNavigation();
             });
         }

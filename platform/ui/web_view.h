@@ -36,7 +36,7 @@
 //   - while the page loads, the navigations of its frames and inside its document start and end nothing:
 //     the page's load ends them;
 //   - otherwise one that loads nothing of the page reports webViewDidStartLoad and its end at once: an
-//     in-page navigation (a fragment) and a frame's (when its document answers, or kFrameSettleTime after
+//     in-page navigation (a fragment) and a frame's (when its document answers, or a second after
 //     it was allowed) finish, as does content of the page's own making ("data:", "blob:", "about:"); an
 //     address of another scheme fails with kUnsupportedAddress. (The engine does not ask about
 //     history.pushState and replaceState.)
