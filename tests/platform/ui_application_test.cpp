@@ -73,7 +73,7 @@ protected:
 
     test_support::TempHome folder;   // also keeps the settings' own opener away from the browser
     std::string record = folder.file("opened.txt");
-    test_support::ScopedEnvironment recordTo { "PB_URL_RECORD", record };
+    test_support::ScopedEnvironment recordTo { "POCKABELL_URL_RECORD", record };
 };
 
 }
