@@ -308,7 +308,8 @@ TEST_F(URLOpenerTest, WhatTheOpenerPrintsStaysOutOfTheAppsOutput)
     ASSERT_TRUE(ended);
     auto caughtText = files::readFile(caught);
     ASSERT_TRUE(caughtText);
-    EXPECT_EQ(caughtText->find("opener-"), std::string::npos) << caughtText->size() << " bytes reached the app's output";
+    EXPECT_EQ(caughtText->find("opener-"), std::string::npos)
+        << caughtText->size() << " bytes reached the app's output";
 }
 
 TEST_F(URLOpenerTest, RunningOpenersTakeNoThreadOfTheAppAndAreReapedWhenTheyEnd)
