@@ -16,8 +16,8 @@
 // First of all the process's file-mode mask becomes 077, so that whatever the app and every process it
 // starts (the web engine's) make in the home is the owner's alone; the mask the user started the app with is
 // kept for what the user asks for outside the home (F12 pictures, a tour's pictures) and for the programs
-// started for the user (the URL opener). Then, before any thread starts, the settings are read and the
-// secret ones leave the environment (platform/foundation/settings.h); then the home folder is made, or made
+// started for the user (the URL opener). Then, before any thread starts, the secret settings leave the
+// environment for the settings (platform/foundation/settings.h); later the home folder is made, or made
 // owner-only again (files::prepareHome).
 
 #include "frame/AppDelegate.h"
@@ -264,6 +264,8 @@ int runTour(const std::shared_ptr<AppDelegate>& delegate, const Options& options
 int main(int argc, char** argv)
 {
     platform::files::recordUserUmask(umask(077));
+    // It changes the environment, so before anything can start a thread.
+    platform::Settings::takeSecretsFromEnvironment();
     std::string problem;
     auto options = readOptions(argc, argv, problem);
     if (!options)
@@ -272,8 +274,6 @@ int main(int argc, char** argv)
         std::cout << kHelp;
         return 0;
     }
-    // Changes the environment, so before the first thread.
-    platform::Settings::current().takeSecretsFromEnvironment();
     CryptoWarmUp crypto;
     if (!platform::files::prepareHome())
         platform::SystemLog::shared().write("cannot make the home folder " + platform::files::home());

@@ -41,6 +41,28 @@ std::string keyOfVariable(std::string_view entry)
     return key;
 }
 
+// The values takeSecretsFromEnvironment() took, by key; kept apart from the settings object, which may not
+// have been made yet.
+struct TakenFromEnvironment {
+    std::mutex lock;
+    std::map<std::string, std::string, std::less<>> values;
+};
+
+TakenFromEnvironment& takenFromEnvironment()
+{
+    static auto* taken = new TakenFromEnvironment;
+    return *taken;
+}
+
+std::optional<std::string> takenValue(std::string_view key)
+{
+    auto& taken = takenFromEnvironment();
+    std::lock_guard lock(taken.lock);
+    if (auto it = taken.values.find(key); it != taken.values.end())
+        return it->second;
+    return std::nullopt;
+}
+
 std::string numberText(double number)
 {
     char buffer[64];
@@ -86,8 +108,8 @@ std::optional<Value> Settings::lookup(std::string_view key) const
         return it->second;
     if (const char* fromEnvironment = std::getenv(environmentName(key).c_str()))
         return Value(std::string(fromEnvironment));
-    if (auto it = m_takenFromEnvironment.find(key); it != m_takenFromEnvironment.end())
-        return Value(it->second);
+    if (auto taken = takenValue(key))
+        return Value(std::move(*taken));
     if (const Value* value = m_file.find(key); value && !value->isNull())
         return *value;
     return std::nullopt;
@@ -179,7 +201,8 @@ void Settings::takeSecretsFromEnvironment()
 {
     std::vector<std::string> taken;
     {
-        std::lock_guard lock(m_lock);
+        auto& store = takenFromEnvironment();
+        std::lock_guard lock(store.lock);
         for (char** entry = environ; *entry; ++entry) {
             std::string_view variable = *entry;
             auto key = keyOfVariable(variable);
@@ -187,7 +210,7 @@ void Settings::takeSecretsFromEnvironment()
             // Only the names lookups read (upper case) are settings.
             if (key.empty() || !isSecretKey(key) || name != environmentName(key))
                 continue;
-            m_takenFromEnvironment[key] = std::string(variable.substr(name.size() + 1));
+            store.values[key] = std::string(variable.substr(name.size() + 1));
             taken.emplace_back(name);
         }
     }
@@ -222,8 +245,10 @@ void Settings::resetForTests()
     auto& settings = current();
     std::lock_guard lock(settings.m_lock);
     settings.m_overrides.clear();
-    settings.m_takenFromEnvironment.clear();
     settings.load();
+    auto& taken = takenFromEnvironment();
+    std::lock_guard takenLock(taken.lock);
+    taken.values.clear();
 }
 
 }

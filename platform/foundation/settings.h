@@ -9,7 +9,7 @@
 //
 // Secrets leave the environment: at start, before any thread or other process starts, main has the settings
 // take the value of every secret key's variable and remove the variable from the process's environment
-// (takeSecretsFromEnvironment), so that no process the app starts (the web engine's, the URL opener)
+// (takeSecretsFromEnvironment, which needs no settings file), so that no process the app starts (the web engine's, the URL opener)
 // inherits it; the settings answer with the value taken as they did with the variable. A key is secret when
 // one of its words (the parts between "_") is "key", "secret", "password", "passwd" or "token": app_key,
 // app_secret, aes_key, alipay_rsa_private_key, share_*_app_key, share_*_app_secret; keyring or
@@ -71,8 +71,9 @@ public:
     // Whether the key names a secret (see above).
     static bool isSecretKey(std::string_view key);
     // Takes the secret keys' PB_ variables out of the process's environment into the settings. It changes
-    // the environment, which no other thread may read meanwhile: main calls it before any thread starts.
-    void takeSecretsFromEnvironment();
+    // the environment, which no other thread may read meanwhile: main calls it first, before anything can
+    // start a thread (the settings' first reading may already write to the log, whose writer is a thread).
+    static void takeSecretsFromEnvironment();
 
     // The path of the settings file that was read.
     std::string filePath() const;
@@ -93,7 +94,6 @@ private:
     std::string m_path;
     Object m_file;
     std::map<std::string, Value, std::less<>> m_overrides;
-    std::map<std::string, std::string, std::less<>> m_takenFromEnvironment;
 };
 
 }

@@ -130,7 +130,7 @@ TEST_F(SettingsTest, SecretsLeaveTheEnvironmentAndTheSettingsStillAnswerWithThem
     ScopedEnvironment keyring("PB_KEYRING", "off");
     ScopedEnvironment notASetting("PB_app_secret", "lower case: never read as a setting");
 
-    settings().takeSecretsFromEnvironment();
+    Settings::takeSecretsFromEnvironment();
     for (const char* gone : { "PB_APP_SECRET", "PB_ALIPAY_RSA_PRIVATE_KEY", "PB_SHARE_DOUBAN_APP_KEY" })
         EXPECT_EQ(std::getenv(gone), nullptr) << gone;
     for (const char* kept : { "PB_API_BASE_URL", "PB_KEYRING", "PB_app_secret" })
