@@ -14,7 +14,10 @@
 // display) the engine is never used and they show only their address.
 //
 // First of all the process's file-mode mask becomes 077, so that whatever the app and every process it
-// starts (the web engine's) make in the home is the owner's alone; then the home folder is made, or made
+// starts (the web engine's) make in the home is the owner's alone; the mask the user started the app with is
+// kept for what the user asks for outside the home (F12 pictures, a tour's pictures) and for the programs
+// started for the user (the URL opener). Then, before any thread starts, the secret settings leave the
+// environment for the settings (platform/foundation/settings.h); later the home folder is made, or made
 // owner-only again (files::prepareHome).
 
 #include "frame/AppDelegate.h"
@@ -22,6 +25,7 @@
 #include "platform/foundation/crypto.h"
 #include "platform/foundation/files.h"
 #include "platform/foundation/run_loop.h"
+#include "platform/foundation/settings.h"
 #include "platform/foundation/system_log.h"
 #include "platform/ui/application.h"
 #include "platform/ui/display_pass.h"
@@ -259,7 +263,9 @@ int runTour(const std::shared_ptr<AppDelegate>& delegate, const Options& options
 
 int main(int argc, char** argv)
 {
-    umask(077);
+    platform::files::recordUserUmask(umask(077));
+    // It changes the environment, so before anything can start a thread.
+    platform::Settings::takeSecretsFromEnvironment();
     std::string problem;
     auto options = readOptions(argc, argv, problem);
     if (!options)

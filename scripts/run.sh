@@ -5,6 +5,8 @@
 #   scripts/run.sh [--fresh] [pockabell options: --device WxH, --headless, ...; see pockabell --help]
 #   scripts/run.sh --help
 #
+# It runs from any folder; relative --tour and --shots paths are taken from the folder it is run in.
+#
 # The app keeps one home folder (login, defaults, option cache) in <build folder>/home between runs, so
 # the sample account stays logged in after its first login. --fresh (in any place among the options) empties
 # that home first (and drops its secrets from the desktop keyring), so the app starts as on a new phone.
@@ -18,18 +20,22 @@
 #   PB_HOME           a home folder of your own instead (--fresh does not empty it)
 # Other PB_ settings are passed on to the app (pockabell --help lists them).
 set -euo pipefail
-cd "$(dirname "$0")/.."
+# The caller's folder, for relative paths among the options; the script itself works from the source folder.
+caller=$PWD
+script="$(cd "$(dirname "$0")" && pwd)/$(basename "$0")"
+cd "$(dirname "$script")/.."
 
 # --help: the comment above, then the app's own options.
 help() {
-  sed -n '2,/^[^#]/{/^#/s/^# \{0,1\}//p}' "$0"
+  sed -n '2,/^[^#]/{/^#/s/^# \{0,1\}//p}' "$script"
   echo
   echo "The app's options, passed on as they are (pockabell --help):"
   echo
   sed -e '1s/^R"help(//' -e '/^)help"$/d' app/help.inc
 }
 
-# --fresh and --help may stand anywhere; the values of the app's options are passed on untouched.
+# --fresh and --help may stand anywhere; the values of the app's options are passed on untouched, but for
+# relative --tour and --shots paths, which are made absolute from the caller's folder.
 fresh=0
 app_options=()
 while (($#)); do
@@ -39,7 +45,11 @@ while (($#)); do
     --device | --tour | --shots)
       app_options+=("$1")
       if (($# > 1)); then
-        app_options+=("$2")
+        value=$2
+        if [ "$1" != --device ] && [ -n "$value" ] && [ "${value#/}" = "$value" ]; then
+          value="$caller/$value"
+        fi
+        app_options+=("$value")
         shift
       fi
       ;;

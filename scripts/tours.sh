@@ -74,7 +74,7 @@ run_tour() {
   local measure=()
   [ -x /usr/bin/time ] && measure=(/usr/bin/time -f %M -o "$work/$name.rss")
   if "${measure[@]}" env PB_API_BASE_URL="$base" PB_WEB_BASE_URL="$base" PB_MERCHANT_WEB_BASE_URL="$base" PB_HOME="$home" \
-      PB_URL_RECORD="$work/$name.urls" "${settings[@]}" "$build/pockabell" --tour "$tour" --shots "$shots" \
+      POCKABELL_URL_RECORD="$work/$name.urls" "${settings[@]}" "$build/pockabell" --tour "$tour" --shots "$shots" \
       >"$work/$name.log" 2>&1 && tour_checks "$tour" "$home" "$work/$name.urls" >>"$work/$name.log" 2>&1; then
     echo passed >"$work/$name.result"
   else

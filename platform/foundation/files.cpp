@@ -4,6 +4,7 @@
 
 #include "platform/foundation/system_log.h"
 
+#include <atomic>
 #include <cerrno>
 #include <cstdlib>
 #include <fcntl.h>
@@ -122,6 +123,45 @@ std::string userPicturesFolder()
     return pictures.empty() ? join(userHome(), "Pictures") : pictures;
 }
 
+namespace {
+
+// -1 until main records the user's mask.
+std::atomic<int> recordedUmask { -1 };
+
+// The process's own mask, read without changing it (umask() would, for a moment, for every thread).
+mode_t processUmask()
+{
+    if (auto status = readFile("/proc/self/status")) {
+        auto at = status->find("\nUmask:");
+        if (at != std::string::npos)
+            return static_cast<mode_t>(std::strtoul(status->c_str() + at + 7, nullptr, 8) & 0777);
+    }
+    return 022;
+}
+
+}
+
+void recordUserUmask(mode_t mask)
+{
+    recordedUmask = static_cast<int>(mask & 0777);
+}
+
+mode_t userUmask()
+{
+    int recorded = recordedUmask;
+    return recorded >= 0 ? static_cast<mode_t>(recorded) : processUmask();
+}
+
+mode_t userFileMode()
+{
+    return 0666 & ~userUmask();
+}
+
+mode_t userFolderMode()
+{
+    return 0777 & ~userUmask();
+}
+
 std::string join(std::string_view folder, std::string_view name)
 {
     std::string path(folder);
@@ -147,8 +187,13 @@ bool makeFolders(const std::string& path, mode_t mode)
     while (position != std::string::npos) {
         position = path.find('/', position + 1);
         auto part = path.substr(0, position);
-        if (mkdir(part.c_str(), mode) != 0 && errno != EEXIST)
+        if (mkdir(part.c_str(), mode) == 0) {
+            // mkdir leaves out what the process's mask removes.
+            if (chmod(part.c_str(), mode) != 0)
+                return false;
+        } else if (errno != EEXIST) {
             return false;
+        }
     }
     struct stat info;
     return stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);

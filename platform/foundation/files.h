@@ -30,11 +30,22 @@ std::string userPicturesFolder();
 // The user's own home folder ($HOME, else the password database's entry).
 std::string userHome();
 
+// The user's file-mode mask: the one the app was started with, which main records before it gives the
+// process its own mask of 077. What the user asks for outside the home (F12 pictures, a tour's pictures) and
+// the programs the app starts for the user get it back. Until one is recorded (tests, tools): the process's
+// own mask.
+void recordUserUmask(mode_t mask);
+mode_t userUmask();
+// The modes of a new file and a new folder under the user's mask: 0644 and 0755 under the usual 022.
+mode_t userFileMode();
+mode_t userFolderMode();
+
 // Joins two path pieces with exactly one '/'.
 std::string join(std::string_view folder, std::string_view name);
 
 bool exists(const std::string& path);
-// Creates the folder and its missing parents; new folders get `mode`. True when the folder exists afterwards.
+// Creates the folder and its missing parents; new folders get exactly `mode`, whatever the process's mask.
+// True when the folder exists afterwards.
 bool makeFolders(const std::string& path, mode_t mode = 0700);
 
 // Writes the whole file or leaves the old one untouched: a temporary file next to `path` with `mode`,

@@ -3,11 +3,15 @@
 #include "platform/foundation/files.h"
 #include "platform/foundation/system_log.h"
 
+#include <algorithm>
 #include <cctype>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
+#include <vector>
+
+extern char** environ;
 
 #ifndef PB_SOURCE_DIR
 #    define PB_SOURCE_DIR "."
@@ -23,6 +27,40 @@ std::string environmentName(std::string_view key)
     for (char c : key)
         name += static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
     return name;
+}
+
+// The key of a PB_ variable ("PB_APP_SECRET=x" -> "app_secret"); empty for any other variable.
+std::string keyOfVariable(std::string_view entry)
+{
+    auto equals = entry.find('=');
+    if (!entry.starts_with("PB_") || equals == std::string_view::npos)
+        return {};
+    std::string key;
+    for (char c : entry.substr(3, equals - 3))
+        key += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return key;
+}
+
+// The values takeSecretsFromEnvironment() took, by key; kept apart from the settings object, which may not
+// have been made yet.
+struct TakenFromEnvironment {
+    std::mutex lock;
+    std::map<std::string, std::string, std::less<>> values;
+};
+
+TakenFromEnvironment& takenFromEnvironment()
+{
+    static auto* taken = new TakenFromEnvironment;
+    return *taken;
+}
+
+std::optional<std::string> takenValue(std::string_view key)
+{
+    auto& taken = takenFromEnvironment();
+    std::lock_guard lock(taken.lock);
+    if (auto it = taken.values.find(key); it != taken.values.end())
+        return it->second;
+    return std::nullopt;
 }
 
 std::string numberText(double number)
@@ -70,6 +108,8 @@ std::optional<Value> Settings::lookup(std::string_view key) const
         return it->second;
     if (const char* fromEnvironment = std::getenv(environmentName(key).c_str()))
         return Value(std::string(fromEnvironment));
+    if (auto taken = takenValue(key))
+        return Value(std::move(*taken));
     if (const Value* value = m_file.find(key); value && !value->isNull())
         return *value;
     return std::nullopt;
@@ -140,6 +180,45 @@ std::string Settings::home() const
     return folder;
 }
 
+bool Settings::isSecretKey(std::string_view key)
+{
+    constexpr std::string_view kSecretWords[] = { "key", "secret", "password", "passwd", "token" };
+    while (!key.empty()) {
+        auto end = key.find('_');
+        auto word = key.substr(0, end);
+        for (auto secret : kSecretWords) {
+            if (word.size() == secret.size()
+                && std::equal(word.begin(), word.end(), secret.begin(),
+                    [](char a, char b) { return std::tolower(static_cast<unsigned char>(a)) == b; }))
+                return true;
+        }
+        key = end == std::string_view::npos ? std::string_view() : key.substr(end + 1);
+    }
+    return false;
+}
+
+void Settings::takeSecretsFromEnvironment()
+{
+    std::vector<std::string> taken;
+    {
+        auto& store = takenFromEnvironment();
+        std::lock_guard lock(store.lock);
+        for (char** entry = environ; *entry; ++entry) {
+            std::string_view variable = *entry;
+            auto key = keyOfVariable(variable);
+            auto name = variable.substr(0, variable.find('='));
+            // Only the names lookups read (upper case) are settings.
+            if (key.empty() || !isSecretKey(key) || name != environmentName(key))
+                continue;
+            store.values[key] = std::string(variable.substr(name.size() + 1));
+            taken.emplace_back(name);
+        }
+    }
+    // Removed only once the walk is over: unsetenv moves the entries of `environ`.
+    for (const auto& name : taken)
+        unsetenv(name.c_str());
+}
+
 std::string Settings::filePath() const
 {
     std::lock_guard lock(m_lock);
@@ -167,6 +246,9 @@ void Settings::resetForTests()
     std::lock_guard lock(settings.m_lock);
     settings.m_overrides.clear();
     settings.load();
+    auto& taken = takenFromEnvironment();
+    std::lock_guard takenLock(taken.lock);
+    taken.values.clear();
 }
 
 }

@@ -7,6 +7,14 @@
 // PB_API_BASE_URL), read when the key is looked up. Tests override keys with overrideForTests(), which wins
 // over both.
 //
+// Secrets leave the environment: at start, before any thread or other process starts, main has the settings
+// take the value of every secret key's variable and remove the variable from the process's environment
+// (takeSecretsFromEnvironment, which needs no settings file), so that no process the app starts (the web engine's, the URL opener)
+// inherits it; the settings answer with the value taken as they did with the variable. A key is secret when
+// one of its words (the parts between "_") is "key", "secret", "password", "passwd" or "token": app_key,
+// app_secret, aes_key, alipay_rsa_private_key, share_*_app_key, share_*_app_secret; keyring or
+// api_base_url are not.
+//
 // Keys the app uses: api_base_url, web_base_url, activity_base_url (scheme + host[:port]), app_key,
 // app_secret, aes_key, app_version, request_timeout (seconds), home (the app's home folder),
 // push_tag_retry_pause (seconds), push_tag_retry_limit, time_zone_offset (optional, seconds east of UTC),
@@ -60,13 +68,21 @@ public:
     // (an absolute XDG_DATA_HOME), else ~/.local/share/pockabell.
     std::string home() const;
 
+    // Whether the key names a secret (see above).
+    static bool isSecretKey(std::string_view key);
+    // Takes the secret keys' PB_ variables out of the process's environment into the settings. It changes
+    // the environment, which no other thread may read meanwhile: main calls it first, before anything can
+    // start a thread (the settings' first reading may already write to the log, whose writer is a thread).
+    static void takeSecretsFromEnvironment();
+
     // The path of the settings file that was read.
     std::string filePath() const;
 
     // Tests: override one key (wins over the environment and the file) / drop one override.
     static void overrideForTests(std::string key, Value value);
     static void clearOverrideForTests(std::string_view key);
-    // Tests: drop every override and read the settings file again.
+    // Tests: drop every override and every value taken from the environment, and read the settings file
+    // again.
     static void resetForTests();
 
 private:

@@ -4,23 +4,13 @@
 #include "platform/foundation/run_loop.h"
 #include "platform/foundation/settings.h"
 #include "platform/foundation/system_log.h"
+#include "platform/foundation/user_program.h"
 #include "platform/ui/display_pass.h"
 #include "platform/ui/window.h"
 
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <cctype>
-#include <cerrno>
 #include <cstdlib>
-#include <cstring>
-#include <system_error>
-#include <thread>
-
-extern char** environ;
 
 namespace platform {
 
@@ -54,64 +44,17 @@ std::string urlOpener()
     return settings.has("url_opener") ? settings.text("url_opener") : std::string("xdg-open");
 }
 
-// What ended the opener, for the log; empty for a success.
-std::string failureOf(int status)
-{
-    if (WIFEXITED(status))
-        return WEXITSTATUS(status) == 0 ? std::string() : "exit status " + std::to_string(WEXITSTATUS(status));
-    if (WIFSIGNALED(status))
-        return "ended by signal " + std::to_string(WTERMSIG(status));
-    return "ended abnormally";
-}
-
-// Starts the opener with the address as its one argument (posix_spawnp: no shell, the program looked up in
-// PATH) and lets a waiter thread reap it; a failure reaches the log on the main loop. The opener may start a
-// browser that outlives the app, so it runs in a session of its own and keeps none of the app's descriptors.
+// Hands the address to the opener as its one argument, started as the user would have started it
+// (platform/foundation/user_program.h); a program that cannot start, or that ends with a failure, is logged
+// on the main loop.
 void handToURLOpener(const std::string& url)
 {
     auto program = urlOpener();
     auto logFailure = [program, url](const std::string& why) {
-        SystemLog::shared().write("cannot open " + url + " with the URL opener \"" + program + "\": " + why);
-    };
-
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
-    posix_spawn_file_actions_addclosefrom_np(&actions, STDERR_FILENO + 1);
-    posix_spawnattr_t attributes;
-    posix_spawnattr_init(&attributes);
-    sigset_t none;
-    sigemptyset(&none);
-    posix_spawnattr_setsigmask(&attributes, &none);
-    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSID | POSIX_SPAWN_SETSIGMASK);
-    std::string argument0 = program;
-    std::string argument1 = url;
-    char* argv[] = { argument0.data(), argument1.data(), nullptr };
-    pid_t pid = 0;
-    int spawned = posix_spawnp(&pid, program.c_str(), &actions, &attributes, argv, environ);
-    posix_spawnattr_destroy(&attributes);
-    posix_spawn_file_actions_destroy(&actions);
-    if (spawned != 0) {
-        logFailure(std::strerror(spawned));
-        return;
-    }
-
-    auto wait = [pid, logFailure] {
-        int status = 0;
-        pid_t ended;
-        do {
-            ended = waitpid(pid, &status, 0);
-        } while (ended < 0 && errno == EINTR);
-        auto why = ended < 0 ? std::string("lost track of it (") + std::strerror(errno) + ")" : failureOf(status);
         if (!why.empty())
-            RunLoop::main().post([logFailure, why] { logFailure(why); });
+            SystemLog::shared().write("cannot open " + url + " with the URL opener \"" + program + "\": " + why);
     };
-    try {
-        std::thread(wait).detach();
-    } catch (const std::system_error& error) {
-        // The opener runs, but without a thread to wait with it stays a zombie until the app ends.
-        SystemLog::shared().write("no thread waits for the URL opener \"" + program + "\" (" + error.what() + ")");
-    }
+    logFailure(startUserProgram(program, { url }, logFailure));
 }
 
 }
@@ -164,13 +107,26 @@ bool Application::openURL(const std::string& url)
 {
     if (!canOpenURL(url))
         return false;
-    m_openedURLs.push_back(url);
+    remember(url);
     std::string scheme;
     std::string rest;
     splitURL(url, scheme, rest);
     if (scheme == "http" || scheme == "https")
         handToURLOpener(url);
     return true;
+}
+
+void Application::remember(const std::string& url)
+{
+    m_openedURLs.push_back(url);
+    m_openedBytes += url.size();
+    std::size_t drop = 0;
+    while (m_openedURLs.size() - drop > 1
+        && (m_openedURLs.size() - drop > kOpenedURLsKept || m_openedBytes > kOpenedURLsBytes)) {
+        m_openedBytes -= m_openedURLs[drop].size();
+        ++drop;
+    }
+    m_openedURLs.erase(m_openedURLs.begin(), m_openedURLs.begin() + static_cast<std::ptrdiff_t>(drop));
 }
 
 void Application::setCanOpenScheme(const std::string& scheme, bool can)
@@ -205,6 +161,7 @@ void Application::resetForTests()
 {
     m_delegate = nullptr;
     m_openedURLs.clear();
+    m_openedBytes = 0;
     m_schemes.clear();
     m_badge = 0;
     m_remoteRegistrations = 0;

@@ -3,18 +3,26 @@
 // The application object: the app's delegate, the key window, opening outside addresses, the icon badge,
 // the network-activity indicator, the status bar and the process exit.
 //
-// Outside addresses: openURL() records every address it accepts, and tests read the list. Accepted are
+// Outside addresses: openURL() records the addresses it accepts, and tests read the record. Accepted are
 // "http://" and "https://" addresses with a host, and "tel://" and "telprompt://" addresses with a number;
-// other schemes only when a test has declared an app for them (setCanOpenScheme). Only http(s) addresses
-// leave the app: they go to the desktop's URL opener, the program named by the setting "url_opener"
-// (xdg-open when absent, which opens the user's default browser). It is started without a shell, with the
-// address as its one argument, in a session of its own, its input /dev/null and none of the app's other
-// descriptors; nobody waits for it. A program that cannot be started, or that ends with a failure, is
-// logged; openURL() answers as before either way. Tests set the setting to a program that only records.
+// other schemes only when a test has declared an app for them (setCanOpenScheme). The record keeps the
+// latest kOpenedURLsKept addresses in at most kOpenedURLsBytes, the oldest dropped first, so that a page
+// that keeps sending itself to long addresses cannot grow it without end; the latest address is always
+// kept, however long.
+//
+// Only http(s) addresses leave the app: they go to the desktop's URL opener, the program named by the
+// setting "url_opener" (xdg-open when absent, which opens the user's default browser). It is started as the
+// user would have started it, not as the app runs (platform/foundation/user_program.h): without a shell,
+// with the address as its one argument, in a session of its own, with the user's file-mode mask, default
+// signal handling, no PB_ variable in its environment, /dev/null for its input and outputs and none of the
+// app's other descriptors. No thread waits for it: the main loop reaps it when it ends. A program that
+// cannot be started, or that ends with a failure, is logged; openURL() answers as before either way. Tests
+// set the setting to a program that only records.
 
 #include "platform/ui/screen.h"
 #include "platform/foundation/value.h"
 
+#include <cstddef>
 #include <functional>
 #include <memory>
 #include <string>
@@ -71,7 +79,10 @@ public:
     // Outside addresses (see above).
     bool canOpenURL(const std::string& url) const;
     bool openURL(const std::string& url);
+    // The latest accepted addresses, oldest first (bounded, see above).
     const std::vector<std::string>& openedURLs() const { return m_openedURLs; }
+    static constexpr std::size_t kOpenedURLsKept = 100;
+    static constexpr std::size_t kOpenedURLsBytes = 64 * 1024;
     // Tests: declare whether an app for a scheme ("weixin") is installed.
     void setCanOpenScheme(const std::string& scheme, bool can);
 
@@ -107,9 +118,12 @@ public:
 
 private:
     Application() = default;
+    // Adds the address to the record and drops the oldest beyond its bounds.
+    void remember(const std::string& url);
 
     std::shared_ptr<ApplicationDelegate> m_delegate;
     std::vector<std::string> m_openedURLs;
+    std::size_t m_openedBytes { 0 };
     std::vector<std::string> m_schemes;
     int m_badge { 0 };
     int m_remoteRegistrations { 0 };

@@ -1,12 +1,17 @@
 #include "platform/ui/renderer.h"
 
+#include "platform/foundation/files.h"
 #include "platform/ui/image.h"
 #include "platform/ui/text_measure.h"
 #include "platform/ui/view.h"
 
 #include <cairo.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <cstdint>
 #include <optional>
@@ -378,6 +383,44 @@ void drawView(cairo_t* cr, const View& view, bool root)
 
 }
 
+namespace {
+
+cairo_status_t writeToDescriptor(void* closure, const unsigned char* data, unsigned int length)
+{
+    int fd = *static_cast<int*>(closure);
+    while (length > 0) {
+        auto written = write(fd, data, length);
+        if (written < 0 && errno == EINTR)
+            continue;
+        if (written <= 0)
+            return CAIRO_STATUS_WRITE_ERROR;
+        data += written;
+        length -= static_cast<unsigned int>(written);
+    }
+    return CAIRO_STATUS_SUCCESS;
+}
+
+// Writes the surface as a PNG file. A picture is made for the user, outside the app's home: a new file gets
+// the user's mode (files::userFileMode(), 0644 under the usual mask 022), not the app's owner-only one; a
+// file that is there keeps its mode.
+bool writePicture(cairo_surface_t* surface, const std::string& path)
+{
+    mode_t mode = files::userFileMode();
+    int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
+    bool ok = true;
+    if (fd >= 0)
+        ok = fchmod(fd, mode) == 0;   // open leaves out what the process's mask removes
+    else if (errno == EEXIST)
+        fd = open(path.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    ok = ok && cairo_surface_write_to_png_stream(surface, writeToDescriptor, &fd) == CAIRO_STATUS_SUCCESS;
+    ok = close(fd) == 0 && ok;
+    return ok;
+}
+
+}
+
 bool renderToPng(const View& constView, const std::string& path, double scale)
 {
     // The display pass changes what is due, not what is shown.
@@ -395,7 +438,7 @@ bool renderToPng(const View& constView, const std::string& path, double scale)
     drawView(cr, view, true);
     cairo_destroy(cr);
     cairo_surface_flush(surface);
-    bool ok = cairo_surface_write_to_png(surface, path.c_str()) == CAIRO_STATUS_SUCCESS;
+    bool ok = writePicture(surface, path);
     cairo_surface_destroy(surface);
     return ok;
 }
@@ -436,7 +479,7 @@ bool renderLayersToPng(const std::vector<const View*>& layers, const std::string
     drawLayers(cr, layers, scale);
     cairo_destroy(cr);
     cairo_surface_flush(surface);
-    bool ok = cairo_surface_write_to_png(surface, path.c_str()) == CAIRO_STATUS_SUCCESS;
+    bool ok = writePicture(surface, path);
     cairo_surface_destroy(surface);
     return ok;
 }
@@ -468,7 +511,7 @@ bool writePixelsToPng(const PixelBuffer& source, const std::string& path)
         return false;
     cairo_surface_t* surface = cairo_image_surface_create_for_data(
         source.pixels, CAIRO_FORMAT_ARGB32, source.width, source.height, source.stride);
-    bool ok = cairo_surface_write_to_png(surface, path.c_str()) == CAIRO_STATUS_SUCCESS;
+    bool ok = writePicture(surface, path);
     cairo_surface_destroy(surface);
     return ok;
 }

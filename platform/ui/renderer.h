@@ -3,6 +3,10 @@
 // Draws a view tree into a PNG file with cairo and Pango: backgrounds, borders, rounded corners and
 // clipping, alpha, transforms, and what each view drew (texts, images, custom drawing). Layout and
 // drawing that are due are brought up to date first, as the display pass would.
+//
+// The pictures are the user's (a tour's shots, F12 screenshots, test pictures), written outside the app's
+// home: a new file gets the user's mode (files::userFileMode(): 0644 under the usual mask 022), not the
+// app's owner-only one.
 
 #include "platform/ui/color.h"
 

@@ -111,8 +111,8 @@ Uint32 rendererFlags()
     return SDL_RENDERER_SOFTWARE;
 }
 
-// "<pictures>/pockabell-20260101-120000.png" in the user's pictures folder (made when missing), never the
-// current folder; a number is added when that name is taken.
+// "<pictures>/pockabell-20260101-120000.png" in the user's pictures folder (made with the user's mode when
+// missing), never the current folder; a number is added when that name is taken.
 std::string screenshotName()
 {
     std::time_t now = std::time(nullptr);
@@ -121,7 +121,7 @@ std::string screenshotName()
     char stamp[32];
     std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &local);
     std::string folder = files::userPicturesFolder();
-    files::makeFolders(folder);
+    files::makeFolders(folder, files::userFolderMode());
     std::string name = files::join(folder, std::string("pockabell-") + stamp + ".png");
     for (int n = 2; std::filesystem::exists(name); ++n)
         name = files::join(folder, std::string("pockabell-") + stamp + "-" + std::to_string(n) + ".png");

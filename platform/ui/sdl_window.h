@@ -13,7 +13,8 @@
 //  - in a web page of the engine a click is a click in the page, a drag or the wheel scrolls it, and after a
 //    click there typed text goes to the page's focused field (while no input of the app edits);
 //  - Escape calls onEscape (the app runs the top page's back action); F12 writes the screen to a PNG in
-//    the user's pictures folder (platform/foundation/files.h) and logs its path;
+//    the user's pictures folder (platform/foundation/files.h), with the user's modes for the picture and a
+//    folder it makes, and logs its path;
 //  - closing the window quits the main loop.
 
 #include "platform/ui/geometry.h"

@@ -1,5 +1,6 @@
 #include "platform/ui/tour.h"
 
+#include "platform/foundation/files.h"
 #include "platform/foundation/http_client.h"
 #include "platform/foundation/run_loop.h"
 #include "platform/ui/animation.h"
@@ -278,8 +279,8 @@ bool Tour::settle(double boundSeconds)
 
 bool Tour::run(const std::string& shotsDirectory, std::string& error) const
 {
-    std::error_code made;
-    std::filesystem::create_directories(shotsDirectory, made);
+    // The pictures are the user's, outside the app's home: the folder gets the user's mode.
+    files::makeFolders(shotsDirectory, files::userFolderMode());
     int shots = 0;
     for (const Step& step : m_steps) {
         if (!step.now && !settle(kSettleBound))

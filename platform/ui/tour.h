@@ -60,7 +60,8 @@ public:
     const std::vector<Step>& steps() const { return m_steps; }
 
     // Runs the steps on the main loop (on the real clock); pictures go into `shotsDirectory`, which is
-    // made when missing. False, with what went wrong in `error`, when a step failed.
+    // made when missing; the folders it makes and the pictures get the user's modes (files::userUmask).
+    // False, with what went wrong in `error`, when a step failed.
     bool run(const std::string& shotsDirectory, std::string& error) const;
 
     // Waits (turning the main loop) until no request is in flight, no animation runs and no web page loads

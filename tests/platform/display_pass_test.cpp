@@ -15,8 +15,11 @@
 #include "platform/ui/view_inspector.h"
 #include "table_test_support.h"
 #include "text_input_fixture.h"
+#include "support/user_umask.h"
 
 #include <gtest/gtest.h>
+
+#include <sys/stat.h>
 
 using namespace platform;
 
@@ -318,6 +321,44 @@ TEST_F(DisplayPassTest, TourWaitsForATextUntilATapReachesIt)
     EXPECT_EQ(taps, 2);
     RunLoop::main().cancelRealtime(removal);
     std::filesystem::remove_all(shots);
+}
+
+TEST_F(DisplayPassTest, TourPicturesAndTheirNewFoldersGetTheUsersModesNotTheApps)
+{
+    window->addSubview(table);
+    auto root = std::filesystem::temp_directory_path() / ("pockabell-tour-modes-" + std::to_string(getpid()));
+    auto modeOf = [](const std::filesystem::path& path) {
+        struct stat info {};
+        EXPECT_EQ(stat(path.c_str(), &info), 0) << path;
+        return info.st_mode & 07777;
+    };
+    std::string error;
+    auto tour = Tour::parse("shot rows\n", error);
+    ASSERT_TRUE(tour) << error;
+    struct Case {
+        const char* name;
+        mode_t userUmask;
+        mode_t file;
+        mode_t folder;
+    };
+    for (auto [name, userUmask, file, folder] :
+        std::initializer_list<Case> { { "umask-022", 022, 0644, 0755 }, { "umask-027", 027, 0640, 0750 } }) {
+        test_support::AppUmask masks(userUmask);
+        auto shots = root / name / "shots";
+        EXPECT_TRUE(tour->run(shots.string(), error)) << error;
+        EXPECT_EQ(modeOf(shots.parent_path()), folder) << name;
+        EXPECT_EQ(modeOf(shots), folder) << name;
+        EXPECT_EQ(modeOf(shots / "01-rows.png"), file) << name;
+    }
+    // A picture written over one that is there keeps that one's mode.
+    auto again = root / "umask-022" / "shots" / "01-rows.png";
+    ASSERT_EQ(chmod(again.c_str(), 0600), 0);
+    {
+        test_support::AppUmask masks(022);
+        EXPECT_TRUE(tour->run(again.parent_path().string(), error)) << error;
+    }
+    EXPECT_EQ(modeOf(again), 0600u);
+    std::filesystem::remove_all(root);
 }
 
 }

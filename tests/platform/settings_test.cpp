@@ -121,4 +121,56 @@ TEST_F(SettingsTest, HomeFolder)
     EXPECT_EQ(platform::files::home(), "/srv/pockabell");
 }
 
+TEST_F(SettingsTest, SecretsLeaveTheEnvironmentAndTheSettingsStillAnswerWithThem)
+{
+    ScopedEnvironment secret("PB_APP_SECRET", "secret-from-the-environment");
+    ScopedEnvironment privateKey("PB_ALIPAY_RSA_PRIVATE_KEY", "MIICdQIBADANBg");
+    ScopedEnvironment shareKey("PB_SHARE_DOUBAN_APP_KEY", "douban-key");
+    ScopedEnvironment host("PB_API_BASE_URL", "http://127.0.0.1:1");
+    ScopedEnvironment keyring("PB_KEYRING", "off");
+    ScopedEnvironment notASetting("PB_app_secret", "lower case: never read as a setting");
+
+    Settings::takeSecretsFromEnvironment();
+    for (const char* gone : { "PB_APP_SECRET", "PB_ALIPAY_RSA_PRIVATE_KEY", "PB_SHARE_DOUBAN_APP_KEY" })
+        EXPECT_EQ(std::getenv(gone), nullptr) << gone;
+    for (const char* kept : { "PB_API_BASE_URL", "PB_KEYRING", "PB_app_secret" })
+        EXPECT_NE(std::getenv(kept), nullptr) << kept;
+    EXPECT_EQ(settings().appSecret(), "secret-from-the-environment");
+    EXPECT_EQ(settings().text("alipay_rsa_private_key"), "MIICdQIBADANBg");
+    EXPECT_EQ(settings().text("share_douban_app_key"), "douban-key");
+    EXPECT_EQ(settings().apiBaseUrl(), "http://127.0.0.1:1");
+    // Overrides still win over what was taken.
+    Settings::overrideForTests("app_secret", "override");
+    EXPECT_EQ(settings().appSecret(), "override");
+}
+
+TEST_F(SettingsTest, AKeyIsSecretWhenOneOfItsWordsNamesASecret)
+{
+    struct Case {
+        const char* key;
+        bool secret;
+    };
+    for (auto [key, secret] : std::initializer_list<Case> {
+             { "app_key", true },
+             { "app_secret", true },
+             { "aes_key", true },
+             { "alipay_rsa_private_key", true },
+             { "alipay_rsa_public_key", true },
+             { "share_sina_weibo_app_secret", true },
+             { "login_password", true },
+             { "proxy_passwd", true },
+             { "push_token", true },
+             { "key", true },
+             { "keyring", false },
+             { "monkey_bars", false },
+             { "secretary_phone", false },
+             { "api_base_url", false },
+             { "url_opener", false },
+             { "home", false },
+             { "", false },
+         }) {
+        EXPECT_EQ(Settings::isSecretKey(key), secret) << key;
+    }
+}
+
 }

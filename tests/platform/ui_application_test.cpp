@@ -7,16 +7,28 @@
 #include "platform/foundation/system_log.h"
 #include "support/scoped_environment.h"
 #include "support/temp_home.h"
+#include "support/user_umask.h"
 
 #include <gmock/gmock.h>
 
+#include <fcntl.h>
+#include <signal.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <filesystem>
 #include <fstream>
 
 using namespace platform;
 using test_support::ScreenTest;
 using ::testing::ElementsAre;
+using ::testing::Contains;
+using ::testing::Each;
 using ::testing::ElementsAreArray;
+using ::testing::Not;
+using ::testing::StartsWith;
 
 namespace {
 
@@ -52,13 +64,21 @@ protected:
         ScreenTest::TearDown();
     }
 
-    std::vector<std::string> recorded() const
+    static std::vector<std::string> linesOf(const std::string& path)
     {
         std::vector<std::string> lines;
-        std::ifstream file(record);
+        std::ifstream file(path);
         for (std::string line; std::getline(file, line);)
             lines.push_back(line);
         return lines;
+    }
+    std::vector<std::string> recorded() const { return linesOf(record); }
+    // An opener of the test's own: a bash script with this body (bash, as dash clears the blocked signals).
+    std::string openerScript(const std::string& name, const std::string& body)
+    {
+        auto path = folder.file(name);
+        EXPECT_TRUE(files::atomicWrite(path, "#!/bin/bash\n" + body, 0755));
+        return path;
     }
     bool waitUntilRecorded(std::size_t count)
     {
@@ -73,8 +93,16 @@ protected:
 
     test_support::TempHome folder;   // also keeps the settings' own opener away from the browser
     std::string record = folder.file("opened.txt");
-    test_support::ScopedEnvironment recordTo { "PB_URL_RECORD", record };
+    test_support::ScopedEnvironment recordTo { "POCKABELL_URL_RECORD", record };
 };
+
+std::size_t threadCount()
+{
+    std::size_t count = 0;
+    for ([[maybe_unused]] auto& task : std::filesystem::directory_iterator("/proc/self/task"))
+        ++count;
+    return count;
+}
 
 }
 
@@ -105,6 +133,31 @@ TEST_F(ApplicationTest, OpensAndRecordsOnlyAddressesItCanHandle)
 
     app.setCanOpenScheme("weixin", true);
     EXPECT_TRUE(app.openURL("weixin://pay"));
+}
+
+TEST_F(ApplicationTest, TheRecordOfOpenedAddressesKeepsTheLatestWithinItsBounds)
+{
+    auto& app = Application::shared();
+    // By count: the latest ones, oldest dropped first.
+    std::vector<std::string> numbers;
+    for (std::size_t i = 0; i < Application::kOpenedURLsKept + 50; ++i)
+        numbers.push_back("tel://" + std::to_string(10000 + i));
+    for (const auto& number : numbers)
+        EXPECT_TRUE(app.openURL(number));
+    EXPECT_THAT(app.openedURLs(), ElementsAreArray(numbers.end() - Application::kOpenedURLsKept, numbers.end()));
+
+    // By bytes: long addresses push out everything older beyond the bound, the short ones first.
+    std::string longNumber = "tel://" + std::string(Application::kOpenedURLsBytes * 3 / 10, '1');
+    for (char last : { 'a', 'b', 'c', 'd' })
+        EXPECT_TRUE(app.openURL(longNumber + last));
+    EXPECT_THAT(app.openedURLs(), ElementsAre(longNumber + 'b', longNumber + 'c', longNumber + 'd'));
+
+    // An address longer than the whole bound is still the latest one, kept alone until the next.
+    std::string hugeNumber = "tel://" + std::string(Application::kOpenedURLsBytes * 2, '2');
+    EXPECT_TRUE(app.openURL(hugeNumber));
+    EXPECT_THAT(app.openedURLs(), ElementsAre(hugeNumber));
+    EXPECT_TRUE(app.openURL("tel://10086"));
+    EXPECT_THAT(app.openedURLs(), ElementsAre("tel://10086"));
 }
 
 TEST_F(ApplicationTest, LaunchBadgeIndicatorStatusBarAndExit)
@@ -192,4 +245,102 @@ TEST_F(URLOpenerTest, AnOpenerThatCannotStartOrFailsIsLoggedAndTheAddressStillCo
         EXPECT_TRUE(RunLoop::main().runUntil([&] { return logLinesWith(line) == 1; }, kOpenerBound)) << line;
     }
     EXPECT_TRUE(recorded().empty());
+}
+
+TEST_F(URLOpenerTest, TheOpenerStartsWithTheUsersMaskDefaultSignalsAndNoneOfTheAppsSettings)
+{
+    // What the opener started with, as the opener sees it.
+    auto seen = folder.file("seen.txt");
+    Settings::overrideForTests("url_opener",
+        openerScript("describe.sh",
+            "{ umask; grep -E '^Sig(Blk|Ign):' /proc/self/status; env; } >" + seen + ".part && mv " + seen + ".part "
+                + seen + "\n"));
+    test_support::AppUmask masks(027);
+    test_support::ScopedEnvironment secret("PB_ALIPAY_RSA_PRIVATE_KEY", "the app's private key");
+    test_support::ScopedEnvironment host("PB_API_BASE_URL", "http://127.0.0.1:1");
+    test_support::ScopedEnvironment other("POCKABELL_OPENER_SEES", "this");
+    // The app ignores SIGPIPE; a signal blocked on the opening thread stands for any it may block.
+    auto pipeHandling = signal(SIGPIPE, SIG_IGN);
+    sigset_t user1;
+    sigset_t before;
+    sigemptyset(&user1);
+    sigaddset(&user1, SIGUSR1);
+    pthread_sigmask(SIG_BLOCK, &user1, &before);
+    EXPECT_TRUE(Application::shared().openURL("https://example.com/describe"));
+    pthread_sigmask(SIG_SETMASK, &before, nullptr);
+    signal(SIGPIPE, pipeHandling);
+
+    ASSERT_TRUE(RunLoop::main().runUntil([&] { return files::exists(seen); }, kOpenerBound));
+    auto lines = linesOf(seen);
+    ASSERT_FALSE(lines.empty());
+    EXPECT_EQ(lines.front(), "0027");
+    EXPECT_THAT(lines, Contains("SigBlk:\t0000000000000000"));
+    EXPECT_THAT(lines, Contains("SigIgn:\t0000000000000000"));
+    EXPECT_THAT(lines, Contains("POCKABELL_OPENER_SEES=this"));
+    EXPECT_THAT(lines, Each(Not(StartsWith("PB_"))));
+    EXPECT_EQ(logLinesWith("URL opener"), 0u);
+}
+
+TEST_F(URLOpenerTest, WhatTheOpenerPrintsStaysOutOfTheAppsOutput)
+{
+    auto done = folder.file("done");
+    Settings::overrideForTests("url_opener",
+        openerScript("noisy.sh",
+            "yes opener-output | head -n 100000\nyes opener-error | head -n 100000 >&2\ntouch " + done + "\n"));
+    // The app's output and error output, caught in a file while the opener runs.
+    auto caught = folder.file("app-output.txt");
+    int file = open(caught.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    ASSERT_GE(file, 0);
+    std::fflush(stdout);
+    std::fflush(stderr);
+    int output = dup(STDOUT_FILENO);
+    int errorOutput = dup(STDERR_FILENO);
+    dup2(file, STDOUT_FILENO);
+    dup2(file, STDERR_FILENO);
+    close(file);
+    EXPECT_TRUE(Application::shared().openURL("https://example.com/noisy"));
+    bool ended = RunLoop::main().runUntil([&] { return files::exists(done); }, kOpenerBound);
+    dup2(output, STDOUT_FILENO);
+    dup2(errorOutput, STDERR_FILENO);
+    close(output);
+    close(errorOutput);
+
+    ASSERT_TRUE(ended);
+    auto caughtText = files::readFile(caught);
+    ASSERT_TRUE(caughtText);
+    EXPECT_EQ(caughtText->find("opener-"), std::string::npos)
+        << caughtText->size() << " bytes reached the app's output";
+}
+
+TEST_F(URLOpenerTest, RunningOpenersTakeNoThreadOfTheAppAndAreReapedWhenTheyEnd)
+{
+    constexpr int kOpeners = 20;
+    auto started = folder.file("started.txt");
+    auto release = folder.file("release");
+    // Each waits for the test to let it go (for 30 seconds at most, should the test fail first).
+    Settings::overrideForTests("url_opener",
+        openerScript("waiting.sh",
+            "echo $$ >>" + started + "\ni=0\nwhile [ ! -e " + release
+                + " ] && [ $i -lt 1000 ]; do sleep 0.03; i=$((i + 1)); done\n"));
+    struct LetGo {
+        std::string path;
+        ~LetGo() { files::atomicWrite(path, ""); }
+    } letGo { release };
+
+    auto threadsBefore = threadCount();
+    for (int i = 0; i < kOpeners; ++i)
+        EXPECT_TRUE(Application::shared().openURL("https://example.com/wait/" + std::to_string(i)));
+    ASSERT_TRUE(RunLoop::main().runUntil([&] { return linesOf(started).size() == kOpeners; }, kOpenerBound));
+    EXPECT_EQ(threadCount(), threadsBefore);
+
+    ASSERT_TRUE(files::atomicWrite(release, ""));
+    std::vector<pid_t> pids;
+    for (const auto& line : linesOf(started))
+        pids.push_back(static_cast<pid_t>(std::stol(line)));
+    // An ended program nobody has reaped stays in the process table and still answers kill(pid, 0).
+    auto allReaped = [&] {
+        return std::all_of(pids.begin(), pids.end(), [](pid_t pid) { return kill(pid, 0) != 0 && errno == ESRCH; });
+    };
+    EXPECT_TRUE(RunLoop::main().runUntil(allReaped, kOpenerBound));
+    EXPECT_EQ(logLinesWith("URL opener"), 0u);
 }
