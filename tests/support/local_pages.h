@@ -47,13 +47,21 @@ inline void startEngine()
 class LocalPages {
 public:
     // path -> HTML of the page. A path in `stalled` answers only when the pages are gone (a picture that
-    // never arrives).
-    explicit LocalPages(std::map<std::string, std::string> pages, std::vector<std::string> stalled = {})
+    // never arrives). A path in `redirects` answers 302 with its address as the Location.
+    explicit LocalPages(std::map<std::string, std::string> pages, std::vector<std::string> stalled = {},
+        std::map<std::string, std::string> redirects = {})
         : m_pages(std::move(pages))
+        , m_redirects(std::move(redirects))
     {
         for (auto& [path, html] : m_pages) {
             m_server.Get(path, [&html = html](const httplib::Request&, httplib::Response& response) {
                 response.set_content(html, "text/html; charset=utf-8");
+            });
+        }
+        for (auto& [path, location] : m_redirects) {
+            m_server.Get(path, [&location = location](const httplib::Request&, httplib::Response& response) {
+                response.status = 302;
+                response.set_header("Location", location);
             });
         }
         for (auto& path : stalled) {
@@ -82,6 +90,7 @@ public:
 
 private:
     std::map<std::string, std::string> m_pages;
+    std::map<std::string, std::string> m_redirects;
     httplib::Server m_server;
     int m_port { 0 };
     std::thread m_thread;
