@@ -13,6 +13,17 @@
 
 #include <gtest/gtest.h>
 
+#if defined(__SANITIZE_ADDRESS__)
+#define PREVIEW_TEST_ADDRESS_SANITIZER 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define PREVIEW_TEST_ADDRESS_SANITIZER 1
+#endif
+#endif
+#ifdef PREVIEW_TEST_ADDRESS_SANITIZER
+#include <sanitizer/allocator_interface.h>
+#endif
+
 #include <atomic>
 #include <cstdio>
 #include <fstream>
@@ -23,9 +34,15 @@ using testsupport::waitFor;
 
 namespace {
 
-// The process's resident memory in bytes (VmRSS), 0 when unknown.
-std::size_t residentBytes()
+// The memory this process holds for its own data, in bytes. With the address sanitizer, the bytes allocated
+// and not freed: its resident size also holds the freed blocks it keeps back to catch late uses (up to
+// 256 MB, filled at the pace the process frees), which a process that keeps nothing grows through as
+// well. Without it, the resident size (VmRSS): the engine's own allocator is invisible to malloc's counts.
+std::size_t heldBytes()
 {
+#ifdef PREVIEW_TEST_ADDRESS_SANITIZER
+    return __sanitizer_get_current_allocated_bytes();
+#else
     std::ifstream status("/proc/self/status");
     std::string line;
     while (std::getline(status, line)) {
@@ -33,6 +50,7 @@ std::size_t residentBytes()
             return std::stoul(line.substr(6)) * 1024;
     }
     return 0;
+#endif
 }
 
 // While it lives, the log's lines are counted instead of written.
@@ -136,7 +154,8 @@ TEST_F(WebEngineActivityPageTest, EveryNavigationOfThePageEndsItsLoadingIndicato
 }
 
 // A page that sends itself to a 100 KB phone address every 10 ms, for 20 seconds. Measured after its
-// first 2 seconds, when the engine's own first-use allocations are done.
+// first 2 seconds, when the engine's own first-use allocations are done: a page that keeps nothing stays
+// within a few MB, one that keeps every address grows by hundreds.
 TEST_F(WebEngineActivityPageTest, APageCallingAHugePhoneAddressOverAndOverCostsNeitherMemoryNorLog)
 {
     testsupport::LocalPages pages({ { "/hostile", testsupport::blockPage(300, "#eeeeee",
@@ -145,17 +164,17 @@ TEST_F(WebEngineActivityPageTest, APageCallingAHugePhoneAddressOverAndOverCostsN
     auto page = openActivity(pages.url("/hostile"));
     waitFor([] { return false; }, 2);
 
-    std::size_t memoryBefore = residentBytes();
-    std::size_t logBefore = log.written();
+    const auto heldBefore = static_cast<long long>(heldBytes());
+    const auto loggedBefore = static_cast<long long>(log.written());
     waitFor([] { return false; }, 18);
-    std::size_t memoryAfter = residentBytes();
-    std::size_t logAfter = log.written();
-    RecordProperty("memory_growth_bytes", std::to_string(memoryAfter - memoryBefore));
-    RecordProperty("log_bytes", std::to_string(logAfter - logBefore));
+    const long long grown = static_cast<long long>(heldBytes()) - heldBefore;
+    const long long logged = static_cast<long long>(log.written()) - loggedBefore;
+    RecordProperty("held_growth_bytes", std::to_string(grown));
+    RecordProperty("log_bytes", std::to_string(logged));
 
-    ASSERT_GT(memoryBefore, 0u);
-    EXPECT_LE(memoryAfter, memoryBefore + 8 * 1024 * 1024) << "grew from " << memoryBefore;
-    EXPECT_LE(logAfter - logBefore, 4u * 1024 * 1024);
+    ASSERT_GT(heldBefore, 0);
+    EXPECT_LE(grown, 8ll * 1024 * 1024);
+    EXPECT_LE(logged, 4ll * 1024 * 1024);
     EXPECT_EQ(calls, 0);
 
     // The back arrow still leads home.
