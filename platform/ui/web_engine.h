@@ -22,18 +22,28 @@ class Image;
 
 struct WebEngineEvent {
     enum class Kind {
-        // Asks whether a navigation may go on (url, type); the answer is the return value.
+        // Asks whether a navigation may go on (url, type, redirect, userGesture); the answer is the return
+        // value. Asked for the main frame's navigations and for its frames' alike: the engine does not say
+        // which.
         Decide,
+        // The main frame's load started, finished, or ended with an error (code, description). Frames and
+        // navigations inside the document (a fragment, a history state) start no load.
         Started,
         Finished,
-        // A load ended with an error (code, description).
         Failed,
+        // A frame's document answered (url): the navigation last allowed was a frame's, not the page's.
+        FrameAnswered,
         // A new picture of the content is ready.
         Drew,
     };
     Kind kind { Kind::Started };
     std::string url;
     WebViewNavigationType type { WebViewNavigationType::Other };
+    // Decide: the address is where a load in progress is being sent on (an HTTP redirect); refusing it
+    // ends that load with a failure.
+    bool redirect { false };
+    // Decide: the navigation comes from an input (a click, a key) rather than from a page's own timer.
+    bool userGesture { false };
     int code { 0 };
     std::string description;
 };
@@ -73,6 +83,9 @@ public:
     virtual void setGeometry(Size points, double scale, bool scalesToFit) = 0;
     // The last picture of the content at the view's size and scale; null before the first one.
     virtual std::shared_ptr<const Image> picture() const = 0;
+
+    // The web view has come onto a window (it may have come back after its web process ended).
+    virtual void didShow() = 0;
 
     // Input, in points of the view.
     virtual void click(Point point) = 0;

@@ -84,8 +84,12 @@ namespace {
     X(webkit_navigation_policy_decision_get_navigation_action) \
     X(webkit_navigation_action_get_request) \
     X(webkit_navigation_action_get_navigation_type) \
+    X(webkit_navigation_action_is_redirect) \
+    X(webkit_navigation_action_is_user_gesture) \
     X(webkit_uri_request_get_uri) \
     X(webkit_response_policy_decision_is_mime_type_supported) \
+    X(webkit_response_policy_decision_is_main_frame_main_resource) \
+    X(webkit_response_policy_decision_get_request) \
     X(webkit_policy_decision_use) \
     X(webkit_policy_decision_ignore) \
     X(webkit_network_error_quark) \
@@ -336,7 +340,12 @@ public:
     bool attached() const { return m_view != nullptr; }
 
     void load(const std::string& url) override;
-    void stop() override { m_engine.lib().webkit_web_view_stop_loading(m_view); }
+    void didShow() override;
+    void stop() override
+    {
+        m_loadOpen = false;
+        m_engine.lib().webkit_web_view_stop_loading(m_view);
+    }
     void reload() override { m_engine.lib().webkit_web_view_reload(m_view); }
     void goBack() override { m_engine.lib().webkit_web_view_go_back(m_view); }
     void goForward() override { m_engine.lib().webkit_web_view_go_forward(m_view); }
@@ -377,6 +386,10 @@ private:
     static GtkWidget* onCreate(WebKitWebView*, WebKitNavigationAction*, gpointer) { return nullptr; }
     static void onProcessTerminated(WebKitWebView*, WebKitWebProcessTerminationReason, gpointer self);
     static gboolean onDamage(GtkWidget*, GdkEvent*, gpointer self);
+    static void onAddressChanged(GObject*, GParamSpec*, gpointer self);
+    // After the web process has gone: the page shown is loaded again (once), now or when it next shows.
+    void processEnded();
+    void reloadAfterProcessEnded();
 
     Engine& m_engine;
     WebView& m_owner;
@@ -393,6 +406,16 @@ private:
     int m_pixelHeight { 0 };
 
     bool m_failed { false };
+    // A main-frame load started and has not ended.
+    bool m_loadOpen { false };
+    // The address to load again when the web process has gone and the view is not on screen; empty when
+    // nothing is owed.
+    std::string m_reloadOwed;
+    // The address of the page last shown or loading (the engine forgets it when its web process goes).
+    std::string m_lastAddress;
+    // A load again after the web process went has started since the last load that finished: when the
+    // process goes again, the page fails instead of loading a third time.
+    bool m_reloadedAfterEnd { false };
     std::shared_ptr<const Image> m_picture;
     bool m_pictureOwed { false };
     bool m_pictureInFlight { false };
@@ -424,6 +447,7 @@ void GtkWebView::setUp()
     g_signal_connect_data(
         m_view, "web-process-terminated", G_CALLBACK(onProcessTerminated), this, nullptr, GConnectFlags(0));
     g_signal_connect_data(m_window, "damage-event", G_CALLBACK(onDamage), this, nullptr, GConnectFlags(0));
+    g_signal_connect_data(m_view, "notify::uri", G_CALLBACK(onAddressChanged), this, nullptr, GConnectFlags(0));
     lib.gtk_container_add(reinterpret_cast<GtkContainer*>(m_window), reinterpret_cast<GtkWidget*>(m_view));
     lib.gtk_widget_show_all(m_window);
     m_engine.views().insert(this);
@@ -476,12 +500,19 @@ gboolean GtkWebView::onDecidePolicy(
         return TRUE;
     }
     if (type == WEBKIT_POLICY_DECISION_TYPE_RESPONSE) {
-        // What the engine cannot show would be a download: nothing is saved.
-        if (!lib.webkit_response_policy_decision_is_mime_type_supported(
-                reinterpret_cast<WebKitResponsePolicyDecision*>(decision)))
+        auto* response = reinterpret_cast<WebKitResponsePolicyDecision*>(decision);
+        // What the engine cannot show would be a download: nothing is saved (in the main frame the load
+        // then fails).
+        if (!lib.webkit_response_policy_decision_is_mime_type_supported(response))
             lib.webkit_policy_decision_ignore(decision);
         else
             lib.webkit_policy_decision_use(decision);
+        if (!lib.webkit_response_policy_decision_is_main_frame_main_resource(response)) {
+            const gchar* uri = lib.webkit_uri_request_get_uri(lib.webkit_response_policy_decision_get_request(response));
+            self->later([address = std::string(uri ? uri : "")](GtkWebView& view) {
+                view.deliverToOwner(makeEvent(WebEngineEvent::Kind::FrameAnswered, address));
+            });
+        }
         return TRUE;
     }
     auto* action = lib.webkit_navigation_policy_decision_get_navigation_action(
@@ -498,6 +529,8 @@ gboolean GtkWebView::onDecidePolicy(
     case WEBKIT_NAVIGATION_TYPE_FORM_RESUBMITTED: event.type = WebViewNavigationType::FormResubmitted; break;
     default: event.type = WebViewNavigationType::Other; break;
     }
+    event.redirect = lib.webkit_navigation_action_is_redirect(action);
+    event.userGesture = lib.webkit_navigation_action_is_user_gesture(action);
     // The answer comes from the main loop; the engine waits for it.
     g_object_ref(decision);
     RunLoop::main().post([weak = Weak(self->weak_from_this()), decision, event, &lib] {
@@ -518,6 +551,7 @@ void GtkWebView::onLoadChanged(WebKitWebView*, WebKitLoadEvent event, gpointer d
     auto* self = static_cast<GtkWebView*>(data);
     if (event == WEBKIT_LOAD_STARTED) {
         self->m_failed = false;
+        self->m_loadOpen = true;
         self->m_copyingPaints = false;
         std::string address = self->url();
         self->later([address](GtkWebView& view) {
@@ -528,6 +562,8 @@ void GtkWebView::onLoadChanged(WebKitWebView*, WebKitLoadEvent event, gpointer d
         self->m_copyingPaints = true;
     } else if (event == WEBKIT_LOAD_FINISHED && !self->m_failed) {
         self->m_copyingPaints = false;
+        self->m_loadOpen = false;
+        self->m_reloadedAfterEnd = false;
         self->later([](GtkWebView& view) {
             view.applyZoom();
             view.takePicture(true);
@@ -542,14 +578,16 @@ gboolean GtkWebView::onLoadFailed(WebKitWebView*, WebKitLoadEvent, gchar*, GErro
     auto& lib = self->m_engine.lib();
     self->m_failed = true;
     self->m_copyingPaints = false;
-    // A load given up for another (a new load, stop, a refused navigation) reports nothing.
-    bool replaced = (error->domain == lib.webkit_network_error_quark() && error->code == WEBKIT_NETWORK_ERROR_CANCELLED)
-        || (error->domain == lib.webkit_policy_error_quark()
-            && error->code == WEBKIT_POLICY_ERROR_FRAME_LOAD_INTERRUPTED_BY_POLICY_CHANGE);
-    if (replaced)
+    // A load given up for another or stopped reports nothing. One cut off by a refused redirect or a
+    // refused answer (policy: "frame load interrupted") is over: it fails.
+    bool replaced = error->domain == lib.webkit_network_error_quark() && error->code == WEBKIT_NETWORK_ERROR_CANCELLED;
+    bool stopped = !self->m_loadOpen;
+    self->m_loadOpen = false;
+    if (replaced || stopped)
         return TRUE;
-    WebEngineEvent event { WebEngineEvent::Kind::Failed, {}, WebViewNavigationType::Other, error->code,
-        error->message ? error->message : "" };
+    auto event = makeEvent(WebEngineEvent::Kind::Failed);
+    event.code = error->code;
+    event.description = error->message ? error->message : "";
     self->later([event](GtkWebView& view) {
         view.takePicture(true);
         view.deliverToOwner(event);
@@ -560,13 +598,60 @@ gboolean GtkWebView::onLoadFailed(WebKitWebView*, WebKitLoadEvent, gchar*, GErro
 void GtkWebView::onProcessTerminated(WebKitWebView*, WebKitWebProcessTerminationReason, gpointer data)
 {
     auto* self = static_cast<GtkWebView*>(data);
-    self->later([](GtkWebView& view) {
-        SystemLog::shared().write("web page ended: the engine's web process stopped (" + view.url() + ")");
+    self->later([](GtkWebView& view) { view.processEnded(); });
+}
+
+void GtkWebView::onAddressChanged(GObject*, GParamSpec*, gpointer data)
+{
+    auto* self = static_cast<GtkWebView*>(data);
+    if (auto address = self->url(); !address.empty())
+        self->m_lastAddress = std::move(address);
+}
+
+void GtkWebView::processEnded()
+{
+    std::string address = url().empty() ? m_lastAddress : url();
+    SystemLog::shared().write("web page ended: the engine's web process stopped (" + SystemLog::clipped(address) + ")");
+    bool wasLoading = m_loadOpen;
+    m_loadOpen = false;
+    m_copyingPaints = false;
+    // A page that went down again while loading once more fails, rather than loading on and on; so does one
+    // with no web address to load.
+    if (m_reloadedAfterEnd || !isWebAddress(address)) {
         auto failed = makeEvent(WebEngineEvent::Kind::Failed);
         failed.code = -1;
-        failed.description = "the web page stopped";
-        view.deliverToOwner(failed);
-    });
+        failed.description = "the web page stopped: " + SystemLog::clipped(address);
+        deliverToOwner(failed);
+        return;
+    }
+    m_reloadOwed = address;
+    if (m_owner.window()) {
+        reloadAfterProcessEnded();
+        return;
+    }
+    // A load that was under way has ended for the page; the page loads again when it shows.
+    if (wasLoading) {
+        auto failed = makeEvent(WebEngineEvent::Kind::Failed);
+        failed.code = -1;
+        failed.description = "the web page stopped: " + SystemLog::clipped(address);
+        deliverToOwner(failed);
+    }
+}
+
+void GtkWebView::reloadAfterProcessEnded()
+{
+    if (m_reloadOwed.empty())
+        return;
+    std::string address = std::move(m_reloadOwed);
+    m_reloadOwed.clear();
+    m_reloadedAfterEnd = true;
+    // A plain GET of the address: a reload would send a form again.
+    m_engine.lib().webkit_web_view_load_uri(m_view, address.c_str());
+}
+
+void GtkWebView::didShow()
+{
+    reloadAfterProcessEnded();
 }
 
 gboolean GtkWebView::onDamage(GtkWidget*, GdkEvent*, gpointer data)
@@ -843,6 +928,7 @@ std::unique_ptr<WebEngineView> makeView(WebView& owner, std::string& error)
         void scrollBy(double dx, double dy) override { view->scrollBy(dx, dy); }
         void typeText(const std::string& text) override { view->typeText(text); }
         void pressKey(WebKey key) override { view->pressKey(key); }
+        void didShow() override { view->didShow(); }
     };
     // (Holder's destructor lets the engine view go.)
     auto holder = std::make_unique<Holder>();

@@ -16,6 +16,16 @@ namespace platform {
 
 namespace {
 
+// An allowed navigation that has started no load of the page this long after it was allowed was a
+// frame's: the page hears that it ended.
+constexpr double kFrameSettleTime = 0.5;
+// A tap in the page lets one phone link through for this long; a page's own script dials nothing.
+constexpr double kTapLinkTime = 1.0;
+// loadedAddresses() keeps the latest addresses only: this many, and no more bytes than this (the newest
+// one always).
+constexpr std::size_t kMostLoadedAddresses = 100;
+constexpr std::size_t kLoadedAddressBytes = 256 * 1024;
+
 bool s_autoFinish = false;
 bool s_useEngine = false;
 std::weak_ptr<WebView> s_focused;
@@ -54,6 +64,27 @@ std::string phoneNumberOf(const std::string& url)
         }
     }
     return number;
+}
+
+// Content of the page's own making ("data:", "blob:", "about:"): nothing is fetched for it, and nothing
+// that fails.
+bool isOwnContent(const std::string& url)
+{
+    auto scheme = lowerScheme(url);
+    return url.find(':') != std::string::npos && (scheme == "data" || scheme == "blob" || scheme == "about");
+}
+
+// A navigation inside the document shown: the same address up to a fragment, which the new one has (an
+// in-page link, a script setting location.hash). It loads nothing.
+bool isSameDocument(const std::string& url, const std::string& current, WebViewNavigationType type)
+{
+    if (type == WebViewNavigationType::Reload || type == WebViewNavigationType::FormSubmitted
+        || type == WebViewNavigationType::FormResubmitted)
+        return false;
+    auto fragment = url.find('#');
+    if (fragment == std::string::npos || current.empty())
+        return false;
+    return current.compare(0, current.find('#'), url, 0, fragment) == 0;
 }
 
 bool isWebScheme(const std::string& url)
@@ -170,41 +201,45 @@ bool WebView::engineEvent(const WebEngineEvent& event)
     auto guard = keepAlive();
     auto delegate = m_delegate.lock();
     switch (event.kind) {
-    case WebEngineEvent::Kind::Decide: {
-        bool allowed = !delegate || delegate->shouldStartLoadWithRequest(*this, event.url, event.type);
-        if (!allowed || isWebScheme(event.url))
-            return allowed;
-        // The engine drops it; the page hears how it ended once the engine has been answered. Blank
-        // frames inside a page are no navigation of the page's own.
-        if (lowerScheme(event.url) != "about") {
-            RunLoop::main().post([weak = weak_from_this(), url = event.url] {
-                if (auto view = std::static_pointer_cast<WebView>(weak.lock()))
-                    view->endUnloadable(url);
-            });
-        }
-        return false;
-    }
+    case WebEngineEvent::Kind::Decide:
+        return engineDecides(event);
     case WebEngineEvent::Kind::Started:
-        m_loadedAddresses.push_back(event.url);
+        m_navigationOpen = false;
+        m_unsupportedRedirect.clear();
+        if (m_settleTimer)
+            m_settleTimer->invalidate();
+        recordLoadedAddress(event.url);
         watchEngineLoad();
         setNeedsDisplay();
         if (delegate)
             delegate->webViewDidStartLoad(*this);
         return true;
     case WebEngineEvent::Kind::Finished:
+        m_unsupportedRedirect.clear();
         if (m_engineLoadTimedOut)
             return true;
         engineLoadEnded();
         if (delegate)
             delegate->webViewDidFinishLoad(*this);
         return true;
-    case WebEngineEvent::Kind::Failed:
+    case WebEngineEvent::Kind::Failed: {
+        WebLoadError error { event.code, event.description };
+        // A redirect to an address the engine does not load ended the load.
+        if (!m_unsupportedRedirect.empty())
+            error = { kUnsupportedAddress, "unsupported address: " + SystemLog::clipped(m_unsupportedRedirect) };
+        m_unsupportedRedirect.clear();
         if (m_engineLoadTimedOut)
             return true;
         engineLoadEnded();
         setNeedsDisplay();
         if (delegate)
-            delegate->didFailLoadWithError(*this, WebLoadError { event.code, event.description });
+            delegate->didFailLoadWithError(*this, error);
+        return true;
+    }
+    case WebEngineEvent::Kind::FrameAnswered:
+        // The navigation allowed last was a frame's: it ends now, unless the page is loading.
+        if (m_navigationOpen && !m_engineLoadOpen && event.url == m_openNavigationURL)
+            settleNavigation();
         return true;
     case WebEngineEvent::Kind::Drew:
         setNeedsDisplay();
@@ -213,23 +248,129 @@ bool WebView::engineEvent(const WebEngineEvent& event)
     return false;
 }
 
+// The delegate's answer to a navigation of the engine. The rule it keeps: every navigation the delegate
+// allows ends for the page, once. One that loads the page ends with that load; while the page loads,
+// nothing else ends (a frame's or an in-page navigation is part of the page's load); otherwise one that
+// loads nothing of the page (in-page, a frame's, an address the engine does not load) ends at once.
+bool WebView::engineDecides(const WebEngineEvent& event)
+{
+    auto delegate = m_delegate.lock();
+    bool allowed = !delegate || delegate->shouldStartLoadWithRequest(*this, event.url, event.type);
+    if (!allowed)
+        return false;
+    if (isWebScheme(event.url)) {
+        if (isSameDocument(event.url, m_engine ? m_engine->url() : std::string(), event.type)) {
+            endWithoutLoad(event.url, true);
+        } else if (!m_engineLoadOpen) {
+            // Either the page's load starts (Started) or a frame's document answers (FrameAnswered); a frame
+            // that never answers ends after the settle time.
+            m_navigationOpen = true;
+            m_openNavigationURL = event.url;
+            if (m_settleTimer)
+                m_settleTimer->invalidate();
+            m_settleTimer = RunLoop::main().callAfter(weak_from_this(), kFrameSettleTime, [weak = weak_from_this()] {
+                auto view = std::static_pointer_cast<WebView>(weak.lock());
+                if (view && view->m_navigationOpen && !view->m_engineLoadOpen)
+                    view->settleNavigation();
+            });
+        }
+        return true;
+    }
+    // The engine drops it.
+    if (isPhoneLink(event.url) && event.userGesture && takeTap())
+        callPhone(event.url);
+    if (event.redirect && m_engineLoadOpen) {
+        // The load being sent there fails (the engine reports it): as an address not loaded.
+        m_unsupportedRedirect = event.url;
+        return false;
+    }
+    endWithoutLoad(event.url, isOwnContent(event.url));
+    return false;
+}
+
+void WebView::endWithoutLoad(const std::string& url, bool finished)
+{
+    if (m_engineLoadOpen)
+        return;
+    m_navigationOpen = false;
+    if (m_settleTimer)
+        m_settleTimer->invalidate();
+    // Reported once the engine has been answered.
+    RunLoop::main().post([weak = weak_from_this(), url, finished] {
+        if (auto view = std::static_pointer_cast<WebView>(weak.lock()))
+            view->reportEnded(url, finished);
+    });
+}
+
+void WebView::settleNavigation()
+{
+    m_navigationOpen = false;
+    if (m_settleTimer)
+        m_settleTimer->invalidate();
+    reportEnded(requestURL(), true);
+}
+
+void WebView::reportEnded(const std::string& url, bool finished)
+{
+    auto guard = keepAlive();
+    if (auto delegate = m_delegate.lock())
+        delegate->webViewDidStartLoad(*this);
+    auto delegate = m_delegate.lock();
+    if (!delegate)
+        return;
+    if (finished)
+        delegate->webViewDidFinishLoad(*this);
+    else
+        delegate->didFailLoadWithError(*this, WebLoadError { kUnsupportedAddress, "unsupported address: " + SystemLog::clipped(url) });
+}
+
+bool WebView::takeTap()
+{
+    bool recent = m_tapArmed && RunLoop::main().now() - m_tapTime <= kTapLinkTime;
+    m_tapArmed = false;
+    return recent;
+}
+
+void WebView::callPhone(const std::string& url)
+{
+    if (s_phoneLinkHandler) {
+        auto handler = s_phoneLinkHandler;
+        handler(phoneNumberOf(url));
+    }
+}
+
+void WebView::recordLoadedAddress(const std::string& url)
+{
+    m_loadedAddresses.push_back(url);
+    m_loadedAddressBytes += url.size();
+    size_t drop = 0;
+    while (m_loadedAddresses.size() - drop > 1
+        && (m_loadedAddresses.size() - drop > kMostLoadedAddresses || m_loadedAddressBytes > kLoadedAddressBytes)) {
+        m_loadedAddressBytes -= m_loadedAddresses[drop].size();
+        ++drop;
+    }
+    m_loadedAddresses.erase(m_loadedAddresses.begin(), m_loadedAddresses.begin() + static_cast<std::ptrdiff_t>(drop));
+}
+
+void WebView::didMoveToWindow()
+{
+    View::didMoveToWindow();
+    if (m_engine && window())
+        m_engine->didShow();
+}
+
 void WebView::setAutoFinish(bool on) { s_autoFinish = on; }
 
 bool WebView::autoFinish() { return s_autoFinish; }
 
 std::shared_ptr<View> WebView::keepAlive() { return weak_from_this().lock(); }
 
-void WebView::endUnloadable(const std::string& url)
+void WebView::endUnloadable(const std::string& url, bool fromTap)
 {
     auto guard = keepAlive();
-    if (isPhoneLink(url) && s_phoneLinkHandler) {
-        auto handler = s_phoneLinkHandler;
-        handler(phoneNumberOf(url));
-    }
-    if (auto delegate = m_delegate.lock())
-        delegate->webViewDidStartLoad(*this);
-    if (auto delegate = m_delegate.lock())
-        delegate->didFailLoadWithError(*this, WebLoadError { kUnsupportedAddress, "unsupported address: " + url });
+    if (isPhoneLink(url) && fromTap)
+        callPhone(url);
+    reportEnded(url, false);
 }
 
 void WebView::watchEngineLoad()
@@ -265,17 +406,18 @@ void WebView::engineLoadTimedOut()
     setNeedsDisplay();
     auto guard = keepAlive();
     if (auto delegate = m_delegate.lock())
-        delegate->didFailLoadWithError(*this, WebLoadError { kTimedOut, "the page did not load in time: " + requestURL() });
+        delegate->didFailLoadWithError(*this, WebLoadError { kTimedOut, "the page did not load in time: " + SystemLog::clipped(requestURL()) });
 }
 
-void WebView::loadRequest(const std::string& url) { navigate(url, WebViewNavigationType::Other, std::nullopt); }
+void WebView::loadRequest(const std::string& url) { navigate(url, WebViewNavigationType::Other, std::nullopt, true); }
 
 bool WebView::simulateNavigation(const std::string& url, WebViewNavigationType type)
 {
-    return navigate(url, type, std::nullopt);
+    // A link stands for the user's tap on it.
+    return navigate(url, type, std::nullopt, type == WebViewNavigationType::LinkClicked);
 }
 
-bool WebView::navigate(const std::string& url, WebViewNavigationType type, std::optional<int> historyTarget)
+bool WebView::navigate(const std::string& url, WebViewNavigationType type, std::optional<int> historyTarget, bool fromTap)
 {
     if (!isLoadableAddress(url))
         return false;
@@ -290,7 +432,7 @@ bool WebView::navigate(const std::string& url, WebViewNavigationType type, std::
         auto delegate = m_delegate.lock();
         if (delegate && !delegate->shouldStartLoadWithRequest(*this, url, type))
             return false;
-        endUnloadable(url);
+        endUnloadable(url, fromTap);
         return false;
     }
     std::uint64_t id = ++m_navigationCount;
@@ -300,7 +442,7 @@ bool WebView::navigate(const std::string& url, WebViewNavigationType type, std::
     if (m_navigationCount != id)
         return false;
     m_pending = PendingLoad { id, url, historyTarget };
-    m_loadedAddresses.push_back(url);
+    recordLoadedAddress(url);
     setNeedsDisplay();
     if (auto delegate = m_delegate.lock())
         delegate->webViewDidStartLoad(*this);
@@ -385,7 +527,7 @@ void WebView::reload()
         return;
     }
     if (m_historyIndex >= 0)
-        navigate(m_history[static_cast<size_t>(m_historyIndex)], WebViewNavigationType::Reload, m_historyIndex);
+        navigate(m_history[static_cast<size_t>(m_historyIndex)], WebViewNavigationType::Reload, m_historyIndex, false);
 }
 
 bool WebView::canGoBack() const { return m_engine ? m_engine->canGoBack() : m_historyIndex > 0; }
@@ -405,7 +547,7 @@ void WebView::goBack()
     }
     if (canGoBack())
         navigate(m_history[static_cast<size_t>(m_historyIndex - 1)], WebViewNavigationType::BackForward,
-            m_historyIndex - 1);
+            m_historyIndex - 1, false);
 }
 
 void WebView::goForward()
@@ -416,7 +558,7 @@ void WebView::goForward()
     }
     if (canGoForward())
         navigate(m_history[static_cast<size_t>(m_historyIndex + 1)], WebViewNavigationType::BackForward,
-            m_historyIndex + 1);
+            m_historyIndex + 1, false);
 }
 
 std::string WebView::stringByEvaluatingJavaScriptFromString(const std::string& script)
@@ -491,6 +633,8 @@ void WebView::touchesEnded(const Touch& touch)
     if (m_touchMoved)
         return;
     s_focused = std::static_pointer_cast<WebView>(shared_from_this());
+    m_tapArmed = true;
+    m_tapTime = RunLoop::main().now();
     m_engine->click(touch.locationIn(this));
 }
 

@@ -16,22 +16,35 @@
 // only address characters, non-ASCII and spaces percent-escaped) is not loaded at all: nothing is asked
 // or reported. Any scheme is accepted; pages decide themselves which addresses they hand over.
 //
-// A phone link ("tel:" or "telprompt:") that the delegate allows is not loaded in either mode: its number
-// goes to the phone-link handler (where the app's own call buttons go, setPhoneLinkHandler), and the
-// navigation reports webViewDidStartLoad and then fails with kUnsupportedAddress, as on a phone.
+// A phone link ("tel:" or "telprompt:") that the delegate allows is not loaded in either mode: when it comes
+// from the user (the app's own loadRequest, a tap on a link in the page; in the stand-in a simulated link),
+// its number goes to the phone-link handler (where the app's own call buttons go, setPhoneLinkHandler); a
+// page that sends itself to one from a script dials nothing. Either way the navigation reports
+// webViewDidStartLoad and then fails with kUnsupportedAddress, as on a phone.
 //
 // With the engine on (useEngine, where there is a display) the same calls fetch and draw real pages
 // (platform/ui/web_engine.h): the delegate's calls come from the engine's navigations and loads (a link,
 // a form, a redirect or a frame asks too), the history is the engine's, a script's result is the page's,
 // and the view draws the page's picture at the screen's scale (white until the first picture comes, as a
-// browser shows a page that is loading). Only http and https addresses are loaded: another address that
-// the delegate allows, from the page or from loadRequest, reports webViewDidStartLoad and fails with
-// kUnsupportedAddress ("about:" frames inside a page excepted: they are dropped silently). Every load
-// that started ends with webViewDidFinishLoad or didFailLoadWithError, unless stopLoading dropped it or a
-// new navigation replaced it: one that has not ended within the request timeout (the setting
-// "request_timeout") is stopped and fails with kTimedOut. A tap in the view is a click
-// in the page, a drag scrolls it unless scrolling is off, and typed text (typeText) goes to the page's
-// focused field. The test driver's calls below then do nothing.
+// browser shows a page that is loading). Only http and https addresses are loaded. The rule the engine's
+// reports keep: every navigation the delegate allows ends, once, and at once when nothing will load:
+//   - a navigation that loads the page ends with webViewDidFinishLoad or didFailLoadWithError, unless
+//     stopLoading dropped it or a new navigation replaced it; one that has not ended within the request
+//     timeout (the setting "request_timeout") is stopped and fails with kTimedOut; one that a redirect
+//     sends to an address the delegate refuses or the engine does not load fails at once (the latter with
+//     kUnsupportedAddress);
+//   - while the page loads, the navigations of its frames and inside its document start and end nothing:
+//     the page's load ends them;
+//   - otherwise one that loads nothing of the page reports webViewDidStartLoad and its end at once: an
+//     in-page navigation (a fragment) and a frame's (when its document answers, or kFrameSettleTime after
+//     it was allowed) finish, as does content of the page's own making ("data:", "blob:", "about:"); an
+//     address of another scheme fails with kUnsupportedAddress. (The engine does not ask about
+//     history.pushState and replaceState.)
+// When the engine's web process ends, a view that showed a page loads its address again, once, as a plain
+// GET: at once when it is on a window, else when it next comes onto one; a reload that fails, or a second
+// end of the process before a load finished, is a failed load.
+// A tap in the view is a click in the page, a drag scrolls it unless scrolling is off, and typed text
+// (typeText) goes to the page's focused field. The test driver's calls below then do nothing.
 
 #include "platform/ui/view.h"
 
@@ -151,6 +164,8 @@ public:
 
     void drawRect(Graphics& graphics, const Rect& rect) override;
     void boundsSizeDidChange(Size oldSize) override;
+    // Coming onto a window, a page whose web process went while it was away loads again.
+    void didMoveToWindow() override;
     void touchesBegan(const Touch& touch) override;
     void touchesMoved(const Touch& touch) override;
     void touchesEnded(const Touch& touch) override;
@@ -173,7 +188,8 @@ public:
     void setScriptResult(const std::string& script, std::string result);
     // Scripts run so far, in order.
     const std::vector<std::string>& evaluatedScripts() const { return m_evaluatedScripts; }
-    // Every address that started loading, in order (refused ones are not in it).
+    // The addresses that started loading, in order (refused ones are not in it): the latest 100, and of
+    // those no more than 256 KB (the newest always).
     const std::vector<std::string>& loadedAddresses() const { return m_loadedAddresses; }
     // The history's addresses, oldest first, and the position of the page shown (-1 when empty).
     const std::vector<std::string>& history() const { return m_history; }
@@ -191,11 +207,25 @@ private:
         std::optional<int> historyTarget;
     };
 
-    // Asks, starts and reports a navigation; returns whether it started.
-    bool navigate(const std::string& url, WebViewNavigationType type, std::optional<int> historyTarget);
-    // An allowed navigation that is not loaded here: a phone link goes to the handler; then it reports its
-    // start and its failure (kUnsupportedAddress).
-    void endUnloadable(const std::string& url);
+    // Asks, starts and reports a navigation; returns whether it started. `fromTap`: the app's own load or
+    // the user's tap on a link, which may place a call.
+    bool navigate(const std::string& url, WebViewNavigationType type, std::optional<int> historyTarget, bool fromTap);
+    // An allowed navigation that is not loaded here: a phone link from a tap goes to the handler; then it
+    // reports its start and its failure (kUnsupportedAddress).
+    void endUnloadable(const std::string& url, bool fromTap);
+    // The engine asks about a navigation (see engineEvent).
+    bool engineDecides(const WebEngineEvent& event);
+    // An allowed navigation of the engine that loads nothing of the page ends for it (a finish, or a
+    // failure as an address not loaded), unless the page is loading.
+    void endWithoutLoad(const std::string& url, bool finished);
+    // The navigation allowed last was a frame's: it ends (finished).
+    void settleNavigation();
+    // Reports webViewDidStartLoad, then the finish or the failure (kUnsupportedAddress) of `url`.
+    void reportEnded(const std::string& url, bool finished);
+    // Whether a tap in the view lets a phone link through now; the tap is used up either way.
+    bool takeTap();
+    void callPhone(const std::string& url);
+    void recordLoadedAddress(const std::string& url);
     // The engine's load in progress: waits for its end up to the request timeout.
     void watchEngineLoad();
     void engineLoadEnded();
@@ -217,6 +247,7 @@ private:
     std::vector<std::string> m_history;
     int m_historyIndex { -1 };
     std::vector<std::string> m_loadedAddresses;
+    std::size_t m_loadedAddressBytes { 0 };
     std::map<std::string, std::string> m_scriptResults;
     std::vector<std::string> m_evaluatedScripts;
 
@@ -227,6 +258,16 @@ private:
     // The engine's own end of a load already given up for its time-out is not reported again.
     bool m_engineLoadTimedOut { false };
     std::shared_ptr<Timer> m_loadTimer;
+    // An allowed navigation of the engine waiting to start the page's load or to show itself a frame's,
+    // and how long it may wait.
+    bool m_navigationOpen { false };
+    std::string m_openNavigationURL;
+    std::shared_ptr<Timer> m_settleTimer;
+    // The address of a redirect to an address not loaded, whose load is now failing.
+    std::string m_unsupportedRedirect;
+    // The user's last tap in the page, and whether it may still let a phone link through.
+    bool m_tapArmed { false };
+    double m_tapTime { 0 };
     // A finger in the view: where it was last, and whether it moved (then it is no click).
     Point m_touchPoint;
     bool m_touchMoved { false };

@@ -6,6 +6,7 @@
 #include "platform/foundation/files.h"
 #include "platform/foundation/run_loop.h"
 #include "platform/foundation/settings.h"
+#include "platform/foundation/system_log.h"
 #include "platform/ui/graphics.h"
 #include "platform/ui/image.h"
 #include "platform/ui/screen.h"
@@ -103,6 +104,11 @@ const std::string kOtherSchemesPage = blockPage(300, "#eeeeee",
     "<a href=\"weixin://dl/business/?t=1\" style=\"display:block;height:100px\">微信</a>"
     "<a href=\"data:text/plain,hello\" style=\"display:block;height:100px\">资料</a>");
 
+// An in-page link to the top filling the first 100 CSS pixels, then a link to another page.
+const std::string kAnchorsPage = blockPage(1000, "#eeeeee",
+    "<a id=\"top\" href=\"#top\" style=\"display:block;height:100px\">顶部</a>"
+    "<a href=\"/short\" style=\"display:block;height:100px\">下一页</a>");
+
 class WebEngineTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite()
@@ -117,7 +123,14 @@ protected:
             { "/links", kLinksPage },
             { "/other-schemes", kOtherSchemesPage },
             { "/stalled", blockPage(300, "#eeeeee", "<img src=\"/never.png\" width=\"10\" height=\"10\">") },
-        }, { "/never.png" });
+            { "/anchors", kAnchorsPage },
+            { "/data-frame", blockPage(300, "#eeeeee", "<iframe src=\"data:text/html,hi\" width=\"10\" height=\"10\"></iframe>") },
+        }, { "/never.png" },
+            {
+                { "/to-tel", "tel:400-820-8820" },
+                { "/to-app", "weixin://dl/business/?t=1" },
+                { "/to-refused", "/refused" },
+            });
     }
     static void TearDownTestSuite()
     {
@@ -359,30 +372,39 @@ TEST_F(WebEngineTest, CookiesAndStorageStayWithTheOwner)
 
 }
 
-TEST_F(WebEngineTest, LinksTheEngineDoesNotLoadEndInAFailure)
+TEST_F(WebEngineTest, LinksTheEngineDoesNotLoadEndAtOnce)
 {
     std::vector<std::string> numbers;
     WebView::setPhoneLinkHandler([&](const std::string& number) { numbers.push_back(number); });
     struct Case {
         Point tap;
         std::string address;
+        // Another app's address fails as not loaded; content of the page's own making loads nothing and
+        // finishes.
+        bool fails;
     };
     const Case cases[] = {
-        { { 50, 50 }, "tel:400-820-8820" },
-        { { 50, 150 }, "weixin://dl/business/?t=1" },
-        { { 50, 250 }, "data:text/plain,hello" },
+        { { 50, 50 }, "tel:400-820-8820", true },
+        { { 50, 150 }, "weixin://dl/business/?t=1", true },
+        { { 50, 250 }, "data:text/plain,hello", false },
     };
     for (const auto& c : cases) {
         ASSERT_TRUE(loadAndWait(url("/other-schemes")));
         recorder->asked.clear();
         recorder->failures.clear();
         int started = recorder->started;
+        int finished = recorder->finished;
         tapAt(*window, c.tap);
-        // Whatever the delegate shows for an allowed navigation goes away again: it starts and fails.
-        ASSERT_TRUE(waitFor([&] { return !recorder->failures.empty(); })) << c.address;
+        // Whatever the delegate shows for an allowed navigation goes away again: it starts and ends.
+        ASSERT_TRUE(waitFor([&] { return !recorder->failures.empty() || recorder->finished > finished; })) << c.address;
         ASSERT_FALSE(recorder->asked.empty());
         EXPECT_EQ(recorder->asked.back().url, c.address);
-        EXPECT_EQ(recorder->failures[0].code, WebView::kUnsupportedAddress) << c.address;
+        if (c.fails) {
+            ASSERT_EQ(recorder->failures.size(), 1u) << c.address;
+            EXPECT_EQ(recorder->failures[0].code, WebView::kUnsupportedAddress) << c.address;
+        } else {
+            EXPECT_TRUE(recorder->failures.empty()) << c.address;
+        }
         EXPECT_EQ(recorder->started, started + 1) << c.address;
         EXPECT_EQ(web->requestURL(), url("/other-schemes"));
         EXPECT_FALSE(web->isLoading());
@@ -483,11 +505,10 @@ TEST_F(WebEngineTest, AfterTheWebProcessDiesPagesLoadAgainInOneNewProcess)
     ASSERT_TRUE(loadAndWait(url("/short")));
     auto before = webProcesses();
     ASSERT_EQ(before.size(), 1u);
+    int started = recorder->started;
     ASSERT_EQ(kill(before[0], SIGKILL), 0);
-    ASSERT_TRUE(waitFor([&] { return !recorder->failures.empty(); }));
-    EXPECT_EQ(recorder->failures.back().code, -1);
-
-    // The view that lost its page loads again, and a new view joins it in one new process.
+    // The view that lost its page loads it again, then another, and a new view joins it in one new process.
+    ASSERT_TRUE(waitFor([&] { return recorder->started > started && recorder->finished == recorder->started; }));
     ASSERT_TRUE(loadAndWait(url("/tall")));
     auto other = secondViewShowing("/short");
     ASSERT_TRUE(other);
@@ -495,4 +516,182 @@ TEST_F(WebEngineTest, AfterTheWebProcessDiesPagesLoadAgainInOneNewProcess)
     ASSERT_EQ(after.size(), 1u);
     EXPECT_NE(after, before);
     EXPECT_EQ(web->stringByEvaluatingJavaScriptFromString("document.body.scrollHeight"), "1500");
+}
+
+namespace {
+
+// What one navigation reported: loads started, finished and failed.
+struct Ends {
+    int started { 0 };
+    int finished { 0 };
+    int failed { 0 };
+    bool operator==(const Ends&) const = default;
+};
+
+std::ostream& operator<<(std::ostream& out, const Ends& ends)
+{
+    return out << "started " << ends.started << ", finished " << ends.finished << ", failed " << ends.failed;
+}
+
+}
+
+// Navigations that load nothing of the page, or are cut short, end for the page at once and once: a
+// delegate that shows an indicator while a navigation it allowed is under way never keeps it.
+TEST_F(WebEngineTest, EveryNavigationThePageAllowsEndsAtOnceAndOnce)
+{
+    std::vector<std::string> numbers;
+    WebView::setPhoneLinkHandler([&](const std::string& number) { numbers.push_back(number); });
+    const std::string addFrame = "var f=document.createElement('iframe');f.src=%s;document.body.appendChild(f);0";
+    auto frameScript = [&](const std::string& source) {
+        std::string script = addFrame;
+        script.replace(script.find("%s"), 2, source);
+        return script;
+    };
+    struct Case {
+        const char* what;
+        // A script run in the page, or else an address loaded.
+        std::string script;
+        std::string load;
+        // Whether the delegate is asked, and what it hears after.
+        bool asked;
+        Ends ends;
+    };
+    const Case cases[] = {
+        { "in-page link", "document.getElementById('top').click();0", "", true, { 1, 1, 0 } },
+        { "location.hash", "location.hash='#screen2';0", "", true, { 1, 1, 0 } },
+        { "pushState", "history.pushState({},'','/anchors/pushed');0", "", false, {} },
+        { "replaceState", "history.replaceState({},'','/anchors/replaced');0", "", false, {} },
+        { "frame added after the load", frameScript("'/short'"), "", true, { 1, 1, 0 } },
+        { "data: frame", frameScript("'data:text/html,hi'"), "", true, { 1, 1, 0 } },
+        { "blob: frame", frameScript("URL.createObjectURL(new Blob(['x'],{type:'text/html'}))"), "", true, { 1, 1, 0 } },
+        { "about: frame", frameScript("'about:blank'"), "", true, { 1, 1, 0 } },
+        { "another app's frame", frameScript("'weixin://dl/business/?t=1'"), "", true, { 1, 0, 1 } },
+        { "main-frame about:", "location.href='about:blank';0", "", true, { 1, 1, 0 } },
+        { "redirect to tel:", "", "/to-tel", true, { 1, 0, 1 } },
+        { "redirect to another app", "", "/to-app", true, { 1, 0, 1 } },
+        { "redirect the page refuses", "", "/to-refused", true, { 1, 0, 1 } },
+    };
+    recorder->refused = "/refused";
+    // A second failure one time-out later would show within the wait below.
+    Settings::overrideForTests("request_timeout", 1);
+    for (const auto& c : cases) {
+        ASSERT_TRUE(loadAndWait(url("/anchors"))) << c.what;
+        recorder->asked.clear();
+        recorder->failures.clear();
+        Ends before { recorder->started, recorder->finished, 0 };
+        if (!c.script.empty())
+            web->stringByEvaluatingJavaScriptFromString(c.script);
+        else
+            web->loadRequest(url(c.load));
+        RunLoop::main().runUntil([] { return false; }, 1.5);
+        Ends seen { recorder->started - before.started, recorder->finished - before.finished,
+            static_cast<int>(recorder->failures.size()) };
+        EXPECT_EQ(seen, c.ends) << c.what;
+        // The first address asked is the page's own for a load.
+        EXPECT_EQ(recorder->asked.size() > (c.load.empty() ? 0u : 1u), c.asked) << c.what;
+        EXPECT_FALSE(web->isLoading()) << c.what;
+        if (c.ends.failed)
+            EXPECT_EQ(recorder->failures[0].code == WebView::kUnsupportedAddress, c.load != "/to-refused") << c.what;
+    }
+    // Nothing of it was the user's tap: no call.
+    EXPECT_TRUE(numbers.empty());
+}
+
+TEST_F(WebEngineTest, AfterAnInPageLinkTheNextLinkStillLoads)
+{
+    ASSERT_TRUE(loadAndWait(url("/anchors")));
+    int finished = recorder->finished;
+    tapAt(*window, { 50, 50 });
+    ASSERT_TRUE(waitFor([&] { return recorder->finished > finished; }));
+    EXPECT_EQ(recorder->started, recorder->finished);
+
+    finished = recorder->finished;
+    tapAt(*window, { 50, 150 });
+    ASSERT_TRUE(waitFor([&] { return recorder->finished > finished && web->requestURL() == url("/short"); }));
+    EXPECT_TRUE(recorder->failures.empty());
+}
+
+TEST_F(WebEngineTest, AFrameInAPageThatLoadsNeitherStartsNorEndsItsLoad)
+{
+    ASSERT_TRUE(loadAndWait(url("/data-frame")));
+    RunLoop::main().runUntil([] { return false; }, 0.5);
+    EXPECT_EQ(recorder->started, 1);
+    EXPECT_EQ(recorder->finished, 1);
+    EXPECT_TRUE(recorder->failures.empty());
+}
+
+TEST_F(WebEngineTest, OnlyTheUsersTapPlacesACall)
+{
+    std::vector<std::string> numbers;
+    WebView::setPhoneLinkHandler([&](const std::string& number) { numbers.push_back(number); });
+    ASSERT_TRUE(loadAndWait(url("/other-schemes")));
+    // The page dials by itself: once at once, once later from a timer.
+    web->stringByEvaluatingJavaScriptFromString("location.href='tel:110';0");
+    web->stringByEvaluatingJavaScriptFromString("setTimeout(function(){location.href='tel:120'},10);0");
+    RunLoop::main().runUntil([] { return false; }, 0.5);
+    EXPECT_TRUE(numbers.empty());
+
+    // One tap, one call; a page that dials again right after gets nothing.
+    tapAt(*window, { 50, 50 });
+    ASSERT_TRUE(waitFor([&] { return !numbers.empty(); }));
+    web->stringByEvaluatingJavaScriptFromString("location.href='tel:119';0");
+    RunLoop::main().runUntil([] { return false; }, 0.5);
+    EXPECT_EQ(numbers, std::vector<std::string> { "400-820-8820" });
+}
+
+TEST_F(WebEngineTest, APageOnScreenLoadsAgainWhenItsWebProcessEnds)
+{
+    ASSERT_TRUE(loadAndWait(url("/short")));
+    auto processes = webProcesses();
+    ASSERT_EQ(processes.size(), 1u);
+    int started = recorder->started;
+    SystemLog::shared().startCapture();
+    ASSERT_EQ(kill(processes[0], SIGKILL), 0);
+    ASSERT_TRUE(waitFor([&] { return recorder->started > started && recorder->finished == recorder->started; }));
+    auto lines = SystemLog::shared().captured();
+    SystemLog::shared().stopCapture();
+    EXPECT_TRUE(recorder->failures.empty());
+    EXPECT_EQ(web->requestURL(), url("/short"));
+    EXPECT_EQ(web->stringByEvaluatingJavaScriptFromString("document.body.scrollHeight"), "300");
+    EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [&](const std::string& line) {
+        return line.find("web process stopped") != std::string::npos && line.find(url("/short")) != std::string::npos;
+    }));
+}
+
+TEST_F(WebEngineTest, APageBehindLoadsAgainWhenItNextShows)
+{
+    ASSERT_TRUE(loadAndWait(url("/tall")));
+    auto front = secondViewShowing("/short");
+    ASSERT_TRUE(front);
+    // This one is behind: off the window.
+    web->removeFromSuperview();
+    auto processes = webProcesses();
+    ASSERT_EQ(processes.size(), 1u);
+    int started = recorder->started;
+    ASSERT_EQ(kill(processes[0], SIGKILL), 0);
+    // The front page loads again; the one behind waits.
+    ASSERT_TRUE(waitFor([&] { return front->isLoading() || WebView::busyCount() > 0; }));
+    ASSERT_TRUE(waitFor([&] { return WebView::busyCount() == 0; }));
+    EXPECT_EQ(recorder->started, started);
+    EXPECT_TRUE(recorder->failures.empty());
+
+    window->addSubview(web);
+    ASSERT_TRUE(waitFor([&] { return recorder->finished == recorder->started && recorder->started > started; }));
+    EXPECT_EQ(web->stringByEvaluatingJavaScriptFromString("document.body.scrollHeight"), "1500");
+}
+
+TEST_F(WebEngineTest, AReloadAfterTheWebProcessEndedThatFailsIsAFailedLoad)
+{
+    auto pages = std::make_unique<testsupport::LocalPages>(std::map<std::string, std::string> { { "/gone", blockPage(200) } });
+    int before = recorder->finished;
+    web->loadRequest(pages->url("/gone"));
+    ASSERT_TRUE(waitFor([&] { return recorder->finished > before; }));
+    pages.reset();
+    auto processes = webProcesses();
+    ASSERT_EQ(processes.size(), 1u);
+    ASSERT_EQ(kill(processes[0], SIGKILL), 0);
+    ASSERT_TRUE(waitFor([&] { return !recorder->failures.empty(); }));
+    EXPECT_EQ(recorder->started, recorder->finished + 1);
+    RunLoop::main().runUntil([] { return false; }, 0.5);
+    EXPECT_EQ(recorder->failures.size(), 1u);
 }

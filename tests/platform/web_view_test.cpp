@@ -275,6 +275,38 @@ TEST_F(WebViewTest, AllowedPhoneLinksGoToTheHandlerAndFailAsUnsupported)
     EXPECT_EQ(delegate->takeLog().size(), 3u);
 }
 
+TEST_F(WebViewTest, APhoneLinkThePageFollowsByItselfPlacesNoCallButStillEnds)
+{
+    std::vector<std::string> numbers;
+    WebView::setPhoneLinkHandler([&](const std::string& number) { numbers.push_back(number); });
+    open("https://a.cn/contact");
+    delegate->takeLog();
+    EXPECT_FALSE(web->simulateNavigation("tel:10086", WebViewNavigationType::Other));
+    EXPECT_TRUE(numbers.empty());
+    EXPECT_EQ(delegate->takeLog().size(), 3u);
+    // The app's own load of a phone address is the user's choice.
+    web->loadRequest("tel:10010");
+    EXPECT_EQ(numbers, std::vector<std::string> { "10010" });
+}
+
+TEST_F(WebViewTest, LoadedAddressesKeepOnlyTheLatest)
+{
+    for (int i = 0; i < 150; ++i)
+        web->loadRequest("https://a.cn/p" + std::to_string(i));
+    ASSERT_EQ(web->loadedAddresses().size(), 100u);
+    EXPECT_EQ(web->loadedAddresses().front(), "https://a.cn/p50");
+    EXPECT_EQ(web->loadedAddresses().back(), "https://a.cn/p149");
+    // Long addresses are bounded by their bytes too; the newest is always kept.
+    const std::string longAddress = "https://a.cn/" + std::string(100 * 1024, 'x');
+    for (int i = 0; i < 10; ++i)
+        web->loadRequest(longAddress);
+    EXPECT_LE(web->loadedAddresses().size(), 3u);
+    EXPECT_EQ(web->loadedAddresses().back(), longAddress);
+    const std::string hugeAddress = "https://a.cn/" + std::string(300 * 1024, 'y');
+    web->loadRequest(hugeAddress);
+    EXPECT_EQ(web->loadedAddresses(), std::vector<std::string> { hugeAddress });
+}
+
 TEST_F(WebViewTest, ScriptsReturnWhatTheDriverSet)
 {
     EXPECT_EQ(web->stringByEvaluatingJavaScriptFromString("document.body.scrollHeight"), "");
