@@ -44,7 +44,8 @@ public:
     void webViewDidFinishLoad(WebView&) override { m_page.loadEnded(); }
     void didFailLoadWithError(WebView&, const WebLoadError& error) override
     {
-        SystemLog::shared().write(error.description);
+        // The description can carry the address the page went to.
+        SystemLog::shared().write(SystemLog::clipped(error.description));
         m_page.loadEnded();
     }
 
@@ -108,7 +109,7 @@ void PurzoPayViewController::viewDidDisappear(bool animated)
 
 bool PurzoPayViewController::shouldStartLoadWithRequest(const std::string& url)
 {
-    SystemLog::shared().write("前端返回地址：-----" + url);
+    SystemLog::shared().write("前端返回地址：-----" + SystemLog::clipped(url));
     if (containsAny(url, { kSuccessParts[0], kSuccessParts[1] })) {
         // Anyone can open such an address; the server's pay status decides.
         if (!runningRequest() && !m_finished)

@@ -139,7 +139,7 @@ void PreviewViewController::viewDidDisappear(bool animated)
 bool PreviewViewController::shouldStartLoadWithRequest(WebView&, const std::string& url, WebViewNavigationType)
 {
     installSecretFieldMasking();
-    SystemLog::shared().write("前端返回地址：-----" + url);
+    SystemLog::shared().write("前端返回地址：-----" + SystemLog::clipped(url));
 
     if (contains(url, kCommodityPage))
         return false;

@@ -288,6 +288,21 @@ TEST_F(PreviewPageTest, LoggedAddressesMaskTheToken)
     EXPECT_EQ(lines[0], "前端返回地址：-----https://pay.example.com/ev/pay?token=***&amount=50");
 }
 
+TEST_F(PreviewPageTest, AHugeAddressIsLoggedClippedWithItsLength)
+{
+    auto page = makePage(kActivity);
+    open(page);
+    const std::string head = "https://pay.example.com/ev/pay?token=8F3A9C&q=";
+    const std::string address = head + std::string(100 * 1024, 'x');
+    SystemLog::shared().startCapture();
+    page->webView()->simulateNavigation(address);
+    auto lines = SystemLog::shared().captured();
+    SystemLog::shared().stopCapture();
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_EQ(lines[0], "前端返回地址：-----https://pay.example.com/ev/pay?token=***&q="
+            + std::string(SystemLog::kClipBytes - head.size(), 'x') + "…(" + std::to_string(address.size()) + " bytes)");
+}
+
 TEST_F(PreviewPageTest, LoadingIndicatorCoversTheContentUntilTheLoadEnds)
 {
     WebView::setAutoFinish(false);
