@@ -86,6 +86,8 @@ public:
 
     // The web view has come onto a window (it may have come back after its web process ended).
     virtual void didShow() = 0;
+    // Replaces the page by an empty one, ending its scripts, without asking or telling the web view.
+    virtual void blank() = 0;
 
     // Input, in points of the view.
     virtual void click(Point point) = 0;

@@ -60,11 +60,15 @@ namespace {
     X(webkit_web_view_new_with_context) \
     X(webkit_web_view_new_with_related_view) \
     X(webkit_web_view_get_settings) \
+    X(webkit_web_view_set_settings) \
+    X(webkit_settings_new) \
+    X(webkit_settings_set_enable_javascript) \
     X(webkit_settings_set_hardware_acceleration_policy) \
     X(webkit_settings_set_javascript_can_open_windows_automatically) \
     X(webkit_settings_set_allow_file_access_from_file_urls) \
     X(webkit_settings_set_allow_universal_access_from_file_urls) \
     X(webkit_web_view_load_uri) \
+    X(webkit_web_view_load_html) \
     X(webkit_web_view_stop_loading) \
     X(webkit_web_view_reload) \
     X(webkit_web_view_go_back) \
@@ -314,7 +318,11 @@ WebKitWebView* Engine::makeWebView()
         configure(m_processHolder);
     }
     auto* view = reinterpret_cast<WebKitWebView*>(m_lib.webkit_web_view_new_with_related_view(m_processHolder));
-    // A related view takes the holder's settings; set again so no view ever goes without them.
+    // A related view shares the holder's settings; each gets its own, so that one page's scripts can be
+    // turned off alone (GtkWebView::blank).
+    auto* settings = m_lib.webkit_settings_new();
+    m_lib.webkit_web_view_set_settings(view, settings);
+    g_object_unref(settings);
     configure(view);
     return view;
 }
@@ -341,6 +349,8 @@ public:
 
     void load(const std::string& url) override;
     void didShow() override;
+    void blank() override;
+    void setScriptsEnabled(bool on);
     void stop() override
     {
         m_loadOpen = false;
@@ -416,6 +426,9 @@ private:
     // A load again after the web process went has started since the last load that finished: when the
     // process goes again, the page fails instead of loading a third time.
     bool m_reloadedAfterEnd { false };
+    // An empty page is replacing the page (blank): its navigation and load are the engine's own.
+    bool m_blanking { false };
+    unsigned m_blanks { 0 };
     std::shared_ptr<const Image> m_picture;
     bool m_pictureOwed { false };
     bool m_pictureInFlight { false };
@@ -485,8 +498,18 @@ std::string GtkWebView::url() const
     return uri ? uri : "";
 }
 
+void GtkWebView::setScriptsEnabled(bool on)
+{
+    auto& lib = m_engine.lib();
+    lib.webkit_settings_set_enable_javascript(lib.webkit_web_view_get_settings(m_view), on);
+}
+
 void GtkWebView::load(const std::string& url)
 {
+    if (m_blanking) {
+        m_blanking = false;
+        setScriptsEnabled(true);
+    }
     m_engine.lib().webkit_web_view_load_uri(m_view, url.c_str());
 }
 
@@ -517,6 +540,17 @@ gboolean GtkWebView::onDecidePolicy(
     }
     auto* action = lib.webkit_navigation_policy_decision_get_navigation_action(
         reinterpret_cast<WebKitNavigationPolicyDecision*>(decision));
+    if (self->m_blanking) {
+        // The empty page goes on; what the page it replaces still asks is dropped unheard.
+        const gchar* blank = lib.webkit_uri_request_get_uri(lib.webkit_navigation_action_get_request(action));
+        bool isBlank = lib.webkit_navigation_action_get_navigation_type(action) == WEBKIT_NAVIGATION_TYPE_OTHER
+            && blank && lowerPrefix(blank, 6) == "about:";
+        if (isBlank)
+            lib.webkit_policy_decision_use(decision);
+        else
+            lib.webkit_policy_decision_ignore(decision);
+        return TRUE;
+    }
     WebEngineEvent event;
     event.kind = WebEngineEvent::Kind::Decide;
     const gchar* uri = lib.webkit_uri_request_get_uri(lib.webkit_navigation_action_get_request(action));
@@ -533,9 +567,10 @@ gboolean GtkWebView::onDecidePolicy(
     event.userGesture = lib.webkit_navigation_action_is_user_gesture(action);
     // The answer comes from the main loop; the engine waits for it.
     g_object_ref(decision);
-    RunLoop::main().post([weak = Weak(self->weak_from_this()), decision, event, &lib] {
+    RunLoop::main().post([weak = Weak(self->weak_from_this()), decision, event, &lib, blanks = self->m_blanks] {
         bool allowed = false;
-        if (auto view = weak.lock(); view && view->attached())
+        // Asked by a page that has been replaced by an empty one since: dropped unheard.
+        if (auto view = weak.lock(); view && view->attached() && view->m_blanks == blanks)
             allowed = view->deliverToOwner(event) && isWebAddress(event.url);
         if (allowed)
             lib.webkit_policy_decision_use(decision);
@@ -549,6 +584,14 @@ gboolean GtkWebView::onDecidePolicy(
 void GtkWebView::onLoadChanged(WebKitWebView*, WebKitLoadEvent event, gpointer data)
 {
     auto* self = static_cast<GtkWebView*>(data);
+    if (self->m_blanking) {
+        if (event == WEBKIT_LOAD_FINISHED) {
+            self->m_blanking = false;
+            self->setScriptsEnabled(true);
+            self->later([](GtkWebView& view) { view.takePicture(true); });
+        }
+        return;
+    }
     if (event == WEBKIT_LOAD_STARTED) {
         self->m_failed = false;
         self->m_loadOpen = true;
@@ -576,6 +619,9 @@ gboolean GtkWebView::onLoadFailed(WebKitWebView*, WebKitLoadEvent, gchar*, GErro
 {
     auto* self = static_cast<GtkWebView*>(data);
     auto& lib = self->m_engine.lib();
+    // The load the empty page replaced ends silently.
+    if (self->m_blanking)
+        return TRUE;
     self->m_failed = true;
     self->m_copyingPaints = false;
     // A load given up for another or stopped reports nothing. One cut off by a refused redirect or a
@@ -615,9 +661,11 @@ void GtkWebView::processEnded()
     bool wasLoading = m_loadOpen;
     m_loadOpen = false;
     m_copyingPaints = false;
-    // A page that went down again while loading once more fails, rather than loading on and on; so does one
-    // with no web address to load.
+    // A page that went down again while loading once more fails, rather than loading on and on; one with
+    // no web address to load fails if it was loading.
     if (m_reloadedAfterEnd || !isWebAddress(address)) {
+        if (!wasLoading)
+            return;
         auto failed = makeEvent(WebEngineEvent::Kind::Failed);
         failed.code = -1;
         failed.description = "the web page stopped: " + SystemLog::clipped(address);
@@ -647,6 +695,18 @@ void GtkWebView::reloadAfterProcessEnded()
     m_reloadedAfterEnd = true;
     // A plain GET of the address: a reload would send a form again.
     m_engine.lib().webkit_web_view_load_uri(m_view, address.c_str());
+}
+
+void GtkWebView::blank()
+{
+    m_loadOpen = false;
+    m_reloadOwed.clear();
+    m_blanking = true;
+    ++m_blanks;
+    // The page's scripts stop at once (a page that navigates all the time would cut the empty page's load
+    // short); they are on again for the empty page's successor.
+    setScriptsEnabled(false);
+    m_engine.lib().webkit_web_view_load_html(m_view, "", nullptr);
 }
 
 void GtkWebView::didShow()
@@ -929,6 +989,7 @@ std::unique_ptr<WebEngineView> makeView(WebView& owner, std::string& error)
         void typeText(const std::string& text) override { view->typeText(text); }
         void pressKey(WebKey key) override { view->pressKey(key); }
         void didShow() override { view->didShow(); }
+        void blank() override { view->blank(); }
     };
     // (Holder's destructor lets the engine view go.)
     auto holder = std::make_unique<Holder>();

@@ -22,6 +22,13 @@ namespace {
 constexpr double kFrameSettleTime = 1.0;
 // A tap in the page lets one phone link through for this long; a page's own script dials nothing.
 constexpr double kTapLinkTime = 1.0;
+// The engine keeps something of every navigation it asks about, refused ones too, for as long as the
+// app runs. A page that sends itself, without the user's tap, to more addresses that are not loaded than
+// this within the window, or to more bytes of them than this while it shows, is runaway: it is replaced by
+// an empty page, which ends its scripts.
+constexpr int kRunawayNavigations = 20;
+constexpr double kRunawayWindow = 2.0;
+constexpr std::size_t kRunawayBytes = 1024 * 1024;
 // loadedAddresses() keeps the latest addresses only: this many, and no more bytes than this (the newest
 // one always).
 constexpr std::size_t kMostLoadedAddresses = 100;
@@ -206,6 +213,7 @@ bool WebView::engineEvent(const WebEngineEvent& event)
         return engineDecides(event);
     case WebEngineEvent::Kind::Started:
         m_navigationOpen = false;
+        m_droppedBytes = 0;
         m_unsupportedRedirect.clear();
         if (m_settleTimer)
             m_settleTimer->invalidate();
@@ -257,8 +265,10 @@ bool WebView::engineDecides(const WebEngineEvent& event)
 {
     auto delegate = m_delegate.lock();
     bool allowed = !delegate || delegate->shouldStartLoadWithRequest(*this, event.url, event.type);
-    if (!allowed)
+    if (!allowed) {
+        noteDroppedNavigation(event);
         return false;
+    }
     if (isWebScheme(event.url)) {
         if (isSameDocument(event.url, m_engine ? m_engine->url() : std::string(), event.type)) {
             endWithoutLoad(event.url, true);
@@ -287,7 +297,39 @@ bool WebView::engineDecides(const WebEngineEvent& event)
         return false;
     }
     endWithoutLoad(event.url, isOwnContent(event.url));
+    noteDroppedNavigation(event);
     return false;
+}
+
+void WebView::noteDroppedNavigation(const WebEngineEvent& event)
+{
+    if (event.userGesture && RunLoop::main().now() - m_tapTime <= kTapLinkTime)
+        return;
+    double now = RunLoop::main().now();
+    if (now - m_droppedSince > kRunawayWindow) {
+        m_droppedSince = now;
+        m_droppedCount = 0;
+    }
+    ++m_droppedCount;
+    m_droppedBytes += event.url.size();
+    if (m_droppedCount <= kRunawayNavigations && m_droppedBytes <= kRunawayBytes)
+        return;
+    SystemLog::shared().write("web page stopped: it kept sending itself to addresses that are not loaded ("
+        + std::to_string(m_droppedCount) + " in " + std::to_string(static_cast<int>(kRunawayWindow)) + " s, "
+        + std::to_string(m_droppedBytes) + " bytes; the last " + SystemLog::clipped(event.url) + ")");
+    m_droppedCount = 0;
+    m_droppedBytes = 0;
+    m_navigationOpen = false;
+    if (m_settleTimer)
+        m_settleTimer->invalidate();
+    m_engine->blank();
+    // A load of the page under way ends with it.
+    if (m_engineLoadOpen) {
+        engineLoadEnded();
+        if (auto delegate = m_delegate.lock())
+            delegate->didFailLoadWithError(*this, WebLoadError { kPageStopped, "the web page was stopped: " + SystemLog::clipped(requestURL()) });
+    }
+    setNeedsDisplay();
 }
 
 void WebView::endWithoutLoad(const std::string& url, bool finished)

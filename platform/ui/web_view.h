@@ -40,6 +40,10 @@
 //     it was allowed) finish, as does content of the page's own making ("data:", "blob:", "about:"); an
 //     address of another scheme fails with kUnsupportedAddress. (The engine does not ask about
 //     history.pushState and replaceState.)
+// A page whose own scripts (no tap of the user's) send it to addresses that are refused or not loaded over
+// and over (more than 20 within 2 s, or 1 MB of addresses while it shows) is stopped: the log says so once,
+// the page is replaced by an empty one, and a load of it under way fails with kPageStopped. (The engine
+// keeps something of every such navigation.)
 // When the engine's web process ends, a view that showed a page loads its address again, once, as a plain
 // GET: at once when it is on a window, else when it next comes onto one; a reload that fails, or a second
 // end of the process before a load finished, is a failed load.
@@ -114,6 +118,8 @@ public:
     static constexpr int kUnsupportedAddress = -1002;
     // The error code of a load that did not end within the request timeout.
     static constexpr int kTimedOut = -1001;
+    // The error code of a load ended because its page was stopped (see the engine's rules above).
+    static constexpr int kPageStopped = -999;
     // How long evaluating a script may wait for the engine, in seconds.
     static constexpr double kScriptBound = 2;
 
@@ -226,6 +232,8 @@ private:
     bool takeTap();
     void callPhone(const std::string& url);
     void recordLoadedAddress(const std::string& url);
+    // A navigation of the page refused or not loaded: counted, and a runaway page is stopped.
+    void noteDroppedNavigation(const WebEngineEvent& event);
     // The engine's load in progress: waits for its end up to the request timeout.
     void watchEngineLoad();
     void engineLoadEnded();
@@ -267,7 +275,12 @@ private:
     std::string m_unsupportedRedirect;
     // The user's last tap in the page, and whether it may still let a phone link through.
     bool m_tapArmed { false };
-    double m_tapTime { 0 };
+    double m_tapTime { -1e9 };
+    // Navigations the page's own scripts sent to addresses not loaded: how many since when, and their bytes
+    // since the page's load started.
+    int m_droppedCount { 0 };
+    double m_droppedSince { -1e9 };
+    std::size_t m_droppedBytes { 0 };
     // A finger in the view: where it was last, and whether it moved (then it is no click).
     Point m_touchPoint;
     bool m_touchMoved { false };

@@ -13,6 +13,8 @@
 
 #include <gtest/gtest.h>
 
+#include <iostream>
+
 #if defined(__SANITIZE_ADDRESS__)
 #define PREVIEW_TEST_ADDRESS_SANITIZER 1
 #elif defined(__has_feature)
@@ -161,16 +163,16 @@ TEST_F(WebEngineActivityPageTest, APageCallingAHugePhoneAddressOverAndOverCostsN
     testsupport::LocalPages pages({ { "/hostile", testsupport::blockPage(300, "#eeeeee",
         "<script>setInterval(function () { location.href = 'tel:' + '1'.repeat(100000); }, 10);</script>") } });
     LogBytes log;
-    auto page = openActivity(pages.url("/hostile"));
-    waitFor([] { return false; }, 2);
-
+    // From before the page opens: a first page costs its web view and pictures, not tens of MB.
     const auto heldBefore = static_cast<long long>(heldBytes());
     const auto loggedBefore = static_cast<long long>(log.written());
-    waitFor([] { return false; }, 18);
+    auto page = openActivity(pages.url("/hostile"));
+    waitFor([] { return false; }, 20);
     const long long grown = static_cast<long long>(heldBytes()) - heldBefore;
     const long long logged = static_cast<long long>(log.written()) - loggedBefore;
     RecordProperty("held_growth_bytes", std::to_string(grown));
     RecordProperty("log_bytes", std::to_string(logged));
+    std::cout << "held growth " << grown << " bytes, log " << logged << " bytes\n";
 
     ASSERT_GT(heldBefore, 0);
     EXPECT_LE(grown, 8ll * 1024 * 1024);

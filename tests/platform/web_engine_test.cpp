@@ -695,3 +695,42 @@ TEST_F(WebEngineTest, AReloadAfterTheWebProcessEndedThatFailsIsAFailedLoad)
     RunLoop::main().runUntil([] { return false; }, 0.5);
     EXPECT_EQ(recorder->failures.size(), 1u);
 }
+
+// A page that sends itself to an address that is not loaded over and over (the engine keeps something of
+// each) is stopped: replaced by an empty page, which ends its scripts. A page that does so a few times, or
+// on the user's taps, goes on.
+TEST_F(WebEngineTest, APageThatKeepsSendingItselfNowhereIsStopped)
+{
+    const std::string hostile = blockPage(300, "#eeeeee",
+        "<script>var s='tel:'+'1'.repeat(100000);setInterval(function(){location.href=s},10);</script>");
+    const std::string fewTimes = blockPage(300, "#eeeeee",
+        "<script>for(var i=0;i<5;i++)setTimeout(function(){location.href='weixin://dl/business/?t=1'},i*20);</script>");
+    testsupport::LocalPages pages({ { "/hostile", hostile }, { "/few-times", fewTimes } });
+
+    ASSERT_TRUE(loadAndWait(pages.url("/few-times")));
+    RunLoop::main().runUntil([] { return false; }, 0.5);
+    EXPECT_EQ(recorder->failures.size(), 5u);
+    EXPECT_EQ(web->requestURL(), pages.url("/few-times"));
+
+    SystemLog::shared().startCapture();
+    ASSERT_TRUE(loadAndWait(pages.url("/hostile")));
+    RunLoop::main().runUntil([] { return false; }, 2);
+    size_t asked = recorder->asked.size();
+    RunLoop::main().runUntil([] { return false; }, 1);
+    auto lines = SystemLog::shared().captured();
+    SystemLog::shared().stopCapture();
+    // Nothing more is asked: the page's scripts have ended with it.
+    EXPECT_EQ(recorder->asked.size(), asked);
+    EXPECT_LT(asked, 40u);
+    EXPECT_EQ(web->stringByEvaluatingJavaScriptFromString("document.body ? document.body.innerHTML : ''"), "");
+    EXPECT_EQ(std::count_if(lines.begin(), lines.end(),
+                  [](const std::string& line) { return line.rfind("web page stopped:", 0) == 0; }),
+        1);
+    size_t logged = 0;
+    for (auto& line : lines)
+        logged += line.size();
+    EXPECT_LT(logged, 64u * 1024);
+    // Every navigation it was asked about ended; the web view loads again as before.
+    EXPECT_EQ(recorder->started, recorder->finished + static_cast<int>(recorder->failures.size()));
+    ASSERT_TRUE(loadAndWait(url("/short")));
+}
