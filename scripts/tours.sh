@@ -15,7 +15,7 @@ cd "$(dirname "$0")/.."
 
 if [ -z "${DISPLAY:-}" ] && [ "${PB_TOUR_HEADLESS:-0}" != 1 ] && [ -z "${PB_TOURS_ON_XVFB:-}" ] \
     && command -v xvfb-run >/dev/null; then
-  PB_TOURS_ON_XVFB=1 exec xvfb-run -a -s "-screen 0 1280x1024x24" "$0" "$@"
+  PB_TOURS_ON_XVFB=1 exec xvfb-run -a -s "-screen 0 1280x1024x24" "$PWD/scripts/tours.sh" "$@"
 fi
 if [ "${PB_TOUR_HEADLESS:-0}" = 1 ]; then
   unset DISPLAY WAYLAND_DISPLAY
