@@ -583,10 +583,14 @@ TEST_F(WebEngineTest, EveryNavigationThePageAllowsEndsAtOnceAndOnce)
             web->stringByEvaluatingJavaScriptFromString(c.script);
         else
             web->loadRequest(url(c.load));
-        RunLoop::main().runUntil([] { return false; }, 1.5);
-        Ends seen { recorder->started - before.started, recorder->finished - before.finished,
-            static_cast<int>(recorder->failures.size()) };
-        EXPECT_EQ(seen, c.ends) << c.what;
+        auto seen = [&] {
+            return Ends { recorder->started - before.started, recorder->finished - before.finished,
+                static_cast<int>(recorder->failures.size()) };
+        };
+        waitFor([&] { return seen() == c.ends; }, 2);
+        // Then nothing more: no second end, also not when a load's time-out would have passed.
+        RunLoop::main().runUntil([] { return false; }, c.load.empty() ? 0.3 : 1.2);
+        EXPECT_EQ(seen(), c.ends) << c.what;
         // The first address asked is the page's own for a load.
         EXPECT_EQ(recorder->asked.size() > (c.load.empty() ? 0u : 1u), c.asked) << c.what;
         EXPECT_FALSE(web->isLoading()) << c.what;

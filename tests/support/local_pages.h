@@ -71,6 +71,8 @@ public:
                 response.status = 404;
             });
         }
+        // A connection the engine keeps open holds the server's stop for this long.
+        m_server.set_keep_alive_timeout(1);
         m_port = m_server.bind_to_any_port("127.0.0.1");
         // Bound means listening: a connection before the thread accepts waits in the queue.
         m_thread = std::thread([this] { m_server.listen_after_bind(); });
