@@ -52,7 +52,7 @@ void handToURLOpener(const std::string& url)
     auto program = urlOpener();
     auto logFailure = [program, url](const std::string& why) {
         if (!why.empty())
-            SystemLog::shared().write("cannot open " + url + " with the URL opener \"" + program + "\": " + why);
+            SystemLog::shared().write("cannot open " + SystemLog::clipped(url) + " with the URL opener \"" + program + "\": " + why);
     };
     logFailure(startUserProgram(program, { url }, logFailure));
 }
