@@ -107,26 +107,13 @@ bool Application::openURL(const std::string& url)
 {
     if (!canOpenURL(url))
         return false;
-    remember(url);
+    m_openedURLs.add(url);
     std::string scheme;
     std::string rest;
     splitURL(url, scheme, rest);
     if (scheme == "http" || scheme == "https")
         handToURLOpener(url);
     return true;
-}
-
-void Application::remember(const std::string& url)
-{
-    m_openedURLs.push_back(url);
-    m_openedBytes += url.size();
-    std::size_t drop = 0;
-    while (m_openedURLs.size() - drop > 1
-        && (m_openedURLs.size() - drop > kOpenedURLsKept || m_openedBytes > kOpenedURLsBytes)) {
-        m_openedBytes -= m_openedURLs[drop].size();
-        ++drop;
-    }
-    m_openedURLs.erase(m_openedURLs.begin(), m_openedURLs.begin() + static_cast<std::ptrdiff_t>(drop));
 }
 
 void Application::setCanOpenScheme(const std::string& scheme, bool can)
@@ -161,7 +148,6 @@ void Application::resetForTests()
 {
     m_delegate = nullptr;
     m_openedURLs.clear();
-    m_openedBytes = 0;
     m_schemes.clear();
     m_badge = 0;
     m_remoteRegistrations = 0;

@@ -20,6 +20,7 @@
 // set the setting to a program that only records.
 
 #include "platform/ui/screen.h"
+#include "platform/foundation/latest_texts.h"
 #include "platform/foundation/value.h"
 
 #include <cstddef>
@@ -80,7 +81,7 @@ public:
     bool canOpenURL(const std::string& url) const;
     bool openURL(const std::string& url);
     // The latest accepted addresses, oldest first (bounded, see above).
-    const std::vector<std::string>& openedURLs() const { return m_openedURLs; }
+    const std::vector<std::string>& openedURLs() const { return m_openedURLs.texts(); }
     static constexpr std::size_t kOpenedURLsKept = 100;
     static constexpr std::size_t kOpenedURLsBytes = 64 * 1024;
     // Tests: declare whether an app for a scheme ("weixin") is installed.
@@ -118,12 +119,9 @@ public:
 
 private:
     Application() = default;
-    // Adds the address to the record and drops the oldest beyond its bounds.
-    void remember(const std::string& url);
 
     std::shared_ptr<ApplicationDelegate> m_delegate;
-    std::vector<std::string> m_openedURLs;
-    std::size_t m_openedBytes { 0 };
+    LatestTexts m_openedURLs { kOpenedURLsKept, kOpenedURLsBytes };
     std::vector<std::string> m_schemes;
     int m_badge { 0 };
     int m_remoteRegistrations { 0 };

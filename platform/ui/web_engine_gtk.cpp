@@ -661,23 +661,17 @@ void GtkWebView::processEnded()
     bool wasLoading = m_loadOpen;
     m_loadOpen = false;
     m_copyingPaints = false;
-    // A page that went down again while loading once more fails, rather than loading on and on; one with
-    // no web address to load fails if it was loading.
-    if (m_reloadedAfterEnd || !isWebAddress(address)) {
-        if (!wasLoading)
+    // A page that went down again while loading once more is not loaded again, rather than on and on; nor is
+    // one with no web address. Otherwise it loads again now when it shows, else when it next shows.
+    bool loadsAgain = !m_reloadedAfterEnd && isWebAddress(address);
+    if (loadsAgain) {
+        m_reloadOwed = address;
+        if (m_owner.window()) {
+            reloadAfterProcessEnded();
             return;
-        auto failed = makeEvent(WebEngineEvent::Kind::Failed);
-        failed.code = -1;
-        failed.description = "the web page stopped: " + SystemLog::clipped(address);
-        deliverToOwner(failed);
-        return;
+        }
     }
-    m_reloadOwed = address;
-    if (m_owner.window()) {
-        reloadAfterProcessEnded();
-        return;
-    }
-    // A load that was under way has ended for the page; the page loads again when it shows.
+    // A load that was under way has ended for the page.
     if (wasLoading) {
         auto failed = makeEvent(WebEngineEvent::Kind::Failed);
         failed.code = -1;

@@ -29,10 +29,6 @@ constexpr double kTapLinkTime = 1.0;
 constexpr int kRunawayNavigations = 20;
 constexpr double kRunawayWindow = 2.0;
 constexpr std::size_t kRunawayBytes = 1024 * 1024;
-// loadedAddresses() keeps the latest addresses only: this many, and no more bytes than this (the newest
-// one always).
-constexpr std::size_t kMostLoadedAddresses = 100;
-constexpr std::size_t kLoadedAddressBytes = 256 * 1024;
 
 bool s_autoFinish = false;
 bool s_useEngine = false;
@@ -212,12 +208,10 @@ bool WebView::engineEvent(const WebEngineEvent& event)
     case WebEngineEvent::Kind::Decide:
         return engineDecides(event);
     case WebEngineEvent::Kind::Started:
-        m_navigationOpen = false;
+        closeOpenNavigation();
         m_droppedBytes = 0;
         m_unsupportedRedirect.clear();
-        if (m_settleTimer)
-            m_settleTimer->invalidate();
-        recordLoadedAddress(event.url);
+        m_loadedAddresses.add(event.url);
         watchEngineLoad();
         setNeedsDisplay();
         if (delegate)
@@ -319,9 +313,7 @@ void WebView::noteDroppedNavigation(const WebEngineEvent& event)
         + std::to_string(m_droppedBytes) + " bytes; the last " + SystemLog::clipped(event.url) + ")");
     m_droppedCount = 0;
     m_droppedBytes = 0;
-    m_navigationOpen = false;
-    if (m_settleTimer)
-        m_settleTimer->invalidate();
+    closeOpenNavigation();
     m_engine->blank();
     // A load of the page under way ends with it.
     if (m_engineLoadOpen) {
@@ -336,9 +328,7 @@ void WebView::endWithoutLoad(const std::string& url, bool finished)
 {
     if (m_engineLoadOpen)
         return;
-    m_navigationOpen = false;
-    if (m_settleTimer)
-        m_settleTimer->invalidate();
+    closeOpenNavigation();
     // Reported once the engine has been answered.
     RunLoop::main().post([weak = weak_from_this(), url, finished] {
         if (auto view = std::static_pointer_cast<WebView>(weak.lock()))
@@ -346,11 +336,16 @@ void WebView::endWithoutLoad(const std::string& url, bool finished)
     });
 }
 
-void WebView::settleNavigation()
+void WebView::closeOpenNavigation()
 {
     m_navigationOpen = false;
     if (m_settleTimer)
         m_settleTimer->invalidate();
+}
+
+void WebView::settleNavigation()
+{
+    closeOpenNavigation();
     reportEnded(requestURL(), true);
 }
 
@@ -381,19 +376,6 @@ void WebView::callPhone(const std::string& url)
         auto handler = s_phoneLinkHandler;
         handler(phoneNumberOf(url));
     }
-}
-
-void WebView::recordLoadedAddress(const std::string& url)
-{
-    m_loadedAddresses.push_back(url);
-    m_loadedAddressBytes += url.size();
-    size_t drop = 0;
-    while (m_loadedAddresses.size() - drop > 1
-        && (m_loadedAddresses.size() - drop > kMostLoadedAddresses || m_loadedAddressBytes > kLoadedAddressBytes)) {
-        m_loadedAddressBytes -= m_loadedAddresses[drop].size();
-        ++drop;
-    }
-    m_loadedAddresses.erase(m_loadedAddresses.begin(), m_loadedAddresses.begin() + static_cast<std::ptrdiff_t>(drop));
 }
 
 void WebView::didMoveToWindow()
@@ -486,7 +468,7 @@ bool WebView::navigate(const std::string& url, WebViewNavigationType type, std::
     if (m_navigationCount != id)
         return false;
     m_pending = PendingLoad { id, url, historyTarget };
-    recordLoadedAddress(url);
+    m_loadedAddresses.add(url);
     setNeedsDisplay();
     if (auto delegate = m_delegate.lock())
         delegate->webViewDidStartLoad(*this);

@@ -50,6 +50,7 @@
 // A tap in the view is a click in the page, a drag scrolls it unless scrolling is off, and typed text
 // (typeText) goes to the page's focused field. The test driver's calls below then do nothing.
 
+#include "platform/foundation/latest_texts.h"
 #include "platform/ui/view.h"
 
 #include <cstdint>
@@ -116,6 +117,9 @@ public:
 
     // The error code of a load refused because the engine loads only http and https addresses.
     static constexpr int kUnsupportedAddress = -1002;
+    // loadedAddresses() keeps the latest addresses only: this many, and no more bytes than this.
+    static constexpr std::size_t kMostLoadedAddresses = 100;
+    static constexpr std::size_t kLoadedAddressBytes = 256 * 1024;
     // The error code of a load that did not end within the request timeout.
     static constexpr int kTimedOut = -1001;
     // The error code of a load ended because its page was stopped (see the engine's rules above).
@@ -196,7 +200,7 @@ public:
     const std::vector<std::string>& evaluatedScripts() const { return m_evaluatedScripts; }
     // The addresses that started loading, in order (refused ones are not in it): the latest 100, and of
     // those no more than 256 KB (the newest always).
-    const std::vector<std::string>& loadedAddresses() const { return m_loadedAddresses; }
+    const std::vector<std::string>& loadedAddresses() const { return m_loadedAddresses.texts(); }
     // The history's addresses, oldest first, and the position of the page shown (-1 when empty).
     const std::vector<std::string>& history() const { return m_history; }
     int historyIndex() const { return m_historyIndex; }
@@ -224,6 +228,8 @@ private:
     // An allowed navigation of the engine that loads nothing of the page ends for it (a finish, or a
     // failure as an address not loaded), unless the page is loading.
     void endWithoutLoad(const std::string& url, bool finished);
+    // No allowed navigation waits any longer (see m_navigationOpen).
+    void closeOpenNavigation();
     // The navigation allowed last was a frame's: it ends (finished).
     void settleNavigation();
     // Reports webViewDidStartLoad, then the finish or the failure (kUnsupportedAddress) of `url`.
@@ -231,7 +237,6 @@ private:
     // Whether a tap in the view lets a phone link through now; the tap is used up either way.
     bool takeTap();
     void callPhone(const std::string& url);
-    void recordLoadedAddress(const std::string& url);
     // A navigation of the page refused or not loaded: counted, and a runaway page is stopped.
     void noteDroppedNavigation(const WebEngineEvent& event);
     // The engine's load in progress: waits for its end up to the request timeout.
@@ -254,8 +259,7 @@ private:
     std::uint64_t m_navigationCount { 0 };
     std::vector<std::string> m_history;
     int m_historyIndex { -1 };
-    std::vector<std::string> m_loadedAddresses;
-    std::size_t m_loadedAddressBytes { 0 };
+    LatestTexts m_loadedAddresses { kMostLoadedAddresses, kLoadedAddressBytes };
     std::map<std::string, std::string> m_scriptResults;
     std::vector<std::string> m_evaluatedScripts;
 
