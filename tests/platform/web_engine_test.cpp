@@ -708,12 +708,12 @@ TEST_F(WebEngineTest, APageThatKeepsSendingItselfNowhereIsStopped)
     const std::string hostile = blockPage(300, "#eeeeee",
         "<script>var s='tel:'+'1'.repeat(100000);setInterval(function(){location.href=s},10);</script>");
     const std::string fewTimes = blockPage(300, "#eeeeee",
-        "<script>for(var i=0;i<5;i++)setTimeout(function(){location.href='weixin://dl/business/?t=1'},i*20);</script>");
+        "<script>for(var i=0;i<5;i++)setTimeout(function(){location.href='weixin://dl/business/?t=1'},i*200);</script>");
     testsupport::LocalPages pages({ { "/hostile", hostile }, { "/few-times", fewTimes } });
 
     ASSERT_TRUE(loadAndWait(pages.url("/few-times")));
-    RunLoop::main().runUntil([] { return false; }, 0.5);
-    EXPECT_EQ(recorder->failures.size(), 5u);
+    // (Apart enough that the engine does not fold one into the next.)
+    EXPECT_TRUE(waitFor([&] { return recorder->failures.size() == 5; }, 5)) << recorder->failures.size();
     EXPECT_EQ(web->requestURL(), pages.url("/few-times"));
 
     SystemLog::shared().startCapture();
