@@ -41,6 +41,7 @@ public:
     {
         return m_page.shouldStartLoadWithRequest(url);
     }
+    void webViewDidStartLoad(WebView&) override { m_page.loadStarted(); }
     void webViewDidFinishLoad(WebView&) override { m_page.loadEnded(); }
     void didFailLoadWithError(WebView&, const WebLoadError& error) override
     {
@@ -123,9 +124,15 @@ bool PurzoPayViewController::shouldStartLoadWithRequest(const std::string& url)
     }
     if (url.find(kCommodityPage) != std::string::npos)
         return false;
+    return true;
+}
+
+// The indicator follows the loads of the page itself: a frame's navigation, which the engine asks about
+// too, starts none (or ends in the same turn).
+void PurzoPayViewController::loadStarted()
+{
     if (m_loadingHud)
         m_loadingHud->show(true);
-    return true;
 }
 
 void PurzoPayViewController::loadEnded()

@@ -52,6 +52,7 @@ private:
     class WebDelegate;
     friend class WebDelegate;
     bool shouldStartLoadWithRequest(const std::string& url);
+    void loadStarted();
     void loadEnded();
 
     void sendRequestResultData();

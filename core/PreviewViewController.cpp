@@ -57,6 +57,7 @@ public:
     {
         return m_page.shouldStartLoadWithRequest(webView, url, type);
     }
+    void webViewDidStartLoad(WebView& webView) override { m_page.webViewDidStartLoad(webView); }
     void webViewDidFinishLoad(WebView& webView) override { m_page.webViewDidFinishLoad(webView); }
     void didFailLoadWithError(WebView& webView, const WebLoadError& error) override
     {
@@ -152,9 +153,15 @@ bool PreviewViewController::shouldStartLoadWithRequest(WebView&, const std::stri
         });
         return false;
     }
+    return true;
+}
+
+// The indicator follows the loads of the page itself: a frame's navigation, which the engine asks about
+// too, starts none (or ends in the same turn).
+void PreviewViewController::webViewDidStartLoad(WebView&)
+{
     if (m_loadingHud)
         m_loadingHud->show(true);
-    return true;
 }
 
 void PreviewViewController::webViewDidFinishLoad(WebView&)

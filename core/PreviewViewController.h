@@ -58,6 +58,7 @@ public:
     // loop's next turn (never in the middle of a push or of the web view's own call).
     bool shouldStartLoadWithRequest(platform::WebView& webView, const std::string& url,
         platform::WebViewNavigationType type);
+    void webViewDidStartLoad(platform::WebView& webView);
     void webViewDidFinishLoad(platform::WebView& webView);
     void didFailLoadWithError(platform::WebView& webView, const platform::WebLoadError& error);
 

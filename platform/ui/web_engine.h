@@ -29,6 +29,8 @@ struct WebEngineEvent {
         // The main frame's load started, finished, or ended with an error (code, description). Frames and
         // navigations inside the document (a fragment, a history state) start no load.
         Started,
+        // The main frame's new document has come (url): from now on it shows.
+        Committed,
         Finished,
         Failed,
         // A frame's document answered (url): the navigation last allowed was a frame's, not the page's.
@@ -44,8 +46,14 @@ struct WebEngineEvent {
     bool redirect { false };
     // Decide: the navigation comes from an input (a click, a key) rather than from a page's own timer.
     bool userGesture { false };
+    // Started: this load goes on with the one the web view has already reported as started (a load again
+    // after the web process ended in the middle of it).
+    bool continues { false };
     int code { 0 };
     std::string description;
+    // The page of the engine view it comes from (WebEngineView::page): an event of a page that has been
+    // replaced since is dropped unheard.
+    unsigned page { 0 };
 };
 
 // Keys a person presses in a web page besides typing text.
@@ -86,8 +94,12 @@ public:
 
     // The web view has come onto a window (it may have come back after its web process ended).
     virtual void didShow() = 0;
-    // Replaces the page by an empty one, ending its scripts, without asking or telling the web view.
+    // Replaces the page by a new, empty one of the engine, without asking or telling the web view: the old
+    // page's document and scripts end, with whatever the engine kept of it, and none of its events reaches
+    // the web view any more (their page number is the old one). The view draws white until the next load.
     virtual void blank() = 0;
+    // The number of the page shown, which blank() changes.
+    virtual unsigned page() const = 0;
 
     // Input, in points of the view.
     virtual void click(Point point) = 0;
@@ -107,6 +119,9 @@ namespace web_engine {
 std::unique_ptr<WebEngineView> makeView(WebView& owner, std::string& error);
 // Engine views that are busy (see isBusy), for waiting until web pages have loaded and drawn.
 int busyViews();
+// Tests: web views made while the engine is in use get their engine view from `maker` instead (null: from
+// the engine again).
+void setViewMakerForTests(std::function<std::unique_ptr<WebEngineView>(WebView& owner)> maker);
 
 }
 

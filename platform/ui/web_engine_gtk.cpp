@@ -34,6 +34,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <set>
+#include <utility>
 
 namespace platform {
 
@@ -60,9 +61,6 @@ namespace {
     X(webkit_web_view_new_with_context) \
     X(webkit_web_view_new_with_related_view) \
     X(webkit_web_view_get_settings) \
-    X(webkit_web_view_set_settings) \
-    X(webkit_settings_new) \
-    X(webkit_settings_set_enable_javascript) \
     X(webkit_settings_set_hardware_acceleration_policy) \
     X(webkit_settings_set_javascript_can_open_windows_automatically) \
     X(webkit_settings_set_allow_file_access_from_file_urls) \
@@ -318,11 +316,6 @@ WebKitWebView* Engine::makeWebView()
         configure(m_processHolder);
     }
     auto* view = reinterpret_cast<WebKitWebView*>(m_lib.webkit_web_view_new_with_related_view(m_processHolder));
-    // A related view shares the holder's settings; each gets its own, so that one page's scripts can be
-    // turned off alone (GtkWebView::blank).
-    auto* settings = m_lib.webkit_settings_new();
-    m_lib.webkit_web_view_set_settings(view, settings);
-    g_object_unref(settings);
     configure(view);
     return view;
 }
@@ -350,7 +343,7 @@ public:
     void load(const std::string& url) override;
     void didShow() override;
     void blank() override;
-    void setScriptsEnabled(bool on);
+    unsigned page() const override { return m_page; }
     void stop() override
     {
         m_loadOpen = false;
@@ -377,9 +370,18 @@ public:
 private:
     using Weak = std::weak_ptr<GtkWebView>;
 
-    // Runs `task` on the main loop with this view, unless it has gone by then.
+    // Runs `task` on the main loop with this view, unless it has gone or its page has been replaced by then.
     void later(std::function<void(GtkWebView&)> task);
-    bool deliverToOwner(const WebEngineEvent& event) { return deliver(m_owner, event); }
+    // Hands an event of the page shown to the web view.
+    bool deliverToOwner(WebEngineEvent event)
+    {
+        event.page = m_page;
+        return deliver(m_owner, event);
+    }
+    // Makes a page of the engine for this view, its signals connected, into the window.
+    void addPage();
+    // Sizes the page to the view in pixels and zooms it to the scale.
+    void sizePage();
     void applyZoom();
     // Asks for a picture; `owed` marks it as one the page waits for (after a load or an input).
     void takePicture(bool owed);
@@ -399,7 +401,8 @@ private:
     static void onAddressChanged(GObject*, GParamSpec*, gpointer self);
     // After the web process has gone: the page shown is loaded again (once), now or when it next shows.
     void processEnded();
-    void reloadAfterProcessEnded();
+    // `continues`: the load again goes on with a load the web view has heard start.
+    void reloadAfterProcessEnded(bool continues);
 
     Engine& m_engine;
     WebView& m_owner;
@@ -426,9 +429,10 @@ private:
     // A load again after the web process went has started since the last load that finished: when the
     // process goes again, the page fails instead of loading a third time.
     bool m_reloadedAfterEnd { false };
-    // An empty page is replacing the page (blank): its navigation and load are the engine's own.
-    bool m_blanking { false };
-    unsigned m_blanks { 0 };
+    // The next start is that of a load again that goes on with a load the web view has heard start.
+    bool m_reloadContinues { false };
+    // The engine's page in the view, counted up each time blank() replaces it.
+    unsigned m_page { 0 };
     std::shared_ptr<const Image> m_picture;
     bool m_pictureOwed { false };
     bool m_pictureInFlight { false };
@@ -449,9 +453,16 @@ GtkWebView::GtkWebView(Engine& engine, WebView& owner)
 
 void GtkWebView::setUp()
 {
-    auto& lib = m_engine.lib();
     m_cancellable = g_cancellable_new();
-    m_window = lib.gtk_offscreen_window_new();
+    m_window = m_engine.lib().gtk_offscreen_window_new();
+    g_signal_connect_data(m_window, "damage-event", G_CALLBACK(onDamage), this, nullptr, GConnectFlags(0));
+    addPage();
+    m_engine.views().insert(this);
+}
+
+void GtkWebView::addPage()
+{
+    auto& lib = m_engine.lib();
     m_view = m_engine.makeWebView();
     g_signal_connect_data(m_view, "decide-policy", G_CALLBACK(onDecidePolicy), this, nullptr, GConnectFlags(0));
     g_signal_connect_data(m_view, "load-changed", G_CALLBACK(onLoadChanged), this, nullptr, GConnectFlags(0));
@@ -459,11 +470,10 @@ void GtkWebView::setUp()
     g_signal_connect_data(m_view, "create", G_CALLBACK(onCreate), this, nullptr, GConnectFlags(0));
     g_signal_connect_data(
         m_view, "web-process-terminated", G_CALLBACK(onProcessTerminated), this, nullptr, GConnectFlags(0));
-    g_signal_connect_data(m_window, "damage-event", G_CALLBACK(onDamage), this, nullptr, GConnectFlags(0));
     g_signal_connect_data(m_view, "notify::uri", G_CALLBACK(onAddressChanged), this, nullptr, GConnectFlags(0));
     lib.gtk_container_add(reinterpret_cast<GtkContainer*>(m_window), reinterpret_cast<GtkWidget*>(m_view));
     lib.gtk_widget_show_all(m_window);
-    m_engine.views().insert(this);
+    sizePage();
 }
 
 void GtkWebView::detach()
@@ -486,8 +496,8 @@ void GtkWebView::detach()
 
 void GtkWebView::later(std::function<void(GtkWebView&)> task)
 {
-    RunLoop::main().post([weak = Weak(weak_from_this()), task = std::move(task)] {
-        if (auto self = weak.lock(); self && self->attached())
+    RunLoop::main().post([weak = Weak(weak_from_this()), task = std::move(task), page = m_page] {
+        if (auto self = weak.lock(); self && self->attached() && self->m_page == page)
             task(*self);
     });
 }
@@ -498,18 +508,9 @@ std::string GtkWebView::url() const
     return uri ? uri : "";
 }
 
-void GtkWebView::setScriptsEnabled(bool on)
-{
-    auto& lib = m_engine.lib();
-    lib.webkit_settings_set_enable_javascript(lib.webkit_web_view_get_settings(m_view), on);
-}
-
 void GtkWebView::load(const std::string& url)
 {
-    if (m_blanking) {
-        m_blanking = false;
-        setScriptsEnabled(true);
-    }
+    m_reloadContinues = false;
     m_engine.lib().webkit_web_view_load_uri(m_view, url.c_str());
 }
 
@@ -540,17 +541,6 @@ gboolean GtkWebView::onDecidePolicy(
     }
     auto* action = lib.webkit_navigation_policy_decision_get_navigation_action(
         reinterpret_cast<WebKitNavigationPolicyDecision*>(decision));
-    if (self->m_blanking) {
-        // The empty page goes on; what the page it replaces still asks is dropped unheard.
-        const gchar* blank = lib.webkit_uri_request_get_uri(lib.webkit_navigation_action_get_request(action));
-        bool isBlank = lib.webkit_navigation_action_get_navigation_type(action) == WEBKIT_NAVIGATION_TYPE_OTHER
-            && blank && lowerPrefix(blank, 6) == "about:";
-        if (isBlank)
-            lib.webkit_policy_decision_use(decision);
-        else
-            lib.webkit_policy_decision_ignore(decision);
-        return TRUE;
-    }
     WebEngineEvent event;
     event.kind = WebEngineEvent::Kind::Decide;
     const gchar* uri = lib.webkit_uri_request_get_uri(lib.webkit_navigation_action_get_request(action));
@@ -567,10 +557,10 @@ gboolean GtkWebView::onDecidePolicy(
     event.userGesture = lib.webkit_navigation_action_is_user_gesture(action);
     // The answer comes from the main loop; the engine waits for it.
     g_object_ref(decision);
-    RunLoop::main().post([weak = Weak(self->weak_from_this()), decision, event, &lib, blanks = self->m_blanks] {
+    RunLoop::main().post([weak = Weak(self->weak_from_this()), decision, event, &lib, page = self->m_page] {
         bool allowed = false;
-        // Asked by a page that has been replaced by an empty one since: dropped unheard.
-        if (auto view = weak.lock(); view && view->attached() && view->m_blanks == blanks)
+        // Asked by a page that has been replaced since: refused unheard.
+        if (auto view = weak.lock(); view && view->attached() && view->m_page == page)
             allowed = view->deliverToOwner(event) && isWebAddress(event.url);
         if (allowed)
             lib.webkit_policy_decision_use(decision);
@@ -584,25 +574,19 @@ gboolean GtkWebView::onDecidePolicy(
 void GtkWebView::onLoadChanged(WebKitWebView*, WebKitLoadEvent event, gpointer data)
 {
     auto* self = static_cast<GtkWebView*>(data);
-    if (self->m_blanking) {
-        if (event == WEBKIT_LOAD_FINISHED) {
-            self->m_blanking = false;
-            self->setScriptsEnabled(true);
-            self->later([](GtkWebView& view) { view.takePicture(true); });
-        }
-        return;
-    }
     if (event == WEBKIT_LOAD_STARTED) {
         self->m_failed = false;
         self->m_loadOpen = true;
         self->m_copyingPaints = false;
-        std::string address = self->url();
-        self->later([address](GtkWebView& view) {
-            view.deliverToOwner(makeEvent(WebEngineEvent::Kind::Started, address));
-        });
+        auto started = makeEvent(WebEngineEvent::Kind::Started, self->url());
+        started.continues = std::exchange(self->m_reloadContinues, false);
+        self->later([started](GtkWebView& view) { view.deliverToOwner(started); });
     } else if (event == WEBKIT_LOAD_COMMITTED) {
         // The page shows from its first paint on, before the rest of it has loaded.
         self->m_copyingPaints = true;
+        self->later([address = self->url()](GtkWebView& view) {
+            view.deliverToOwner(makeEvent(WebEngineEvent::Kind::Committed, address));
+        });
     } else if (event == WEBKIT_LOAD_FINISHED && !self->m_failed) {
         self->m_copyingPaints = false;
         self->m_loadOpen = false;
@@ -619,9 +603,6 @@ gboolean GtkWebView::onLoadFailed(WebKitWebView*, WebKitLoadEvent, gchar*, GErro
 {
     auto* self = static_cast<GtkWebView*>(data);
     auto& lib = self->m_engine.lib();
-    // The load the empty page replaced ends silently.
-    if (self->m_blanking)
-        return TRUE;
     self->m_failed = true;
     self->m_copyingPaints = false;
     // A load given up for another or stopped reports nothing. One cut off by a refused redirect or a
@@ -661,18 +642,33 @@ void GtkWebView::processEnded()
     bool wasLoading = m_loadOpen;
     m_loadOpen = false;
     m_copyingPaints = false;
+    m_reloadContinues = false;
     // A page that went down again while loading once more is not loaded again, rather than on and on; nor is
     // one with no web address. Otherwise it loads again now when it shows, else when it next shows.
-    bool loadsAgain = !m_reloadedAfterEnd && isWebAddress(address);
-    if (loadsAgain) {
+    if (!m_reloadedAfterEnd && isWebAddress(address)) {
         m_reloadOwed = address;
         if (m_owner.window()) {
-            reloadAfterProcessEnded();
+            // A load under way goes on as the load again: one start, one end for the web view.
+            reloadAfterProcessEnded(wasLoading);
             return;
         }
+        // A load that was under way has ended for the page.
+        if (wasLoading) {
+            auto failed = makeEvent(WebEngineEvent::Kind::Failed);
+            failed.code = -1;
+            failed.description = "the web page stopped: " + SystemLog::clipped(address);
+            deliverToOwner(failed);
+        }
+        return;
     }
-    // A load that was under way has ended for the page.
-    if (wasLoading) {
+    m_reloadOwed.clear();
+    // Nothing of the page shows any more, and a page that had an address ends as a failed load does (the
+    // web view starts it first if it has not heard it start).
+    m_picture.reset();
+    m_pictureOwed = false;
+    ++m_copies;
+    deliverToOwner(makeEvent(WebEngineEvent::Kind::Drew));
+    if (wasLoading || !address.empty()) {
         auto failed = makeEvent(WebEngineEvent::Kind::Failed);
         failed.code = -1;
         failed.description = "the web page stopped: " + SystemLog::clipped(address);
@@ -680,32 +676,48 @@ void GtkWebView::processEnded()
     }
 }
 
-void GtkWebView::reloadAfterProcessEnded()
+void GtkWebView::reloadAfterProcessEnded(bool continues)
 {
     if (m_reloadOwed.empty())
         return;
     std::string address = std::move(m_reloadOwed);
     m_reloadOwed.clear();
     m_reloadedAfterEnd = true;
+    m_reloadContinues = continues;
     // A plain GET of the address: a reload would send a form again.
     m_engine.lib().webkit_web_view_load_uri(m_view, address.c_str());
 }
 
 void GtkWebView::blank()
 {
+    auto& lib = m_engine.lib();
+    // The old page goes whole: its signals first, so nothing of it comes here again; scripts, snapshots and
+    // decisions still on their way end with the cancellable or are dropped by the page number.
+    g_signal_handlers_disconnect_matched(m_view, G_SIGNAL_MATCH_DATA, 0, 0, nullptr, nullptr, this);
+    g_cancellable_cancel(m_cancellable);
+    g_object_unref(m_cancellable);
+    m_cancellable = g_cancellable_new();
+    lib.webkit_web_view_stop_loading(m_view);
+    lib.gtk_widget_destroy(reinterpret_cast<GtkWidget*>(m_view));
+    ++m_page;
     m_loadOpen = false;
+    m_failed = false;
     m_reloadOwed.clear();
-    m_blanking = true;
-    ++m_blanks;
-    // The page's scripts stop at once (a page that navigates all the time would cut the empty page's load
-    // short); they are on again for the empty page's successor.
-    setScriptsEnabled(false);
-    m_engine.lib().webkit_web_view_load_html(m_view, "", nullptr);
+    m_reloadContinues = false;
+    m_reloadedAfterEnd = false;
+    m_lastAddress.clear();
+    m_copyingPaints = false;
+    m_fitWidth = 0;
+    // White until the next page draws; a snapshot of the old one still on its way is older than this.
+    m_picture.reset();
+    m_pictureOwed = false;
+    ++m_copies;
+    addPage();
 }
 
 void GtkWebView::didShow()
 {
-    reloadAfterProcessEnded();
+    reloadAfterProcessEnded(false);
 }
 
 gboolean GtkWebView::onDamage(GtkWidget*, GdkEvent*, gpointer data)
@@ -775,12 +787,19 @@ void GtkWebView::setGeometry(Size points, double scale, bool scalesToFit)
     m_scale = longest * scale > kMaxPicturePixels ? kMaxPicturePixels / longest : scale;
     m_pixelWidth = std::max(1, static_cast<int>(std::lround(points.width * m_scale)));
     m_pixelHeight = std::max(1, static_cast<int>(std::lround(points.height * m_scale)));
+    sizePage();
+    if (m_picture)
+        schedulePicture(kInputPictureDelay, true);
+}
+
+void GtkWebView::sizePage()
+{
+    if (m_pixelWidth <= 0 || m_pixelHeight <= 0)
+        return;
     auto& lib = m_engine.lib();
     lib.gtk_widget_set_size_request(reinterpret_cast<GtkWidget*>(m_view), m_pixelWidth, m_pixelHeight);
     lib.gtk_window_resize(reinterpret_cast<GtkWindow*>(m_window), m_pixelWidth, m_pixelHeight);
     applyZoom();
-    if (m_picture)
-        schedulePicture(kInputPictureDelay, true);
 }
 
 void GtkWebView::applyZoom()
@@ -792,9 +811,9 @@ void GtkWebView::applyZoom()
     if (!m_scalesToFit || isLoading())
         return;
     // A page wider than the view is scaled down to its width; measured at the zoom of one point a pixel.
-    evaluate("document.documentElement.scrollWidth", [weak = Weak(weak_from_this()), fit](std::optional<std::string> width) {
+    evaluate("document.documentElement.scrollWidth", [weak = Weak(weak_from_this()), fit, page = m_page](std::optional<std::string> width) {
         auto self = weak.lock();
-        if (!self || !self->attached() || !width)
+        if (!self || !self->attached() || self->m_page != page || !width)
             return;
         double css = std::atof(width->c_str()) * fit;
         double wider = css > self->m_points.width + 1 ? css : 0;
@@ -984,6 +1003,7 @@ std::unique_ptr<WebEngineView> makeView(WebView& owner, std::string& error)
         void pressKey(WebKey key) override { view->pressKey(key); }
         void didShow() override { view->didShow(); }
         void blank() override { view->blank(); }
+        unsigned page() const override { return view->page(); }
     };
     // (Holder's destructor lets the engine view go.)
     auto holder = std::make_unique<Holder>();

@@ -23,9 +23,9 @@ constexpr double kFrameSettleTime = 1.0;
 // A tap in the page lets one phone link through for this long; a page's own script dials nothing.
 constexpr double kTapLinkTime = 1.0;
 // The engine keeps something of every navigation it asks about, refused ones too, for as long as the
-// app runs. A page that sends itself, without the user's tap, to more addresses that are not loaded than
-// this within the window, or to more bytes of them than this while it shows, is runaway: it is replaced by
-// an empty page, which ends its scripts.
+// page lives. A page that sends itself, without the user's tap, to more addresses that are refused or not
+// loaded than this within the window, or to more bytes of them than this while it shows, is runaway: the
+// engine's page is replaced by a new, empty one, which ends the old one's scripts and frees what it kept.
 constexpr int kRunawayNavigations = 20;
 constexpr double kRunawayWindow = 2.0;
 constexpr std::size_t kRunawayBytes = 1024 * 1024;
@@ -34,6 +34,7 @@ bool s_autoFinish = false;
 bool s_useEngine = false;
 std::weak_ptr<WebView> s_focused;
 std::function<void(const std::string&)> s_phoneLinkHandler;
+std::function<std::unique_ptr<WebEngineView>(WebView&)> s_viewMaker;
 
 // The scheme before the first ":", in lower case (the whole text when there is no ":").
 std::string lowerScheme(const std::string& url)
@@ -168,7 +169,7 @@ WebEngineView* WebView::engine()
     if (!m_engine && !m_engineTried && s_useEngine) {
         m_engineTried = true;
         std::string error;
-        m_engine = web_engine::makeView(*this, error);
+        m_engine = s_viewMaker ? s_viewMaker(*this) : web_engine::makeView(*this, error);
         if (!m_engine) {
             // One message for the process: every later view fails the same way.
             SystemLog::shared().write("web pages are not drawn: the web engine cannot start (" + error + ")");
@@ -198,24 +199,40 @@ void WebView::boundsSizeDidChange(Size oldSize)
     updateEngineGeometry();
 }
 
+void web_engine::setViewMakerForTests(std::function<std::unique_ptr<WebEngineView>(WebView&)> maker)
+{
+    s_viewMaker = std::move(maker);
+}
+
 bool WebEngineView::deliver(WebView& view, const WebEngineEvent& event) { return view.engineEvent(event); }
 
 bool WebView::engineEvent(const WebEngineEvent& event)
 {
+    // What a page that has been replaced still had on its way is not heard (a navigation it asks about is
+    // refused).
+    if (!m_engine || event.page != m_engine->page())
+        return false;
     auto guard = keepAlive();
     auto delegate = m_delegate.lock();
     switch (event.kind) {
     case WebEngineEvent::Kind::Decide:
         return engineDecides(event);
-    case WebEngineEvent::Kind::Started:
+    case WebEngineEvent::Kind::Started: {
         closeOpenNavigation();
-        m_droppedBytes = 0;
         m_unsupportedRedirect.clear();
         m_loadedAddresses.add(event.url);
+        // A load that goes on with one the delegate has heard start does not start again.
+        bool heard = event.continues && m_engineLoadOpen;
         watchEngineLoad();
         setNeedsDisplay();
-        if (delegate)
+        if (delegate && !heard)
             delegate->webViewDidStartLoad(*this);
+        return true;
+    }
+    case WebEngineEvent::Kind::Committed:
+        // A new document shows: what the one before sent itself to is its own.
+        m_shownURL = event.url;
+        m_droppedBytes = 0;
         return true;
     case WebEngineEvent::Kind::Finished:
         m_unsupportedRedirect.clear();
@@ -233,10 +250,15 @@ bool WebView::engineEvent(const WebEngineEvent& event)
         m_unsupportedRedirect.clear();
         if (m_engineLoadTimedOut)
             return true;
+        // A load that ends before its start reached the delegate (its web process went first) starts for
+        // it all the same: every end has its start.
+        bool heard = m_engineLoadOpen;
         engineLoadEnded();
         setNeedsDisplay();
-        if (delegate)
-            delegate->didFailLoadWithError(*this, error);
+        if (delegate && !heard)
+            delegate->webViewDidStartLoad(*this);
+        if (auto current = m_delegate.lock())
+            current->didFailLoadWithError(*this, error);
         return true;
     }
     case WebEngineEvent::Kind::FrameAnswered:
@@ -255,16 +277,21 @@ bool WebView::engineEvent(const WebEngineEvent& event)
 // allows ends for the page, once. One that loads the page ends with that load; while the page loads,
 // nothing else ends (a frame's or an in-page navigation is part of the page's load); otherwise one that
 // loads nothing of the page (in-page, a frame's, an address the engine does not load) ends at once.
+// What the page sends itself to that is refused or not loaded counts toward stopping it (see
+// countDroppedNavigation); content of its own making and navigations inside its document never do.
 bool WebView::engineDecides(const WebEngineEvent& event)
 {
     auto delegate = m_delegate.lock();
     bool allowed = !delegate || delegate->shouldStartLoadWithRequest(*this, event.url, event.type);
+    bool ownContent = isOwnContent(event.url);
+    bool inDocument = isSameDocument(event.url, m_engine->url(), event.type);
     if (!allowed) {
-        noteDroppedNavigation(event);
+        if (!ownContent && !inDocument)
+            countDroppedNavigation(event);
         return false;
     }
     if (isWebScheme(event.url)) {
-        if (isSameDocument(event.url, m_engine ? m_engine->url() : std::string(), event.type)) {
+        if (inDocument) {
             endWithoutLoad(event.url, true);
         } else if (!m_engineLoadOpen) {
             // Either the page's load starts (Started) or a frame's document answers (FrameAnswered); a frame
@@ -288,40 +315,57 @@ bool WebView::engineDecides(const WebEngineEvent& event)
     if (event.redirect && m_engineLoadOpen) {
         // The load being sent there fails (the engine reports it): as an address not loaded.
         m_unsupportedRedirect = event.url;
+        if (!ownContent)
+            countDroppedNavigation(event);
         return false;
     }
-    endWithoutLoad(event.url, isOwnContent(event.url));
-    noteDroppedNavigation(event);
+    endWithoutLoad(event.url, ownContent);
+    if (!ownContent)
+        countDroppedNavigation(event);
     return false;
 }
 
-void WebView::noteDroppedNavigation(const WebEngineEvent& event)
+void WebView::countDroppedNavigation(const WebEngineEvent& event)
 {
-    if (event.userGesture && RunLoop::main().now() - m_tapTime <= kTapLinkTime)
-        return;
     double now = RunLoop::main().now();
+    if (event.userGesture && now - m_tapTime <= kTapLinkTime)
+        return;
     if (now - m_droppedSince > kRunawayWindow) {
         m_droppedSince = now;
         m_droppedCount = 0;
     }
     ++m_droppedCount;
     m_droppedBytes += event.url.size();
-    if (m_droppedCount <= kRunawayNavigations && m_droppedBytes <= kRunawayBytes)
-        return;
+    if (m_droppedCount > kRunawayNavigations || m_droppedBytes > kRunawayBytes)
+        stopPage(event.url);
+}
+
+void WebView::stopPage(const std::string& lastURL)
+{
+    auto guard = keepAlive();
     SystemLog::shared().write("web page stopped: it kept sending itself to addresses that are not loaded ("
         + std::to_string(m_droppedCount) + " in " + std::to_string(static_cast<int>(kRunawayWindow)) + " s, "
-        + std::to_string(m_droppedBytes) + " bytes; the last " + SystemLog::clipped(event.url) + ")");
+        + std::to_string(m_droppedBytes) + " bytes; the last " + SystemLog::clipped(lastURL) + ")");
+    std::string address = m_shownURL.empty() ? requestURL() : m_shownURL;
     m_droppedCount = 0;
     m_droppedBytes = 0;
+    m_shownURL.clear();
+    m_unsupportedRedirect.clear();
     closeOpenNavigation();
+    bool heard = m_engineLoadOpen;
+    engineLoadEnded();
+    m_engineLoadTimedOut = false;
+    // Nothing of the old page is heard from here on: not its load's end, nor what it still asks.
     m_engine->blank();
-    // A load of the page under way ends with it.
-    if (m_engineLoadOpen) {
-        engineLoadEnded();
-        if (auto delegate = m_delegate.lock())
-            delegate->didFailLoadWithError(*this, WebLoadError { kPageStopped, "the web page was stopped: " + SystemLog::clipped(requestURL()) });
-    }
     setNeedsDisplay();
+    // The page ends for the delegate as a load that failed, once: the load under way, else one started now.
+    auto delegate = m_delegate.lock();
+    if (!delegate)
+        return;
+    if (!heard)
+        delegate->webViewDidStartLoad(*this);
+    if (auto current = m_delegate.lock())
+        current->didFailLoadWithError(*this, WebLoadError { kPageStopped, "the web page was stopped: " + SystemLog::clipped(address) });
 }
 
 void WebView::endWithoutLoad(const std::string& url, bool finished)
@@ -329,9 +373,10 @@ void WebView::endWithoutLoad(const std::string& url, bool finished)
     if (m_engineLoadOpen)
         return;
     closeOpenNavigation();
-    // Reported once the engine has been answered.
-    RunLoop::main().post([weak = weak_from_this(), url, finished] {
-        if (auto view = std::static_pointer_cast<WebView>(weak.lock()))
+    // Reported once the engine has been answered, unless the page has been replaced by then.
+    RunLoop::main().post([weak = weak_from_this(), url, finished, page = m_engine->page()] {
+        auto view = std::static_pointer_cast<WebView>(weak.lock());
+        if (view && view->m_engine && view->m_engine->page() == page)
             view->reportEnded(url, finished);
     });
 }

@@ -40,10 +40,15 @@
 //     it was allowed) finish, as does content of the page's own making ("data:", "blob:", "about:"); an
 //     address of another scheme fails with kUnsupportedAddress. (The engine does not ask about
 //     history.pushState and replaceState.)
-// A page whose own scripts (no tap of the user's) send it to addresses that are refused or not loaded over
-// and over (more than 20 within 2 s, or 1 MB of addresses while it shows) is stopped: the log says so once,
-// the page is replaced by an empty one, and a load of it under way fails with kPageStopped. (The engine
-// keeps something of every such navigation.)
+// A page whose own scripts (no tap of the user's) send it over and over to addresses that are refused or not
+// loaded (a phone link, another app's scheme, a web address the delegate refuses, or a redirect to one of
+// these; more than 20 within 2 s, or 1 MB of addresses while its document shows) is stopped: the engine
+// keeps something of every such navigation for as long as the page lives. The log says so once; the
+// engine's page is replaced by a new, empty one in the same web process, so the old one's document and
+// scripts end and nothing of it is heard again; the delegate hears one failure, kPageStopped, naming the
+// stopped page's address (the load under way fails with it, else one starts and fails). The view stays
+// usable: scripts run in the empty page, and the next load loads. Frames of the page's own content
+// ("data:", "blob:", "about:") and navigations inside its document never count, at any number or size.
 // When the engine's web process ends, a view that showed a page loads its address again, once, as a plain
 // GET: at once when it is on a window, else when it next comes onto one; a reload that fails, or a second
 // end of the process before a load finished, is a failed load.
@@ -237,8 +242,11 @@ private:
     // Whether a tap in the view lets a phone link through now; the tap is used up either way.
     bool takeTap();
     void callPhone(const std::string& url);
-    // A navigation of the page refused or not loaded: counted, and a runaway page is stopped.
-    void noteDroppedNavigation(const WebEngineEvent& event);
+    // A navigation the page sent itself to that is refused or not loaded: counted, and a runaway page is
+    // stopped.
+    void countDroppedNavigation(const WebEngineEvent& event);
+    // Replaces the engine's page by an empty one (see above); the delegate hears one kPageStopped failure.
+    void stopPage(const std::string& lastURL);
     // The engine's load in progress: waits for its end up to the request timeout.
     void watchEngineLoad();
     void engineLoadEnded();
@@ -280,8 +288,10 @@ private:
     // The user's last tap in the page, and whether it may still let a phone link through.
     bool m_tapArmed { false };
     double m_tapTime { -1e9 };
-    // Navigations the page's own scripts sent to addresses not loaded: how many since when, and their bytes
-    // since the page's load started.
+    // The address of the document the engine shows (from its commit on); empty before one and after a stop.
+    std::string m_shownURL;
+    // Navigations the page's own scripts sent to addresses refused or not loaded: how many since when, and
+    // their bytes since the document shown came.
     int m_droppedCount { 0 };
     double m_droppedSince { -1e9 };
     std::size_t m_droppedBytes { 0 };

@@ -20,6 +20,8 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <map>
+#include <vector>
 
 using namespace platform;
 using test_support::ScreenTest;
@@ -96,12 +98,30 @@ protected:
     test_support::ScopedEnvironment recordTo { "POCKABELL_URL_RECORD", record };
 };
 
-std::size_t threadCount()
+// The process's threads, by id and name. Threads of earlier tests may still be ending, so a test compares
+// which threads there are, not how many.
+std::map<std::string, std::string> threadsByID()
 {
-    std::size_t count = 0;
-    for ([[maybe_unused]] auto& task : std::filesystem::directory_iterator("/proc/self/task"))
-        ++count;
-    return count;
+    std::map<std::string, std::string> threads;
+    for (auto& task : std::filesystem::directory_iterator("/proc/self/task")) {
+        std::ifstream comm(task.path() / "comm");
+        std::string name;
+        std::getline(comm, name);
+        threads[task.path().filename().string()] = name;
+    }
+    return threads;
+}
+
+// The threads in `now` that were not in `before`, as "id name" texts.
+std::vector<std::string> threadsAdded(const std::map<std::string, std::string>& before,
+    const std::map<std::string, std::string>& now)
+{
+    std::vector<std::string> added;
+    for (auto& [id, name] : now) {
+        if (!before.contains(id))
+            added.push_back(id + " " + name);
+    }
+    return added;
 }
 
 }
@@ -327,11 +347,20 @@ TEST_F(URLOpenerTest, RunningOpenersTakeNoThreadOfTheAppAndAreReapedWhenTheyEnd)
         ~LetGo() { files::atomicWrite(path, ""); }
     } letGo { release };
 
-    auto threadsBefore = threadCount();
-    for (int i = 0; i < kOpeners; ++i)
+    // No thread comes for the openers: not one for each, and none that waits for them all.
+    auto threadsBefore = threadsByID();
+    std::vector<std::string> added;
+    for (int i = 0; i < kOpeners; ++i) {
         EXPECT_TRUE(Application::shared().openURL("https://example.com/wait/" + std::to_string(i)));
-    ASSERT_TRUE(RunLoop::main().runUntil([&] { return linesOf(started).size() == kOpeners; }, kOpenerBound));
-    EXPECT_EQ(threadCount(), threadsBefore);
+        for (auto& thread : threadsAdded(threadsBefore, threadsByID()))
+            added.push_back(thread);
+    }
+    ASSERT_TRUE(RunLoop::main().runUntil([&] {
+        for (auto& thread : threadsAdded(threadsBefore, threadsByID()))
+            added.push_back(thread);
+        return linesOf(started).size() == kOpeners;
+    }, kOpenerBound));
+    EXPECT_THAT(added, ::testing::IsEmpty());
 
     ASSERT_TRUE(files::atomicWrite(release, ""));
     std::vector<pid_t> pids;
