@@ -220,6 +220,18 @@ bool WebView::engineEvent(const WebEngineEvent& event)
     case WebEngineEvent::Kind::Started: {
         closeOpenNavigation();
         m_unsupportedRedirect.clear();
+        // A load the page sent itself to that this one replaces before its document came was not loaded.
+        if (!event.continues && m_selfSentLoad) {
+            auto replaced = std::move(*m_selfSentLoad);
+            m_selfSentLoad.reset();
+            if (countDropped(replaced.size(), replaced))
+                return true;
+        }
+        // (The engine names the page shown as the address of a load the page starts itself, so the load is
+        // known by the navigation allowed last.)
+        if (!event.continues)
+            m_selfSentLoad = m_selfSentURL.empty() ? std::nullopt : std::optional(m_selfSentURL);
+        m_selfSentURL.clear();
         m_loadedAddresses.add(event.url);
         // A load that goes on with one the delegate has heard start does not start again.
         bool heard = event.continues && m_engineLoadOpen;
@@ -232,6 +244,7 @@ bool WebView::engineEvent(const WebEngineEvent& event)
     case WebEngineEvent::Kind::Committed:
         // A new document shows: what the one before sent itself to is its own.
         m_shownURL = event.url;
+        m_selfSentLoad.reset();
         m_droppedBytes = 0;
         return true;
     case WebEngineEvent::Kind::Finished:
@@ -247,9 +260,18 @@ bool WebView::engineEvent(const WebEngineEvent& event)
         // A redirect to an address the engine does not load ended the load.
         if (!m_unsupportedRedirect.empty())
             error = { kUnsupportedAddress, "unsupported address: " + SystemLog::clipped(m_unsupportedRedirect) };
+        std::string redirect = std::move(m_unsupportedRedirect);
         m_unsupportedRedirect.clear();
         if (m_engineLoadTimedOut)
             return true;
+        // A load the page sent itself to that failed was not loaded (with the redirect that ended it); a stop
+        // it brings ends the load instead.
+        if (m_selfSentLoad) {
+            auto failed = std::move(*m_selfSentLoad);
+            m_selfSentLoad.reset();
+            if (countDropped(failed.size() + redirect.size(), redirect.empty() ? failed : redirect))
+                return true;
+        }
         // A load that ends before its start reached the delegate (its web process went first) starts for
         // it all the same: every end has its start.
         bool heard = m_engineLoadOpen;
@@ -277,23 +299,39 @@ bool WebView::engineEvent(const WebEngineEvent& event)
 // allows ends for the page, once. One that loads the page ends with that load; while the page loads,
 // nothing else ends (a frame's or an in-page navigation is part of the page's load); otherwise one that
 // loads nothing of the page (in-page, a frame's, an address the engine does not load) ends at once.
-// What the page sends itself to that is refused or not loaded counts toward stopping it (see
-// countDroppedNavigation); content of its own making and navigations inside its document never do.
+// What the page sends itself to (not the app's own navigations, not the user's tap) that is refused or not
+// loaded counts toward stopping it (countDropped): here an address refused or not loaded at all; a web
+// address allowed counts when the load it starts fails or is replaced before its document comes (a
+// redirect with the load it ends). Content of the page's own making and navigations inside its document
+// never count.
 bool WebView::engineDecides(const WebEngineEvent& event)
 {
     auto delegate = m_delegate.lock();
     bool allowed = !delegate || delegate->shouldStartLoadWithRequest(*this, event.url, event.type);
     bool ownContent = isOwnContent(event.url);
-    bool inDocument = isSameDocument(event.url, m_engine->url(), event.type);
+    bool inDocument = isSameDocument(event.url, m_engine->url(), event.type)
+        || isSameDocument(event.url, m_shownURL, event.type);
+    bool bySelf = !(event.userGesture && RunLoop::main().now() - m_tapTime <= kTapLinkTime)
+        && event.type != WebViewNavigationType::Reload && event.type != WebViewNavigationType::BackForward;
+    if (!event.redirect && !m_appLoadURL.empty() && event.url == m_appLoadURL) {
+        bySelf = false;
+        m_appLoadURL.clear();
+    }
+    bool counts = bySelf && !ownContent && !inDocument && !event.redirect;
     if (!allowed) {
-        if (!ownContent && !inDocument)
-            countDroppedNavigation(event);
+        if (counts)
+            countDropped(event.url.size(), event.url);
         return false;
     }
     if (isWebScheme(event.url)) {
         if (inDocument) {
             endWithoutLoad(event.url, true);
-        } else if (!m_engineLoadOpen) {
+            return true;
+        }
+        // The page's load it may start (a frame's starts none) is watched from its start on.
+        if (!event.redirect)
+            m_selfSentURL = counts ? event.url : std::string();
+        if (!m_engineLoadOpen) {
             // Either the page's load starts (Started) or a frame's document answers (FrameAnswered); a frame
             // that never answers ends after the settle time.
             m_navigationOpen = true;
@@ -315,41 +353,40 @@ bool WebView::engineDecides(const WebEngineEvent& event)
     if (event.redirect && m_engineLoadOpen) {
         // The load being sent there fails (the engine reports it): as an address not loaded.
         m_unsupportedRedirect = event.url;
-        if (!ownContent)
-            countDroppedNavigation(event);
         return false;
     }
     endWithoutLoad(event.url, ownContent);
-    if (!ownContent)
-        countDroppedNavigation(event);
+    if (counts)
+        countDropped(event.url.size(), event.url);
     return false;
 }
 
-void WebView::countDroppedNavigation(const WebEngineEvent& event)
+bool WebView::countDropped(std::size_t bytes, const std::string& lastURL)
 {
     double now = RunLoop::main().now();
-    if (event.userGesture && now - m_tapTime <= kTapLinkTime)
-        return;
-    if (now - m_droppedSince > kRunawayWindow) {
-        m_droppedSince = now;
-        m_droppedCount = 0;
-    }
-    ++m_droppedCount;
-    m_droppedBytes += event.url.size();
-    if (m_droppedCount > kRunawayNavigations || m_droppedBytes > kRunawayBytes)
-        stopPage(event.url);
+    m_droppedTimes.push_back(now);
+    while (now - m_droppedTimes.front() > kRunawayWindow)
+        m_droppedTimes.pop_front();
+    m_droppedBytes += bytes;
+    if (m_droppedTimes.size() <= static_cast<std::size_t>(kRunawayNavigations) && m_droppedBytes <= kRunawayBytes)
+        return false;
+    stopPage(lastURL);
+    return true;
 }
 
 void WebView::stopPage(const std::string& lastURL)
 {
     auto guard = keepAlive();
     SystemLog::shared().write("web page stopped: it kept sending itself to addresses that are not loaded ("
-        + std::to_string(m_droppedCount) + " in " + std::to_string(static_cast<int>(kRunawayWindow)) + " s, "
-        + std::to_string(m_droppedBytes) + " bytes; the last " + SystemLog::clipped(lastURL) + ")");
+        + std::to_string(m_droppedTimes.size()) + " in the last " + std::to_string(static_cast<int>(kRunawayWindow))
+        + " s, " + std::to_string(m_droppedBytes) + " bytes; the last " + SystemLog::clipped(lastURL) + ")");
     std::string address = m_shownURL.empty() ? requestURL() : m_shownURL;
-    m_droppedCount = 0;
+    m_droppedTimes.clear();
     m_droppedBytes = 0;
     m_shownURL.clear();
+    m_selfSentURL.clear();
+    m_selfSentLoad.reset();
+    m_appLoadURL.clear();
     m_unsupportedRedirect.clear();
     closeOpenNavigation();
     bool heard = m_engineLoadOpen;
@@ -473,6 +510,7 @@ void WebView::engineLoadTimedOut()
         return;
     m_engineLoadOpen = false;
     m_engineLoadTimedOut = true;
+    m_selfSentLoad.reset();
     m_engine->stop();
     setNeedsDisplay();
     auto guard = keepAlive();
@@ -495,6 +533,8 @@ bool WebView::navigate(const std::string& url, WebViewNavigationType type, std::
     auto guard = keepAlive();
     auto* web = engine();
     if (web && isWebScheme(url)) {
+        // The app's own load: it counts for no runaway page when it does not load.
+        m_appLoadURL = url;
         web->load(url);
         return true;
     }
@@ -565,6 +605,7 @@ void WebView::stopLoading()
 {
     if (m_engine) {
         engineLoadEnded();
+        m_selfSentLoad.reset();
         m_engine->stop();
         setNeedsDisplay();
         return;

@@ -59,6 +59,7 @@
 #include "platform/ui/view.h"
 
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <map>
 #include <memory>
@@ -242,9 +243,9 @@ private:
     // Whether a tap in the view lets a phone link through now; the tap is used up either way.
     bool takeTap();
     void callPhone(const std::string& url);
-    // A navigation the page sent itself to that is refused or not loaded: counted, and a runaway page is
-    // stopped.
-    void countDroppedNavigation(const WebEngineEvent& event);
+    // Counts an address the page sent itself to that is refused or not loaded (its bytes, and the address
+    // for the log); a runaway page is stopped. Returns whether it was.
+    bool countDropped(std::size_t bytes, const std::string& lastURL);
     // Replaces the engine's page by an empty one (see above); the delegate hears one kPageStopped failure.
     void stopPage(const std::string& lastURL);
     // The engine's load in progress: waits for its end up to the request timeout.
@@ -290,10 +291,15 @@ private:
     double m_tapTime { -1e9 };
     // The address of the document the engine shows (from its commit on); empty before one and after a stop.
     std::string m_shownURL;
-    // Navigations the page's own scripts sent to addresses refused or not loaded: how many since when, and
-    // their bytes since the document shown came.
-    int m_droppedCount { 0 };
-    double m_droppedSince { -1e9 };
+    // The web address the app itself asked the engine to load, until the engine asks about it.
+    std::string m_appLoadURL;
+    // The web address allowed last that the page sent itself to, and the page's load it started, from its
+    // start until its document comes: if that load fails or is replaced first, it was not loaded.
+    std::string m_selfSentURL;
+    std::optional<std::string> m_selfSentLoad;
+    // When the page sent itself to addresses refused or not loaded within the last window, and their bytes
+    // since the document shown came.
+    std::deque<double> m_droppedTimes;
     std::size_t m_droppedBytes { 0 };
     // A finger in the view: where it was last, and whether it moved (then it is no click).
     Point m_touchPoint;

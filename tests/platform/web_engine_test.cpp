@@ -23,11 +23,16 @@
 #include <netinet/in.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <condition_variable>
 #include <csignal>
 #include <dirent.h>
 #include <fstream>
+#include <iostream>
+#include <iterator>
+#include <map>
 #include <mutex>
+#include <tuple>
 
 using namespace platform;
 using testsupport::blockPage;
@@ -47,15 +52,28 @@ public:
         asked.push_back({ url, type });
         return refused.empty() || url.find(refused) == std::string::npos;
     }
-    void webViewDidStartLoad(WebView&) override { ++started; }
-    void webViewDidFinishLoad(WebView&) override { ++finished; }
-    void didFailLoadWithError(WebView&, const WebLoadError& error) override { failures.push_back(error); }
+    void webViewDidStartLoad(WebView&) override
+    {
+        ++started;
+        lastHeard = "start";
+    }
+    void webViewDidFinishLoad(WebView&) override
+    {
+        ++finished;
+        lastHeard = "finish";
+    }
+    void didFailLoadWithError(WebView&, const WebLoadError& error) override
+    {
+        failures.push_back(error);
+        lastHeard = "fail";
+    }
 
     std::vector<Navigation> asked;
     std::string refused;
     int started { 0 };
     int finished { 0 };
     std::vector<WebLoadError> failures;
+    std::string lastHeard;
 };
 
 // The engine's web processes running below this one (inside the sandbox's own processes).
@@ -700,41 +718,197 @@ TEST_F(WebEngineTest, AReloadAfterTheWebProcessEndedThatFailsIsAFailedLoad)
     EXPECT_EQ(recorder->failures.size(), 1u);
 }
 
-// A page that sends itself to an address that is not loaded over and over (the engine keeps something of
-// each) is stopped: replaced by an empty page, which ends its scripts. A page that does so a few times, or
-// on the user's taps, goes on.
-TEST_F(WebEngineTest, APageThatKeepsSendingItselfNowhereIsStopped)
+namespace {
+
+// A page that sends itself to the address `target` (a script expression) every 10 ms.
+std::string loopPage(const std::string& target)
 {
-    const std::string hostile = blockPage(300, "#eeeeee",
-        "<script>var s='tel:'+'1'.repeat(100000);setInterval(function(){location.href=s},10);</script>");
-    const std::string fewTimes = blockPage(300, "#eeeeee",
-        "<script>for(var i=0;i<5;i++)setTimeout(function(){location.href='weixin://dl/business/?t=1'},i*200);</script>");
-    testsupport::LocalPages pages({ { "/hostile", hostile }, { "/few-times", fewTimes } });
+    return blockPage(300, "#eeeeee", "<script>var s=" + target + ";setInterval(function(){location.href=s},10);</script>");
+}
 
-    ASSERT_TRUE(loadAndWait(pages.url("/few-times")));
-    // (Apart enough that the engine does not fold one into the next.)
-    EXPECT_TRUE(waitFor([&] { return recorder->failures.size() == 5; }, 5)) << recorder->failures.size();
-    EXPECT_EQ(web->requestURL(), pages.url("/few-times"));
+// A page with a marker paragraph that runs `script` once it has loaded.
+std::string pageRunning(const std::string& script)
+{
+    return blockPage(300, "#eeeeee", "<p id=\"mark\">内容</p><script>onload=function(){" + script + "};</script>");
+}
 
+std::size_t stopLines(const std::vector<std::string>& lines)
+{
+    return static_cast<std::size_t>(std::count_if(
+        lines.begin(), lines.end(), [](const std::string& line) { return line.rfind("web page stopped:", 0) == 0; }));
+}
+
+std::vector<WebLoadError> stopFailures(const Recorder& recorder)
+{
+    std::vector<WebLoadError> stops;
+    std::copy_if(recorder.failures.begin(), recorder.failures.end(), std::back_inserter(stops),
+        [](const WebLoadError& error) { return error.code == WebView::kPageStopped; });
+    return stops;
+}
+
+}
+
+// A page that sends itself over and over to addresses that are refused or not loaded (the engine keeps
+// something of each) is stopped: its engine page is replaced by an empty one, which ends its scripts for
+// good. The delegate hears one failure naming the page, the log one line, and the view goes on: scripts
+// answer and the next page loads. Some loops run more than once, as they did not always stop before.
+TEST_F(WebEngineTest, APageThatKeepsSendingItselfNowhereIsStoppedAtOnceAndForGood)
+{
+    const std::string longNumber = "tel:" + std::string(100000, '1');
+    testsupport::LocalPages pages({
+        { "/tel-loop", loopPage("'tel:'+'1'.repeat(100000)") },
+        // An address that answers with a redirect to a 100 KB phone address.
+        { "/redirect-loop", loopPage("'/to-long-tel?'+'x'.repeat(6000)") },
+        { "/loop-to-refused", loopPage("'/refused?'+'x'.repeat(1000)") },
+        { "/app-loop", loopPage("'weixin://dl/business/?t=1'") },
+    }, {}, { { "/to-long-tel", longNumber } });
+    recorder->refused = "/refused";
+    struct Case {
+        const char* path;
+        int runs;
+    };
+    for (auto [path, runs] : { Case { "/tel-loop", 3 }, { "/redirect-loop", 2 }, { "/loop-to-refused", 1 }, { "/app-loop", 1 } }) {
+        for (int run = 0; run < runs; ++run) {
+            SCOPED_TRACE(std::string(path) + " run " + std::to_string(run + 1));
+            recorder->failures.clear();
+            SystemLog::shared().startCapture();
+            web->loadRequest(pages.url(path));
+            ASSERT_TRUE(waitFor([&] { return !stopFailures(*recorder).empty(); }, 10));
+            auto heard = [&] {
+                return std::tuple(recorder->asked.size(), recorder->started, recorder->finished, recorder->failures.size());
+            };
+            auto heardAtStop = heard();
+            RunLoop::main().runUntil([] { return false; }, 1);
+            auto lines = SystemLog::shared().captured();
+            SystemLog::shared().stopCapture();
+
+            // Nothing of the page is heard again.
+            EXPECT_EQ(heard(), heardAtStop);
+            auto stops = stopFailures(*recorder);
+            ASSERT_EQ(stops.size(), 1u);
+            EXPECT_NE(stops[0].description.find(pages.url(path)), std::string::npos) << stops[0].description;
+            EXPECT_EQ(stopLines(lines), 1u);
+            // The page's loads ended (a load the next one replaced reports nothing more).
+            EXPECT_EQ(recorder->lastHeard, "fail");
+            EXPECT_FALSE(web->isLoading());
+            // The view goes on: the app's scripts run in the empty page, and the next page loads.
+            EXPECT_EQ(web->stringByEvaluatingJavaScriptFromString("6 * 7"), "42");
+            EXPECT_EQ(web->stringByEvaluatingJavaScriptFromString("document.scripts.length"), "0");
+            ASSERT_TRUE(loadAndWait(url("/short")));
+            EXPECT_EQ(web->stringByEvaluatingJavaScriptFromString("document.body.scrollHeight"), "300");
+        }
+    }
+}
+
+// A page that sends itself nowhere a few times, one after the other, goes on.
+TEST_F(WebEngineTest, APageThatSendsItselfNowhereAFewTimesGoesOn)
+{
+    ASSERT_TRUE(loadAndWait(url("/short")));
+    for (size_t i = 1; i <= 5; ++i) {
+        web->stringByEvaluatingJavaScriptFromString("location.href='weixin://dl/business/?t=" + std::to_string(i) + "';0");
+        ASSERT_TRUE(waitFor([&] { return recorder->failures.size() == i; }, 5)) << i;
+    }
+    RunLoop::main().runUntil([] { return false; }, 0.3);
+    EXPECT_TRUE(stopFailures(*recorder).empty());
+    EXPECT_EQ(web->requestURL(), url("/short"));
+    EXPECT_EQ(web->stringByEvaluatingJavaScriptFromString("document.body.scrollHeight"), "300");
+}
+
+// Frames of the page's own content and navigations inside its document never count toward stopping it,
+// at any number or size. Each page shows in a web view of its own, all at once.
+TEST_F(WebEngineTest, FramesOfThePagesOwnContentNeverStopIt)
+{
+    const std::string frames = "function frame(src,attrs){var f=document.createElement('iframe');"
+                               "if(src!==null)f.src=src;for(var k in attrs||{})f.setAttribute(k,attrs[k]);"
+                               "document.body.appendChild(f);return f;}";
+    const std::map<std::string, std::string> honest {
+        { "/ad-slots", pageRunning(frames + "for(var i=0;i<25;i++)frame('data:text/html,<b>'+i+'</b>',{width:1,height:1});") },
+        { "/widgets", pageRunning(frames + "for(var i=0;i<25;i++)frame(null,{sandbox:'',srcdoc:'<p>'+i+'</p>'});") },
+        { "/rotating-frames", pageRunning(frames + "var l=[];setInterval(function(){l.push(frame('about:blank'));"
+                                                   "if(l.length>3)l.shift().remove();},80);") },
+        { "/slide-show", pageRunning(frames + "for(var i=0;i<15;i++){frame('about:blank');frame('data:text/html,'+i);}"
+                                              "var n=0;setInterval(function(){location.hash='#s'+(n++%5);},100);") },
+        { "/big-frame", pageRunning(frames + "frame('data:text/html,'+'<p>'+'x'.repeat(800*1024)+'</p>');") },
+        { "/blank-frames", pageRunning(frames + "for(var i=0;i<25;i++)frame('about:blank');") },
+    };
+    testsupport::LocalPages pages(honest);
     SystemLog::shared().startCapture();
-    ASSERT_TRUE(loadAndWait(pages.url("/hostile")));
-    RunLoop::main().runUntil([] { return false; }, 2);
-    size_t asked = recorder->asked.size();
-    RunLoop::main().runUntil([] { return false; }, 1);
+    std::vector<std::pair<std::shared_ptr<WebView>, std::shared_ptr<Recorder>>> views;
+    double top = 0;
+    for (auto& [path, html] : honest) {
+        auto view = std::make_shared<WebView>(Rect { 0, top, 375, 100 });
+        auto heard = std::make_shared<Recorder>();
+        view->setDelegate(heard);
+        window->addSubview(view);
+        view->loadRequest(pages.url(path));
+        views.emplace_back(view, heard);
+        top += 100;
+    }
+    ASSERT_TRUE(waitFor([&] {
+        return std::all_of(views.begin(), views.end(), [](auto& view) { return view.second->finished > 0; });
+    }));
+    // Longer than the window in which 20 such navigations would stop a page.
+    RunLoop::main().runUntil([] { return false; }, 3);
     auto lines = SystemLog::shared().captured();
     SystemLog::shared().stopCapture();
-    // Nothing more is asked: the page's scripts have ended with it.
-    EXPECT_EQ(recorder->asked.size(), asked);
-    EXPECT_LT(asked, 40u);
-    EXPECT_EQ(web->stringByEvaluatingJavaScriptFromString("document.body ? document.body.innerHTML : ''"), "");
-    EXPECT_EQ(std::count_if(lines.begin(), lines.end(),
-                  [](const std::string& line) { return line.rfind("web page stopped:", 0) == 0; }),
-        1);
-    size_t logged = 0;
-    for (auto& line : lines)
-        logged += line.size();
-    EXPECT_LT(logged, 64u * 1024);
-    // Every navigation it was asked about ended; the web view loads again as before.
-    EXPECT_EQ(recorder->started, recorder->finished + static_cast<int>(recorder->failures.size()));
+    EXPECT_EQ(stopLines(lines), 0u);
+    for (auto& [view, heard] : views) {
+        SCOPED_TRACE(view->requestURL());
+        EXPECT_TRUE(stopFailures(*heard).empty());
+        EXPECT_EQ(view->stringByEvaluatingJavaScriptFromString("document.getElementById('mark') ? 'shown' : 'gone'"), "shown");
+        EXPECT_GT(heard->asked.size(), 1u);
+    }
+}
+
+// When the web process ends in the middle of a load on screen, the load goes on as the load again: the
+// delegate hears it start once and end once.
+TEST_F(WebEngineTest, AWebProcessEndingDuringALoadOnScreenLeavesOneStartAndOneEnd)
+{
+    testsupport::LocalPages pages(
+        { { "/held", blockPage(300, "#cc2222", "<img src=\"/held.png\" width=\"10\" height=\"10\">") } }, { "/held.png" });
+    web->loadRequest(pages.url("/held"));
+    ASSERT_TRUE(waitFor([&] { return recorder->started == 1; }));
+    auto processes = webProcesses();
+    ASSERT_EQ(processes.size(), 1u);
+    ASSERT_EQ(kill(processes[0], SIGKILL), 0);
+    ASSERT_TRUE(waitFor([&] {
+        auto now = webProcesses();
+        return now.size() == 1 && now != processes && web->isLoading();
+    }));
+    pages.releaseStalled();
+    ASSERT_TRUE(waitFor([&] { return recorder->finished > 0 || !recorder->failures.empty(); }));
+    RunLoop::main().runUntil([] { return false; }, 0.5);
+    EXPECT_EQ(recorder->started, 1);
+    EXPECT_EQ(recorder->finished, 1);
+    EXPECT_TRUE(recorder->failures.empty());
+}
+
+// When the web process ends again while the page loads again, the page is not loaded a third time: it
+// shows nothing of itself any more and ends as a failed load.
+TEST_F(WebEngineTest, APageWhoseWebProcessEndsAgainWhileItLoadsAgainShowsNothingOfItAndFails)
+{
+    testsupport::LocalPages pages(
+        { { "/held", blockPage(300, "#cc2222", "<img src=\"/held.png\" width=\"10\" height=\"10\">") } }, { "/held.png" });
+    web->loadRequest(pages.url("/held"));
+    ASSERT_TRUE(waitFor([&] { return drawnPicture() != nullptr; }));
+    auto first = webProcesses();
+    ASSERT_EQ(first.size(), 1u);
+    ASSERT_EQ(kill(first[0], SIGKILL), 0);
+    // The new process has started when it answers scripts in the page it loads again (a process killed
+    // while it starts takes the engine down with it).
+    std::vector<pid_t> second;
+    ASSERT_TRUE(waitFor([&] {
+        second = webProcesses();
+        return second.size() == 1 && second != first
+            && !web->stringByEvaluatingJavaScriptFromString("document.readyState").empty();
+    }));
+    ASSERT_EQ(kill(second[0], SIGKILL), 0);
+    ASSERT_TRUE(waitFor([&] { return !recorder->failures.empty(); }));
+    RunLoop::main().runUntil([] { return false; }, 0.5);
+    EXPECT_EQ(recorder->started, 1);
+    EXPECT_EQ(recorder->finished, 0);
+    EXPECT_EQ(recorder->failures.size(), 1u);
+    EXPECT_FALSE(drawnPicture());
+    pages.releaseStalled();
     ASSERT_TRUE(loadAndWait(url("/short")));
 }

@@ -1,4 +1,6 @@
 #include "platform/foundation/run_loop.h"
+#include "platform/foundation/system_log.h"
+#include "platform/ui/web_engine.h"
 #include "platform/ui/web_view.h"
 
 #include <gtest/gtest.h>
@@ -394,4 +396,451 @@ TEST_F(WebViewTest, WorksWithoutADelegateAndDrawsItsAddress)
     EXPECT_EQ(ops[1].kind, DrawOp::Kind::Text);
     EXPECT_EQ(ops[1].text.string(), "https://m.pockabell.cn/faq.html");
     EXPECT_EQ(ops[1].textOptions.defaultColor, Color::gray());
+}
+
+// ---- with the engine on ----
+
+namespace {
+
+using Kind = WebEngineEvent::Kind;
+
+const std::string kPage = "http://shop.test/page";
+const std::string kNext = "http://shop.test/next";
+
+// An engine view that fetches nothing: the test plays the events of its pages. Each event is stamped with
+// the page it comes from, the one shown unless the test plays a replaced page's late event.
+class FakeEngineView : public WebEngineView {
+public:
+    explicit FakeEngineView(WebView& owner) : m_owner(owner) { }
+
+    bool send(const WebEngineEvent& event) { return sendFrom(m_page, event); }
+    bool sendFrom(unsigned page, WebEngineEvent event)
+    {
+        event.page = page;
+        if (page == m_page) {
+            if (event.kind == Kind::Started || event.kind == Kind::Committed)
+                m_url = event.url;
+            if (event.kind == Kind::Started)
+                m_loading = true;
+            if (event.kind == Kind::Finished || event.kind == Kind::Failed)
+                m_loading = false;
+        }
+        return deliver(m_owner, event);
+    }
+
+    void load(const std::string& url) override
+    {
+        loads.push_back(url);
+        m_url = url;
+    }
+    void stop() override { m_loading = false; }
+    void reload() override { }
+    void goBack() override { }
+    void goForward() override { }
+    bool canGoBack() const override { return false; }
+    bool canGoForward() const override { return false; }
+    std::string url() const override { return m_url; }
+    bool isLoading() const override { return m_loading; }
+    bool isBusy() const override { return m_loading; }
+    // Answers from the main loop, as the engine does, naming the page the script ran in.
+    void evaluate(const std::string&, std::function<void(std::optional<std::string>)> done) override
+    {
+        RunLoop::main().post([done = std::move(done), page = m_page] { done("page " + std::to_string(page)); });
+    }
+    void setGeometry(Size, double, bool) override { }
+    std::shared_ptr<const Image> picture() const override { return nullptr; }
+    void didShow() override { }
+    void blank() override
+    {
+        ++blanks;
+        ++m_page;
+        m_url.clear();
+        m_loading = false;
+    }
+    unsigned page() const override { return m_page; }
+    void click(Point) override { }
+    void scrollBy(double, double) override { }
+    void typeText(const std::string&) override { }
+    void pressKey(WebKey) override { }
+
+    std::vector<std::string> loads;
+    int blanks { 0 };
+
+private:
+    WebView& m_owner;
+    unsigned m_page { 0 };
+    std::string m_url;
+    bool m_loading { false };
+};
+
+WebEngineEvent decide(std::string url, bool redirect = false)
+{
+    return { .kind = Kind::Decide, .url = std::move(url), .redirect = redirect };
+}
+
+// The loads the delegate heard end: how many started and finished, and each failure as "code description".
+struct Heard {
+    int starts { 0 };
+    int finishes { 0 };
+    std::vector<std::string> failures;
+};
+
+Heard heardIn(const std::vector<std::string>& log)
+{
+    Heard heard;
+    for (const auto& line : log) {
+        if (line.starts_with("start "))
+            ++heard.starts;
+        else if (line.starts_with("finish "))
+            ++heard.finishes;
+        else if (line.starts_with("fail "))
+            heard.failures.push_back(line.substr(line.find(' ', 5) + 1));   // after "fail <address> "
+    }
+    return heard;
+}
+
+bool everyEndHasItsStart(const Heard& heard)
+{
+    return heard.starts == heard.finishes + static_cast<int>(heard.failures.size());
+}
+
+int stoppedFailures(const Heard& heard)
+{
+    return static_cast<int>(std::count_if(heard.failures.begin(), heard.failures.end(),
+        [](const std::string& failure) { return failure.starts_with(std::to_string(WebView::kPageStopped) + " "); }));
+}
+
+class WebViewEngineRulesTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        RunLoop::main().useManualClock(1000);
+        WebView::useEngine(true);
+        web_engine::setViewMakerForTests([this](WebView& owner) -> std::unique_ptr<WebEngineView> {
+            auto view = std::make_unique<FakeEngineView>(owner);
+            engine = view.get();
+            return view;
+        });
+        freshView();
+    }
+    void TearDown() override
+    {
+        web.reset();
+        SystemLog::shared().stopCapture();
+        WebView::useEngine(false);
+        web_engine::setViewMakerForTests(nullptr);
+        RunLoop::main().resetForTests();
+    }
+
+    // A new view with a new delegate, and the log captured from here (each case of a table starts so).
+    void freshView()
+    {
+        delegate = std::make_shared<RecordingDelegate>();
+        web = std::make_shared<WebView>(Rect { 0, 64, 320, 504 });
+        web->setDelegate(delegate);
+        ASSERT_TRUE(web->hasEngine());
+        SystemLog::shared().stopCapture();
+        SystemLog::shared().startCapture();
+    }
+
+    // The page comes as the engine brings it: asked, started, its document committed, finished.
+    void showPage(const std::string& url)
+    {
+        ASSERT_TRUE(engine->send(decide(url)));
+        engine->send({ .kind = Kind::Started, .url = url });
+        engine->send({ .kind = Kind::Committed, .url = url });
+        engine->send({ .kind = Kind::Finished });
+    }
+
+    // The next page is asked for and starts loading; it does not end yet.
+    void startLoading(const std::string& url)
+    {
+        ASSERT_TRUE(engine->send(decide(url)));
+        engine->send({ .kind = Kind::Started, .url = url });
+    }
+
+    // The page shown now sends itself somewhere `times` times, `spacing` seconds apart. Returns the one that
+    // stopped it (from 1), else 0; whatever follows the stop is the stopped page's late events.
+    int sendItself(const WebEngineEvent& event, int times, double spacing)
+    {
+        return sendItself([&](unsigned page) { engine->sendFrom(page, event); }, times, spacing);
+    }
+    // The same with what the engine reports each time played by `send` (given the page's number).
+    int sendItself(const std::function<void(unsigned page)>& send, int times, double spacing)
+    {
+        const unsigned page = engine->page();
+        const int blanksBefore = engine->blanks;
+        int stoppedAt = 0;
+        for (int i = 1; i <= times; ++i) {
+            send(page);
+            if (!stoppedAt && engine->blanks > blanksBefore)
+                stoppedAt = i;
+            RunLoop::main().advance(spacing);
+        }
+        return stoppedAt;
+    }
+
+    int stopLines() const
+    {
+        auto lines = SystemLog::shared().captured();
+        return static_cast<int>(std::count_if(lines.begin(), lines.end(),
+            [](const std::string& line) { return line.starts_with("web page stopped:"); }));
+    }
+
+    std::shared_ptr<RecordingDelegate> delegate;
+    std::shared_ptr<WebView> web;
+    FakeEngineView* engine { nullptr };
+};
+
+}
+
+TEST_F(WebViewEngineRulesTest, OnlyAddressesThePageCannotHaveCountTowardStoppingIt)
+{
+    const std::string bigData = "data:text/plain," + std::string(800 * 1024, 'x');
+    struct Case {
+        const char* what;
+        std::string url;
+        int times;
+        const char* refused;
+        // Sent while the next page loads, as redirects of that load or not.
+        bool whileLoading;
+        bool redirect;
+        // The navigation that stops the page, counting from 1; 0 for never.
+        int stopsAt;
+    };
+    const Case cases[] = {
+        { "about:blank", "about:blank", 60, "", false, false, 0 },
+        { "about:srcdoc", "about:srcdoc", 60, "", false, false, 0 },
+        { "a data: address", "data:text/html,%3Cp%3Ehi", 60, "", false, false, 0 },
+        { "an 800 KB data: address", bigData, 3, "", false, false, 0 },
+        { "a blob: address", "blob:http://shop.test/x", 60, "", false, false, 0 },
+        { "a place in the page", kPage + "#s3", 60, "", false, false, 0 },
+        { "a refused about:blank", "about:blank", 60, "about:", false, false, 0 },
+        { "a refused 800 KB data: address", bigData, 3, "data:", false, false, 0 },
+        { "a refused place in the page", kPage + "#s3", 60, "#s3", false, false, 0 },
+        { "a blob: address while the next page loads", "blob:http://shop.test/x", 60, "", true, false, 0 },
+        { "a phone link", "tel:10086", 60, "", false, false, 21 },
+        { "another app's scheme", "weixin://dl/x", 60, "", false, false, 21 },
+        { "a refused web address", "http://ads.test/x", 60, "ads.test", false, false, 21 },
+        { "a phone link while the next page loads", "tel:10086", 60, "", true, false, 21 },
+        // A redirect counts with the load it ends (see below), not by itself.
+        { "a redirect to a phone link", "tel:10086", 60, "", true, true, 0 },
+        { "a redirect to a refused web address", "http://ads.test/x", 60, "ads.test", true, true, 0 },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        freshView();
+        showPage(kPage);
+        if (c.whileLoading)
+            startLoading(kNext);
+        if (*c.refused)
+            delegate->refused = { c.refused };
+        // All of them within 2 s.
+        EXPECT_EQ(sendItself(decide(c.url, c.redirect), c.times, 0.03), c.stopsAt);
+        const int stops = c.stopsAt ? 1 : 0;
+        EXPECT_EQ(engine->blanks, stops);
+        EXPECT_EQ(stopLines(), stops);
+        EXPECT_EQ(stoppedFailures(heardIn(delegate->log)), stops);
+    }
+}
+
+// A web address the page sends itself to is allowed and loads; it counts when its load fails or the next one
+// replaces it before its document comes (a redirect to an address not loaded ends it so), unless the app
+// itself asked for it.
+TEST_F(WebViewEngineRulesTest, LoadsThePageSendsItselfToCountWhenTheyLoadNothing)
+{
+    const std::string redirected = "http://shop.test/to-phone?" + std::string(6000, 'x');
+    struct Case {
+        const char* what;
+        std::function<void(unsigned page)> send;
+        int stopsAt;
+    };
+    auto loadStarts = [&](unsigned page, const std::string& url) {
+        engine->sendFrom(page, decide(url));
+        engine->sendFrom(page, { .kind = Kind::Started, .url = kPage });
+    };
+    const Case cases[] = {
+        { "a load that redirects to a phone link and fails", [&](unsigned page) {
+             loadStarts(page, redirected);
+             engine->sendFrom(page, decide("tel:" + std::string(100 * 1024, '1'), true));
+             engine->sendFrom(page, { .kind = Kind::Failed, .code = 34, .description = "Header too big" });
+         }, 10 },
+        { "a load that fails", [&](unsigned page) {
+             loadStarts(page, "http://shop.test/gone");
+             engine->sendFrom(page, { .kind = Kind::Failed, .code = 404, .description = "gone" });
+         }, 21 },
+        { "a load the next one replaces", [&](unsigned page) { loadStarts(page, "http://shop.test/again"); }, 22 },
+        { "a load whose document comes", [&](unsigned page) {
+             loadStarts(page, "http://shop.test/again");
+             engine->sendFrom(page, { .kind = Kind::Committed, .url = "http://shop.test/again" });
+         }, 0 },
+        { "the app's own load that fails", [&](unsigned page) {
+             web->loadRequest("http://shop.test/gone");
+             loadStarts(page, "http://shop.test/gone");
+             engine->sendFrom(page, { .kind = Kind::Failed, .code = 404, .description = "gone" });
+         }, 0 },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        freshView();
+        showPage(kPage);
+        EXPECT_EQ(sendItself(c.send, 40, 0.03), c.stopsAt);
+        const int stops = c.stopsAt ? 1 : 0;
+        EXPECT_EQ(engine->blanks, stops);
+        EXPECT_EQ(stopLines(), stops);
+        EXPECT_EQ(stoppedFailures(heardIn(delegate->log)), stops);
+    }
+}
+
+TEST_F(WebViewEngineRulesTest, RefusedPlacesInThePageShownNeverCountWhileTheNextPageLoads)
+{
+    // Until the next page's document commits, the one shown is still the page's: a script of it that keeps
+    // moving to a place in it (location.hash), refused each time, loads nothing and keeps nothing.
+    showPage(kPage);
+    startLoading(kNext);
+    delegate->refused = { "#s3" };
+    EXPECT_EQ(sendItself(decide(kPage + "#s3"), 60, 0.03), 0);
+    EXPECT_EQ(engine->blanks, 0);
+    EXPECT_EQ(stopLines(), 0);
+    EXPECT_EQ(stoppedFailures(heardIn(delegate->log)), 0);
+}
+
+TEST_F(WebViewEngineRulesTest, AddressesPastAMegabyteStopThePageUntilANewDocumentComes)
+{
+    // Half a second apart, so that the count within 2 s never trips: only the bytes can.
+    const std::string phoneLink = "tel:" + std::string(100 * 1024, '1');
+    struct Case {
+        const char* what;
+        // Runs of phone links; a new document commits between two runs.
+        std::vector<int> runs;
+        // The phone link that stops the page, counting from 1 over all runs; 0 for never.
+        int stopsAt;
+    };
+    const Case cases[] = {
+        { "ten stay under a megabyte", { 10 }, 0 },
+        { "the eleventh passes it", { 11 }, 11 },
+        { "a new document starts the bytes again", { 6, 6 }, 0 },
+        { "the new document's own eleventh passes it", { 6, 11 }, 17 },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        freshView();
+        showPage(kPage);
+        int sent = 0;
+        int stoppedAt = 0;
+        for (size_t run = 0; run < c.runs.size(); ++run) {
+            if (run > 0)
+                showPage(kNext);
+            if (int stopper = sendItself(decide(phoneLink), c.runs[run], 0.5); stopper && !stoppedAt)
+                stoppedAt = sent + stopper;
+            sent += c.runs[run];
+        }
+        EXPECT_EQ(stoppedAt, c.stopsAt);
+        EXPECT_EQ(engine->blanks, c.stopsAt ? 1 : 0);
+        EXPECT_EQ(stopLines(), c.stopsAt ? 1 : 0);
+    }
+}
+
+TEST_F(WebViewEngineRulesTest, AStoppedPageIsHeardNoMoreAndTheNextLoadLoads)
+{
+    struct Case {
+        const char* what;
+        bool whileLoading;
+        // What the delegate hears of the stop: a start only when no load was under way.
+        int startsOfTheStop;
+    };
+    const Case cases[] = {
+        { "stopped while idle", false, 1 },
+        { "stopped while the next page loads", true, 0 },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        freshView();
+        showPage(kPage);
+        if (c.whileLoading)
+            startLoading(kNext);
+        auto heardBefore = delegate->takeLog();
+
+        delegate->refused = { "ads.test" };
+        const unsigned page = engine->page();
+        ASSERT_EQ(sendItself(decide("http://ads.test/x"), 21, 0), 21);
+        auto heardOfTheStop = delegate->takeLog();
+        Heard stop = heardIn(heardOfTheStop);
+        EXPECT_EQ(stop.starts, c.startsOfTheStop);
+        EXPECT_EQ(stop.finishes, 0);
+        // The failure names the document the page showed, not where it was going.
+        EXPECT_EQ(stop.failures,
+            std::vector<std::string> { std::to_string(WebView::kPageStopped) + " the web page was stopped: " + kPage });
+
+        // The old page's events still on their way reach nothing, in whatever order they come.
+        std::vector<WebEngineEvent> late = {
+            { .kind = Kind::Started, .url = kNext },
+            { .kind = Kind::Committed, .url = kNext },
+            { .kind = Kind::Finished },
+            { .kind = Kind::Failed, .code = -1009, .description = "offline" },
+            { .kind = Kind::FrameAnswered, .url = kNext },
+            decide("http://shop.test/late"),
+        };
+        for (int round = 0; round < 2; ++round) {
+            for (const auto& event : late)
+                EXPECT_FALSE(engine->sendFrom(page, event)) << static_cast<int>(event.kind);
+            std::reverse(late.begin(), late.end());
+        }
+        // Past the request timeout and the frame settle time: no timer of the old page speaks either.
+        RunLoop::main().advance(60);
+        EXPECT_EQ(delegate->log, std::vector<std::string> {});
+        EXPECT_EQ(stopLines(), 1);
+        EXPECT_EQ(engine->blanks, 1);
+
+        // The view stays usable: scripts run in the new, empty page, and the next load is heard.
+        EXPECT_EQ(web->stringByEvaluatingJavaScriptFromString("document.title"), "page " + std::to_string(page + 1));
+        const std::string again = "http://shop.test/again";
+        delegate->refused.clear();
+        web->loadRequest(again);
+        EXPECT_EQ(engine->loads, std::vector<std::string> { again });
+        showPage(again);
+        auto heardAfter = delegate->takeLog();
+        EXPECT_EQ(heardAfter,
+            (std::vector<std::string> { "should " + again + " other", "start " + again, "finish " + again }));
+        EXPECT_EQ(engine->blanks, 1);
+
+        auto all = heardBefore;
+        all.insert(all.end(), heardOfTheStop.begin(), heardOfTheStop.end());
+        all.insert(all.end(), heardAfter.begin(), heardAfter.end());
+        EXPECT_TRUE(everyEndHasItsStart(heardIn(all)));
+    }
+}
+
+TEST_F(WebViewEngineRulesTest, ALoadStartsOnceForTheDelegateAndEveryEndHasItsStart)
+{
+    const WebEngineEvent starts { .kind = Kind::Started, .url = kNext };
+    const WebEngineEvent goesOn { .kind = Kind::Started, .url = kNext, .continues = true };
+    const WebEngineEvent finishes { .kind = Kind::Finished };
+    const WebEngineEvent fails { .kind = Kind::Failed, .code = -1009, .description = "offline" };
+    struct Case {
+        const char* what;
+        std::vector<WebEngineEvent> events;
+        std::vector<std::string> heard;
+    };
+    const Case cases[] = {
+        { "a load that goes on after the web process ended, then finishes", { starts, goesOn, finishes },
+            { "start " + kNext, "finish " + kNext } },
+        { "a load that goes on after the web process ended, then fails", { starts, goesOn, fails },
+            { "start " + kNext, "fail " + kNext + " -1009 offline" } },
+        { "a load that says it goes on when none is open", { goesOn, finishes },
+            { "start " + kNext, "finish " + kNext } },
+        { "a failure with no load open", { fails }, { "start " + kPage, "fail " + kPage + " -1009 offline" } },
+        { "a failure after the load finished", { starts, finishes, fails },
+            { "start " + kNext, "finish " + kNext, "start " + kNext, "fail " + kNext + " -1009 offline" } },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        freshView();
+        showPage(kPage);
+        delegate->takeLog();
+        for (const auto& event : c.events)
+            EXPECT_TRUE(engine->send(event));
+        EXPECT_EQ(delegate->log, c.heard);
+        EXPECT_TRUE(everyEndHasItsStart(heardIn(delegate->log)));
+    }
 }

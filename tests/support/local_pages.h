@@ -46,8 +46,9 @@ inline void startEngine()
 
 class LocalPages {
 public:
-    // path -> HTML of the page. A path in `stalled` answers only when the pages are gone (a picture that
-    // never arrives). A path in `redirects` answers 302 with its address as the Location.
+    // path -> HTML of the page. A path in `stalled` answers (404) only once released or when the pages are
+    // gone (a picture that never arrives). A path in `redirects` answers 302 with its address as the
+    // Location.
     explicit LocalPages(std::map<std::string, std::string> pages, std::vector<std::string> stalled = {},
         std::map<std::string, std::string> redirects = {})
         : m_pages(std::move(pages))
@@ -67,7 +68,7 @@ public:
         for (auto& path : stalled) {
             m_server.Get(path, [this](const httplib::Request&, httplib::Response& response) {
                 std::unique_lock lock(m_mutex);
-                m_closing.wait(lock, [this] { return m_stopping; });
+                m_closing.wait(lock, [this] { return m_released; });
                 response.status = 404;
             });
         }
@@ -79,13 +80,19 @@ public:
     }
     ~LocalPages()
     {
-        {
-            std::lock_guard lock(m_mutex);
-            m_stopping = true;
-        }
-        m_closing.notify_all();
+        releaseStalled();
         m_server.stop();
         m_thread.join();
+    }
+
+    // The stalled paths answer from now on.
+    void releaseStalled()
+    {
+        {
+            std::lock_guard lock(m_mutex);
+            m_released = true;
+        }
+        m_closing.notify_all();
     }
 
     std::string url(const std::string& path) const { return "http://127.0.0.1:" + std::to_string(m_port) + path; }
@@ -98,7 +105,7 @@ private:
     std::thread m_thread;
     std::mutex m_mutex;
     std::condition_variable m_closing;
-    bool m_stopping { false };
+    bool m_released { false };
 };
 
 // A page of one block `height` CSS pixels high in `color`, with `extra` HTML above the block.
