@@ -138,8 +138,15 @@ TEST_F(WebEngineActivityPageTest, EveryNavigationOfThePageEndsItsLoadingIndicato
             driver.tapPoint(*c.tap);
         else
             page->webView()->stringByEvaluatingJavaScriptFromString(c.script);
+        // Only the page's own load shows the indicator (which would take the next tap); a frame's
+        // navigation, even one that never answers, shows none.
+        bool shown = false;
+        auto watch = [&] { shown = shown || page->loadingHud()->isShowing(); };
         if (!c.asked.empty())
-            ASSERT_TRUE(waitFor([&] { return testsupport::askedAbout(c.asked); }, 5));
+            ASSERT_TRUE(waitFor([&] { watch(); return testsupport::askedAbout(c.asked); }, 5));
+        waitFor([&] { watch(); return false; }, 0.2);
+        if (!c.loadsPage)
+            EXPECT_FALSE(shown);
         EXPECT_TRUE(waitFor([&] { return !page->loadingHud()->isShowing(); }, 1));
         EXPECT_EQ(calls, c.calls);
 

@@ -30,7 +30,7 @@ constexpr platform::Point kTopLinkPoint { 50, 64 + 50 };
 constexpr platform::Point kNextLinkPoint { 50, 64 + 150 };
 constexpr platform::Point kPhoneLinkPoint { 50, 64 + 250 };
 
-// The start page, the next one, a frame's page, and the redirects the cases take.
+// The start page, the next one, a frame's page, one that never answers, and the redirects the cases take.
 inline LocalPages* servedNavigationPages()
 {
     return new LocalPages(
@@ -39,7 +39,7 @@ inline LocalPages* servedNavigationPages()
             { "/next", blockPage(300, "#3366cc") },
             { "/frame", blockPage(50, "#cc2222") },
         },
-        {},
+        { "/never" },
         {
             { "/to-commodity", "/tessaly/productdetail.html?id=8" },
             { "/to-phone", "tel:400-820-8820" },
@@ -63,6 +63,9 @@ struct NavigationCase {
     std::string asked;
     // Phone calls it places.
     int calls { 0 };
+    // Whether the page's own load starts (its loading indicator may show while it runs); no other
+    // navigation shows the indicator at all.
+    bool loadsPage { false };
 };
 
 inline std::vector<NavigationCase> navigationCases()
@@ -72,14 +75,17 @@ inline std::vector<NavigationCase> navigationCases()
         { "a script sets location.hash", std::nullopt, "location.hash = 'top'; 1", "/start#top" },
         { "a script pushes a history entry", std::nullopt, "history.pushState({}, '', '/start?pushed=1'); 1", "" },
         { "a frame added after the load", std::nullopt, addFrame("'/frame'"), "/frame" },
+        { "a frame that never answers", std::nullopt, addFrame("'/never'"), "/never" },
         { "a data: frame", std::nullopt, addFrame("'data:text/html,<p>x</p>'"), "data:text/html" },
         { "a blob: frame", std::nullopt,
             addFrame("URL.createObjectURL(new Blob(['<p>x</p>'], { type: 'text/html' }))"), "blob:" },
         { "an about: frame", std::nullopt, addFrame("'about:blank'"), "about:blank" },
         { "a weixin: frame", std::nullopt, addFrame("'weixin://dl/business/?t=2'"), "weixin://dl/business/?t=2" },
-        { "a redirect to a commodity page", std::nullopt, "location.href = '/to-commodity'; 1", "tessaly/productdetail.html" },
-        { "a redirect to a phone number", std::nullopt, "location.href = '/to-phone'; 1", "tel:400-820-8820" },
-        { "a redirect to another app", std::nullopt, "location.href = '/to-weixin'; 1", "weixin://dl/business/?t=1" },
+        { "a redirect to a commodity page", std::nullopt, "location.href = '/to-commodity'; 1", "tessaly/productdetail.html",
+            0, true },
+        { "a redirect to a phone number", std::nullopt, "location.href = '/to-phone'; 1", "tel:400-820-8820", 0, true },
+        { "a redirect to another app", std::nullopt, "location.href = '/to-weixin'; 1", "weixin://dl/business/?t=1", 0,
+            true },
         { "the main frame sent to about:blank", std::nullopt, "location.href = 'about:blank'; 1", "about:blank" },
         { "a phone link clicked by the page's script", std::nullopt, "document.getElementById('phone').click(); 1",
             "tel:400-820-8820" },
