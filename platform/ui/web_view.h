@@ -40,18 +40,21 @@
 //     it was allowed) finish, as does content of the page's own making ("data:", "blob:", "about:"); an
 //     address of another scheme fails with kUnsupportedAddress. (The engine does not ask about
 //     history.pushState and replaceState.)
-// A page whose own scripts (no tap of the user's) send it over and over to addresses that are refused or not
-// loaded (a phone link, another app's scheme, a web address the delegate refuses, or a redirect to one of
-// these; more than 20 within 2 s, or 1 MB of addresses while its document shows) is stopped: the engine
-// keeps something of every such navigation for as long as the page lives. The log says so once; the
-// engine's page is replaced by a new, empty one in the same web process, so the old one's document and
+// A page whose own scripts (no tap of the user's, no load of the app's) send it over and over to addresses
+// that are refused or not loaded is stopped: a phone link, another app's scheme, a web address the delegate
+// refuses, or a web address whose load fails or is replaced before its document comes (a redirect to one
+// of the others ends it so); more than 20 within 2 s, or 1 MB of addresses while its document shows. (The
+// engine keeps something of every such navigation for as long as the page lives.) The log says so once;
+// the engine's page is replaced by a new, empty one in the same web process, so the old one's document and
 // scripts end and nothing of it is heard again; the delegate hears one failure, kPageStopped, naming the
 // stopped page's address (the load under way fails with it, else one starts and fails). The view stays
 // usable: scripts run in the empty page, and the next load loads. Frames of the page's own content
 // ("data:", "blob:", "about:") and navigations inside its document never count, at any number or size.
 // When the engine's web process ends, a view that showed a page loads its address again, once, as a plain
-// GET: at once when it is on a window, else when it next comes onto one; a reload that fails, or a second
-// end of the process before a load finished, is a failed load.
+// GET: at once when it is on a window (a load under way goes on as that load: it does not start again),
+// else when it next comes onto one (a load under way fails at once). A reload that fails is a failed load;
+// when the process ends again before the page has loaded, the page shows nothing of itself any more and
+// ends as a failed load.
 // A tap in the view is a click in the page, a drag scrolls it unless scrolling is off, and typed text
 // (typeText) goes to the page's focused field. The test driver's calls below then do nothing.
 
