@@ -66,7 +66,6 @@ namespace {
     X(webkit_settings_set_allow_file_access_from_file_urls) \
     X(webkit_settings_set_allow_universal_access_from_file_urls) \
     X(webkit_web_view_load_uri) \
-    X(webkit_web_view_load_html) \
     X(webkit_web_view_stop_loading) \
     X(webkit_web_view_reload) \
     X(webkit_web_view_go_back) \

@@ -313,7 +313,8 @@ bool WebView::engineDecides(const WebEngineEvent& event)
         || isSameDocument(event.url, m_shownURL, event.type);
     bool bySelf = !(event.userGesture && RunLoop::main().now() - m_tapTime <= kTapLinkTime)
         && event.type != WebViewNavigationType::Reload && event.type != WebViewNavigationType::BackForward;
-    if (!event.redirect && !m_appLoadURL.empty() && event.url == m_appLoadURL) {
+    // (The engine may end the address of a bare host with "/".)
+    if (!event.redirect && !m_appLoadURL.empty() && (event.url == m_appLoadURL || event.url == m_appLoadURL + "/")) {
         bySelf = false;
         m_appLoadURL.clear();
     }
