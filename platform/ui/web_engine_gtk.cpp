@@ -398,6 +398,10 @@ private:
     static void onProcessTerminated(WebKitWebView*, WebKitWebProcessTerminationReason, gpointer self);
     static gboolean onDamage(GtkWidget*, GdkEvent*, gpointer self);
     static void onAddressChanged(GObject*, GParamSpec*, gpointer self);
+    // Answers a navigation the engine waits on, unless it has been answered already.
+    void answer(WebKitPolicyDecision* decision, bool use);
+    // Refuses every navigation of the page the engine still waits on.
+    void refusePendingDecisions();
     // After the web process has gone: the page shown is loaded again (once), now or when it next shows.
     void processEnded();
     // `continues`: the load again goes on with a load the web view has heard start.
@@ -432,6 +436,8 @@ private:
     bool m_reloadContinues { false };
     // The engine's page in the view, counted up each time blank() replaces it.
     unsigned m_page { 0 };
+    // The navigations of the page the engine waits on an answer for (each held until answered).
+    std::vector<WebKitPolicyDecision*> m_pendingDecisions;
     std::shared_ptr<const Image> m_picture;
     bool m_pictureOwed { false };
     bool m_pictureInFlight { false };
@@ -482,6 +488,7 @@ void GtkWebView::detach()
     m_engine.views().erase(this);
     if (m_pictureTimer)
         m_pictureTimer->invalidate();
+    refusePendingDecisions();
     g_cancellable_cancel(m_cancellable);
     g_signal_handlers_disconnect_matched(m_view, G_SIGNAL_MATCH_DATA, 0, 0, nullptr, nullptr, this);
     g_signal_handlers_disconnect_matched(m_window, G_SIGNAL_MATCH_DATA, 0, 0, nullptr, nullptr, this);
@@ -556,18 +563,38 @@ gboolean GtkWebView::onDecidePolicy(
     event.userGesture = lib.webkit_navigation_action_is_user_gesture(action);
     // The answer comes from the main loop; the engine waits for it.
     g_object_ref(decision);
-    RunLoop::main().post([weak = Weak(self->weak_from_this()), decision, event, &lib, page = self->m_page] {
-        bool allowed = false;
-        // Asked by a page that has been replaced since: refused unheard.
-        if (auto view = weak.lock(); view && view->attached() && view->m_page == page)
-            allowed = view->deliverToOwner(event) && isWebAddress(event.url);
-        if (allowed)
-            lib.webkit_policy_decision_use(decision);
-        else
-            lib.webkit_policy_decision_ignore(decision);
-        g_object_unref(decision);
+    self->m_pendingDecisions.push_back(decision);
+    RunLoop::main().post([weak = Weak(self->weak_from_this()), decision, event, page = self->m_page] {
+        // (A view that went, or whose page went, has refused its page's decisions already.)
+        auto view = weak.lock();
+        if (!view || !view->attached() || view->m_page != page)
+            return;
+        bool allowed = view->deliverToOwner(event) && isWebAddress(event.url);
+        view->answer(decision, allowed);
     });
     return TRUE;
+}
+
+void GtkWebView::answer(WebKitPolicyDecision* decision, bool use)
+{
+    auto pending = std::find(m_pendingDecisions.begin(), m_pendingDecisions.end(), decision);
+    // Answered already: the page was replaced while the web view decided.
+    if (pending == m_pendingDecisions.end())
+        return;
+    m_pendingDecisions.erase(pending);
+    if (use)
+        m_engine.lib().webkit_policy_decision_use(decision);
+    else
+        m_engine.lib().webkit_policy_decision_ignore(decision);
+    g_object_unref(decision);
+}
+
+void GtkWebView::refusePendingDecisions()
+{
+    for (auto* decision : std::exchange(m_pendingDecisions, {})) {
+        m_engine.lib().webkit_policy_decision_ignore(decision);
+        g_object_unref(decision);
+    }
 }
 
 void GtkWebView::onLoadChanged(WebKitWebView*, WebKitLoadEvent event, gpointer data)
@@ -690,9 +717,12 @@ void GtkWebView::reloadAfterProcessEnded(bool continues)
 void GtkWebView::blank()
 {
     auto& lib = m_engine.lib();
-    // The old page goes whole: its signals first, so nothing of it comes here again; scripts, snapshots and
-    // decisions still on their way end with the cancellable or are dropped by the page number.
+    // The old page goes whole: its signals first, so nothing of it comes here again; scripts and snapshots
+    // still on their way end with the cancellable or are dropped by the page number. Every navigation it
+    // waits on is answered before it goes (its web process may wait for an answer it would never get, and
+    // with it every page the process shows).
     g_signal_handlers_disconnect_matched(m_view, G_SIGNAL_MATCH_DATA, 0, 0, nullptr, nullptr, this);
+    refusePendingDecisions();
     g_cancellable_cancel(m_cancellable);
     g_object_unref(m_cancellable);
     m_cancellable = g_cancellable_new();

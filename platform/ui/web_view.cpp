@@ -229,8 +229,12 @@ bool WebView::engineEvent(const WebEngineEvent& event)
         }
         // (The engine names the page shown as the address of a load the page starts itself, so the load is
         // known by the navigation allowed last.)
-        if (!event.continues)
-            m_selfSentLoad = m_selfSentURL.empty() ? std::nullopt : std::optional(m_selfSentURL);
+        if (!event.continues && !m_selfSentURL.empty()) {
+            m_selfSentLoad = m_selfSentURL;
+            settleSelfSent(m_selfSentURL);
+        } else if (!event.continues) {
+            m_selfSentLoad.reset();
+        }
         m_selfSentURL.clear();
         m_loadedAddresses.add(event.url);
         // A load that goes on with one the delegate has heard start does not start again.
@@ -245,6 +249,7 @@ bool WebView::engineEvent(const WebEngineEvent& event)
         // A new document shows: what the one before sent itself to is its own.
         m_shownURL = event.url;
         m_selfSentLoad.reset();
+        m_unsettled.clear();
         m_droppedBytes = 0;
         return true;
     case WebEngineEvent::Kind::Finished:
@@ -284,6 +289,7 @@ bool WebView::engineEvent(const WebEngineEvent& event)
         return true;
     }
     case WebEngineEvent::Kind::FrameAnswered:
+        settleSelfSent(event.url);
         // The navigation allowed last was a frame's: it ends now, unless the page is loading.
         if (m_navigationOpen && !m_engineLoadOpen && event.url == m_openNavigationURL)
             settleNavigation();
@@ -332,6 +338,8 @@ bool WebView::engineDecides(const WebEngineEvent& event)
         // The page's load it may start (a frame's starts none) is watched from its start on.
         if (!event.redirect)
             m_selfSentURL = counts ? event.url : std::string();
+        if (counts)
+            watchSelfSent(event.url);
         if (!m_engineLoadOpen) {
             // Either the page's load starts (Started) or a frame's document answers (FrameAnswered); a frame
             // that never answers ends after the settle time.
@@ -375,6 +383,52 @@ bool WebView::countDropped(std::size_t bytes, const std::string& lastURL)
     return true;
 }
 
+// An allowed web address the page sent itself to shows within the settle time whether it loads: the page's
+// load starts, or a frame's document answers. One that does neither was dropped by the engine before it
+// began loading (the page sent itself on first; the engine keeps its address all the same) or is a frame
+// that never answered: its bytes count, not its number, so a few frames of a server that is down stop
+// nothing.
+void WebView::watchSelfSent(const std::string& url)
+{
+    m_unsettled.push_back({ RunLoop::main().now(), std::hash<std::string> {}(url), url.size() });
+    if (!m_unsettledTimer || !m_unsettledTimer->isValid())
+        scheduleUnsettledCheck();
+}
+
+void WebView::settleSelfSent(const std::string& url)
+{
+    auto hash = std::hash<std::string> {}(url);
+    auto settled = std::find_if(m_unsettled.rbegin(), m_unsettled.rend(),
+        [&](const Unsettled& unsettled) { return unsettled.hash == hash && unsettled.bytes == url.size(); });
+    if (settled != m_unsettled.rend())
+        m_unsettled.erase(std::next(settled).base());
+}
+
+void WebView::scheduleUnsettledCheck()
+{
+    if (m_unsettled.empty())
+        return;
+    double due = m_unsettled.front().time + kFrameSettleTime - RunLoop::main().now();
+    m_unsettledTimer = RunLoop::main().callAfter(weak_from_this(), std::max(due, 0.0), [weak = weak_from_this()] {
+        auto view = std::static_pointer_cast<WebView>(weak.lock());
+        if (!view)
+            return;
+        auto guard = view->keepAlive();
+        double now = RunLoop::main().now();
+        std::size_t bytes = 0;
+        while (!view->m_unsettled.empty() && now - view->m_unsettled.front().time >= kFrameSettleTime) {
+            bytes += view->m_unsettled.front().bytes;
+            view->m_unsettled.pop_front();
+        }
+        view->m_droppedBytes += bytes;
+        if (view->m_droppedBytes > kRunawayBytes) {
+            view->stopPage("(web addresses that never loaded)");
+            return;
+        }
+        view->scheduleUnsettledCheck();
+    });
+}
+
 void WebView::stopPage(const std::string& lastURL)
 {
     auto guard = keepAlive();
@@ -387,6 +441,9 @@ void WebView::stopPage(const std::string& lastURL)
     m_shownURL.clear();
     m_selfSentURL.clear();
     m_selfSentLoad.reset();
+    m_unsettled.clear();
+    if (m_unsettledTimer)
+        m_unsettledTimer->invalidate();
     m_appLoadURL.clear();
     m_unsupportedRedirect.clear();
     closeOpenNavigation();

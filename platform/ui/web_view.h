@@ -249,6 +249,10 @@ private:
     // Counts an address the page sent itself to that is refused or not loaded (its bytes, and the address
     // for the log); a runaway page is stopped. Returns whether it was.
     bool countDropped(std::size_t bytes, const std::string& lastURL);
+    // An allowed web address the page sent itself to, until it shows whether it loads (see web_view.cpp).
+    void watchSelfSent(const std::string& url);
+    void settleSelfSent(const std::string& url);
+    void scheduleUnsettledCheck();
     // Replaces the engine's page by an empty one (see above); the delegate hears one kPageStopped failure.
     void stopPage(const std::string& lastURL);
     // The engine's load in progress: waits for its end up to the request timeout.
@@ -300,6 +304,15 @@ private:
     // start until its document comes: if that load fails or is replaced first, it was not loaded.
     std::string m_selfSentURL;
     std::optional<std::string> m_selfSentLoad;
+    // Allowed web addresses the page sent itself to that have not shown yet whether they load: when, and
+    // the address's hash and length.
+    struct Unsettled {
+        double time { 0 };
+        std::size_t hash { 0 };
+        std::size_t bytes { 0 };
+    };
+    std::deque<Unsettled> m_unsettled;
+    std::shared_ptr<Timer> m_unsettledTimer;
     // When the page sent itself to addresses refused or not loaded within the last window, and their bytes
     // since the document shown came.
     std::deque<double> m_droppedTimes;

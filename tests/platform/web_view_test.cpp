@@ -692,6 +692,42 @@ TEST_F(WebViewEngineRulesTest, LoadsThePageSendsItselfToCountWhenTheyLoadNothing
     }
 }
 
+// A web address the page sends itself to that shows within a second neither a load of the page nor a
+// frame's answer was dropped by the engine (the page sent itself on before it began loading, as a busy
+// machine shows): its bytes count. Frames that answer count nothing, and frames that never answer count
+// only their few bytes.
+TEST_F(WebViewEngineRulesTest, WebAddressesThatNeverShowWhetherTheyLoadCountTheirBytes)
+{
+    const std::string longAddress = "http://shop.test/r?" + std::string(100 * 1024, 'p');
+    struct Case {
+        const char* what;
+        std::string url;
+        bool frameAnswers;
+        bool stops;
+    };
+    const Case cases[] = {
+        { "100 KB addresses that never load", longAddress, false, true },
+        { "100 KB frames that answer", longAddress, true, false },
+        { "short frames that never answer", "http://ads.test/slot", false, false },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        freshView();
+        showPage(kPage);
+        // 15 of them, 0.2 s apart: never more than 20 within 2 s.
+        sendItself([&](unsigned page) {
+            engine->sendFrom(page, decide(c.url));
+            if (c.frameAnswers)
+                engine->sendFrom(page, { .kind = Kind::FrameAnswered, .url = c.url });
+        }, 15, 0.2);
+        RunLoop::main().advance(1.5);
+        const int stops = c.stops ? 1 : 0;
+        EXPECT_EQ(engine->blanks, stops);
+        EXPECT_EQ(stopLines(), stops);
+        EXPECT_EQ(stoppedFailures(heardIn(delegate->log)), stops);
+    }
+}
+
 TEST_F(WebViewEngineRulesTest, RefusedPlacesInThePageShownNeverCountWhileTheNextPageLoads)
 {
     // Until the next page's document commits, the one shown is still the page's: a script of it that keeps
