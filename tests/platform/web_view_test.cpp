@@ -580,6 +580,14 @@ protected:
         return stoppedAt;
     }
 
+    // The page was stopped so many times: its engine page replaced, a log line and a failure each.
+    void expectStopped(int times) const
+    {
+        EXPECT_EQ(engine->blanks, times);
+        EXPECT_EQ(stopLines(), times);
+        EXPECT_EQ(stoppedFailures(heardIn(delegate->log)), times);
+    }
+
     int stopLines() const
     {
         auto lines = SystemLog::shared().captured();
@@ -637,10 +645,7 @@ TEST_F(WebViewEngineRulesTest, OnlyAddressesThePageCannotHaveCountTowardStopping
             delegate->refused = { c.refused };
         // All of them within 2 s.
         EXPECT_EQ(sendItself(decide(c.url, c.redirect), c.times, 0.03), c.stopsAt);
-        const int stops = c.stopsAt ? 1 : 0;
-        EXPECT_EQ(engine->blanks, stops);
-        EXPECT_EQ(stopLines(), stops);
-        EXPECT_EQ(stoppedFailures(heardIn(delegate->log)), stops);
+        expectStopped(c.stopsAt ? 1 : 0);
     }
 }
 
@@ -685,10 +690,7 @@ TEST_F(WebViewEngineRulesTest, LoadsThePageSendsItselfToCountWhenTheyLoadNothing
         freshView();
         showPage(kPage);
         EXPECT_EQ(sendItself(c.send, 40, 0.03), c.stopsAt);
-        const int stops = c.stopsAt ? 1 : 0;
-        EXPECT_EQ(engine->blanks, stops);
-        EXPECT_EQ(stopLines(), stops);
-        EXPECT_EQ(stoppedFailures(heardIn(delegate->log)), stops);
+        expectStopped(c.stopsAt ? 1 : 0);
     }
 }
 
@@ -721,10 +723,7 @@ TEST_F(WebViewEngineRulesTest, WebAddressesThatNeverShowWhetherTheyLoadCountThei
                 engine->sendFrom(page, { .kind = Kind::FrameAnswered, .url = c.url });
         }, 15, 0.2);
         RunLoop::main().advance(1.5);
-        const int stops = c.stops ? 1 : 0;
-        EXPECT_EQ(engine->blanks, stops);
-        EXPECT_EQ(stopLines(), stops);
-        EXPECT_EQ(stoppedFailures(heardIn(delegate->log)), stops);
+        expectStopped(c.stops ? 1 : 0);
     }
 }
 
