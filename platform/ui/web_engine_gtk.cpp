@@ -46,6 +46,7 @@ namespace {
     X(gtk_init_check) \
     X(gtk_offscreen_window_new) \
     X(gtk_container_add) \
+    X(gtk_container_remove) \
     X(gtk_widget_show_all) \
     X(gtk_widget_set_size_request) \
     X(gtk_window_resize) \
@@ -187,8 +188,9 @@ public:
     static Engine* running() { return s_running; }
 
     const WebLibrary& lib() const { return m_lib; }
-    // A new web view in the engine's one web process.
-    WebKitWebView* makeWebView();
+    // A new web view in the engine's one web process: the process of `relatedTo` when given (a page that
+    // replaces it shares the process it runs in, which then never goes without a page), else the holder's.
+    WebKitWebView* makeWebView(WebKitWebView* relatedTo = nullptr);
     std::set<GtkWebView*>& views() { return m_views; }
 
 private:
@@ -307,14 +309,15 @@ bool Engine::open(std::string& error)
     return true;
 }
 
-WebKitWebView* Engine::makeWebView()
+WebKitWebView* Engine::makeWebView(WebKitWebView* relatedTo)
 {
-    if (!m_processHolder) {
+    if (!m_processHolder && !relatedTo) {
         m_processHolder = reinterpret_cast<WebKitWebView*>(m_lib.webkit_web_view_new_with_context(m_context));
         g_object_ref_sink(m_processHolder);
         configure(m_processHolder);
     }
-    auto* view = reinterpret_cast<WebKitWebView*>(m_lib.webkit_web_view_new_with_related_view(m_processHolder));
+    auto* view = reinterpret_cast<WebKitWebView*>(
+        m_lib.webkit_web_view_new_with_related_view(relatedTo ? relatedTo : m_processHolder));
     configure(view);
     return view;
 }
@@ -377,8 +380,9 @@ private:
         event.page = m_page;
         return deliver(m_owner, event);
     }
-    // Makes a page of the engine for this view, its signals connected, into the window.
-    void addPage();
+    // Makes a page of the engine for this view (in the process of `relatedTo` when given), its signals
+    // connected, into the window.
+    void addPage(WebKitWebView* relatedTo = nullptr);
     // Sizes the page to the view in pixels and zooms it to the scale.
     void sizePage();
     void applyZoom();
@@ -465,10 +469,10 @@ void GtkWebView::setUp()
     m_engine.views().insert(this);
 }
 
-void GtkWebView::addPage()
+void GtkWebView::addPage(WebKitWebView* relatedTo)
 {
     auto& lib = m_engine.lib();
-    m_view = m_engine.makeWebView();
+    m_view = m_engine.makeWebView(relatedTo);
     g_signal_connect_data(m_view, "decide-policy", G_CALLBACK(onDecidePolicy), this, nullptr, GConnectFlags(0));
     g_signal_connect_data(m_view, "load-changed", G_CALLBACK(onLoadChanged), this, nullptr, GConnectFlags(0));
     g_signal_connect_data(m_view, "load-failed", G_CALLBACK(onLoadFailed), this, nullptr, GConnectFlags(0));
@@ -721,13 +725,15 @@ void GtkWebView::blank()
     // still on their way end with the cancellable or are dropped by the page number. Every navigation it
     // waits on is answered before it goes (its web process may wait for an answer it would never get, and
     // with it every page the process shows).
-    g_signal_handlers_disconnect_matched(m_view, G_SIGNAL_MATCH_DATA, 0, 0, nullptr, nullptr, this);
+    WebKitWebView* old = m_view;
+    g_signal_handlers_disconnect_matched(old, G_SIGNAL_MATCH_DATA, 0, 0, nullptr, nullptr, this);
     refusePendingDecisions();
     g_cancellable_cancel(m_cancellable);
     g_object_unref(m_cancellable);
     m_cancellable = g_cancellable_new();
-    lib.webkit_web_view_stop_loading(m_view);
-    lib.gtk_widget_destroy(reinterpret_cast<GtkWidget*>(m_view));
+    lib.webkit_web_view_stop_loading(old);
+    g_object_ref(old);
+    lib.gtk_container_remove(reinterpret_cast<GtkContainer*>(m_window), reinterpret_cast<GtkWidget*>(old));
     ++m_page;
     m_loadOpen = false;
     m_failed = false;
@@ -741,7 +747,11 @@ void GtkWebView::blank()
     m_picture.reset();
     m_pictureOwed = false;
     ++m_copies;
-    addPage();
+    // The new page comes before the old one goes, in its process: a process left without a page ends,
+    // and one made for a page while its predecessor ends may never start.
+    addPage(old);
+    lib.gtk_widget_destroy(reinterpret_cast<GtkWidget*>(old));
+    g_object_unref(old);
 }
 
 void GtkWebView::didShow()

@@ -791,8 +791,9 @@ TEST_F(WebEngineTest, APageThatKeepsSendingItselfNowhereIsStoppedAtOnceAndForGoo
             // The page's loads ended (a load the next one replaced reports nothing more).
             EXPECT_EQ(recorder->lastHeard, "fail");
             EXPECT_FALSE(web->isLoading());
-            // The view goes on: the app's scripts run in the empty page, and the next page loads.
-            EXPECT_EQ(web->stringByEvaluatingJavaScriptFromString("6 * 7"), "42");
+            // The view goes on: the app's scripts run in the empty page (on a busy machine the web process
+            // may take a few seconds to make it), and the next page loads.
+            EXPECT_TRUE(waitFor([&] { return web->stringByEvaluatingJavaScriptFromString("6 * 7") == "42"; }));
             EXPECT_EQ(web->stringByEvaluatingJavaScriptFromString("document.scripts.length"), "0");
             ASSERT_TRUE(loadAndWait(url("/short")));
             EXPECT_EQ(web->stringByEvaluatingJavaScriptFromString("document.body.scrollHeight"), "300");
