@@ -12,7 +12,9 @@
 //
 // Safety: only http and https navigations are let through; TLS errors fail the load; the pages may open no
 // window and read no local file; cookies and web storage live under <home>/Library/WebKit (mode 0700, the
-// cookie file 0600); the engine's process sandbox is on.
+// cookie file 0600); the engine's process sandbox is on. A page the web view stops (blank) is not emptied
+// but replaced: a new engine page takes its place in the same process, and the old one goes whole, with
+// whatever the engine kept of it; its events still on their way carry its page number and are dropped.
 
 #include "platform/ui/web_engine.h"
 
