@@ -675,6 +675,12 @@ void GtkWebView::processEnded()
     m_loadOpen = false;
     m_copyingPaints = false;
     m_reloadContinues = false;
+    auto fail = [&] {
+        auto failed = makeEvent(WebEngineEvent::Kind::Failed);
+        failed.code = -1;
+        failed.description = "the web page stopped: " + SystemLog::clipped(address);
+        deliverToOwner(failed);
+    };
     // A page that went down again while loading once more is not loaded again, rather than on and on; nor is
     // one with no web address. Otherwise it loads again now when it shows, else when it next shows.
     if (!m_reloadedAfterEnd && isWebAddress(address)) {
@@ -685,12 +691,8 @@ void GtkWebView::processEnded()
             return;
         }
         // A load that was under way has ended for the page.
-        if (wasLoading) {
-            auto failed = makeEvent(WebEngineEvent::Kind::Failed);
-            failed.code = -1;
-            failed.description = "the web page stopped: " + SystemLog::clipped(address);
-            deliverToOwner(failed);
-        }
+        if (wasLoading)
+            fail();
         return;
     }
     m_reloadOwed.clear();
@@ -700,12 +702,8 @@ void GtkWebView::processEnded()
     m_pictureOwed = false;
     ++m_copies;
     deliverToOwner(makeEvent(WebEngineEvent::Kind::Drew));
-    if (wasLoading || !address.empty()) {
-        auto failed = makeEvent(WebEngineEvent::Kind::Failed);
-        failed.code = -1;
-        failed.description = "the web page stopped: " + SystemLog::clipped(address);
-        deliverToOwner(failed);
-    }
+    if (wasLoading || !address.empty())
+        fail();
 }
 
 void GtkWebView::reloadAfterProcessEnded(bool continues)

@@ -229,11 +229,12 @@ bool WebView::engineEvent(const WebEngineEvent& event)
         }
         // (The engine names the page shown as the address of a load the page starts itself, so the load is
         // known by the navigation allowed last.)
-        if (!event.continues && !m_selfSentURL.empty()) {
-            m_selfSentLoad = m_selfSentURL;
-            settleSelfSent(m_selfSentURL);
-        } else if (!event.continues) {
+        if (!event.continues) {
             m_selfSentLoad.reset();
+            if (!m_selfSentURL.empty()) {
+                m_selfSentLoad = m_selfSentURL;
+                settleSelfSent(m_selfSentURL);
+            }
         }
         m_selfSentURL.clear();
         m_loadedAddresses.add(event.url);
@@ -278,14 +279,11 @@ bool WebView::engineEvent(const WebEngineEvent& event)
                 return true;
         }
         // A load that ends before its start reached the delegate (its web process went first) starts for
-        // it all the same: every end has its start.
+        // it all the same.
         bool heard = m_engineLoadOpen;
         engineLoadEnded();
         setNeedsDisplay();
-        if (delegate && !heard)
-            delegate->webViewDidStartLoad(*this);
-        if (auto current = m_delegate.lock())
-            current->didFailLoadWithError(*this, error);
+        reportFailure(error, heard);
         return true;
     }
     case WebEngineEvent::Kind::FrameAnswered:
@@ -454,13 +452,7 @@ void WebView::stopPage(const std::string& lastURL)
     m_engine->blank();
     setNeedsDisplay();
     // The page ends for the delegate as a load that failed, once: the load under way, else one started now.
-    auto delegate = m_delegate.lock();
-    if (!delegate)
-        return;
-    if (!heard)
-        delegate->webViewDidStartLoad(*this);
-    if (auto current = m_delegate.lock())
-        current->didFailLoadWithError(*this, WebLoadError { kPageStopped, "the web page was stopped: " + SystemLog::clipped(address) });
+    reportFailure({ kPageStopped, "the web page was stopped: " + SystemLog::clipped(address) }, heard);
 }
 
 void WebView::endWithoutLoad(const std::string& url, bool finished)
@@ -492,15 +484,23 @@ void WebView::settleNavigation()
 void WebView::reportEnded(const std::string& url, bool finished)
 {
     auto guard = keepAlive();
+    if (!finished) {
+        reportFailure({ kUnsupportedAddress, "unsupported address: " + SystemLog::clipped(url) }, false);
+        return;
+    }
     if (auto delegate = m_delegate.lock())
         delegate->webViewDidStartLoad(*this);
-    auto delegate = m_delegate.lock();
-    if (!delegate)
-        return;
-    if (finished)
+    if (auto delegate = m_delegate.lock())
         delegate->webViewDidFinishLoad(*this);
-    else
-        delegate->didFailLoadWithError(*this, WebLoadError { kUnsupportedAddress, "unsupported address: " + SystemLog::clipped(url) });
+}
+
+void WebView::reportFailure(const WebLoadError& error, bool startHeard)
+{
+    auto guard = keepAlive();
+    if (auto delegate = m_delegate.lock(); delegate && !startHeard)
+        delegate->webViewDidStartLoad(*this);
+    if (auto delegate = m_delegate.lock())
+        delegate->didFailLoadWithError(*this, error);
 }
 
 bool WebView::takeTap()

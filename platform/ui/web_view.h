@@ -243,6 +243,9 @@ private:
     void settleNavigation();
     // Reports webViewDidStartLoad, then the finish or the failure (kUnsupportedAddress) of `url`.
     void reportEnded(const std::string& url, bool finished);
+    // Reports a failure, after webViewDidStartLoad unless the delegate has heard the load start: every end
+    // has its start.
+    void reportFailure(const WebLoadError& error, bool startHeard);
     // Whether a tap in the view lets a phone link through now; the tap is used up either way.
     bool takeTap();
     void callPhone(const std::string& url);

@@ -94,13 +94,10 @@ TEST_F(WebEngineCashierTest, EveryNavigationOfTheCashierEndsItsLoadingIndicatorO
             cashier->webView()->stringByEvaluatingJavaScriptFromString(c.script);
         // Only the page's own load shows the indicator (which would take the next tap); a frame's
         // navigation, even one that never answers, shows none.
-        bool shown = false;
-        auto watch = [&] { shown = shown || cashier->loadingHud()->isShowing(); };
-        if (!c.asked.empty())
-            ASSERT_TRUE(waitFor([&] { watch(); return testsupport::askedAbout(c.asked); }, 5));
-        waitFor([&] { watch(); return false; }, 0.2);
+        auto seen = testsupport::whileAsked(c, *cashier->loadingHud());
+        ASSERT_TRUE(seen.asked);
         if (!c.loadsPage)
-            EXPECT_FALSE(shown);
+            EXPECT_FALSE(seen.indicatorShown);
         EXPECT_TRUE(waitFor([&] { return !cashier->loadingHud()->isShowing(); }, 1));
         EXPECT_EQ(calls, c.calls);
         // A navigation that ended is not failed again when the request timeout passes.

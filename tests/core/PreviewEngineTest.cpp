@@ -140,13 +140,10 @@ TEST_F(WebEngineActivityPageTest, EveryNavigationOfThePageEndsItsLoadingIndicato
             page->webView()->stringByEvaluatingJavaScriptFromString(c.script);
         // Only the page's own load shows the indicator (which would take the next tap); a frame's
         // navigation, even one that never answers, shows none.
-        bool shown = false;
-        auto watch = [&] { shown = shown || page->loadingHud()->isShowing(); };
-        if (!c.asked.empty())
-            ASSERT_TRUE(waitFor([&] { watch(); return testsupport::askedAbout(c.asked); }, 5));
-        waitFor([&] { watch(); return false; }, 0.2);
+        auto seen = testsupport::whileAsked(c, *page->loadingHud());
+        ASSERT_TRUE(seen.asked);
         if (!c.loadsPage)
-            EXPECT_FALSE(shown);
+            EXPECT_FALSE(seen.indicatorShown);
         EXPECT_TRUE(waitFor([&] { return !page->loadingHud()->isShowing(); }, 1));
         EXPECT_EQ(calls, c.calls);
 

@@ -12,6 +12,7 @@
 
 #include "platform/foundation/system_log.h"
 #include "platform/ui/geometry.h"
+#include "platform/ui/progress_hud.h"
 
 #include <algorithm>
 #include <optional>
@@ -100,6 +101,23 @@ inline bool askedAbout(const std::string& part)
     return std::any_of(lines.begin(), lines.end(), [&](const std::string& line) {
         return line.rfind("前端返回地址：-----", 0) == 0 && line.find(part) != std::string::npos;
     });
+}
+
+// What a page showed while the engine asked about the case's address (when it asks at all) and a moment
+// after: whether it was asked in time, and whether `indicator` showed meanwhile.
+struct WhileAsked {
+    bool asked { true };
+    bool indicatorShown { false };
+};
+
+inline WhileAsked whileAsked(const NavigationCase& c, const platform::ProgressHUD& indicator)
+{
+    WhileAsked seen;
+    auto watch = [&] { seen.indicatorShown = seen.indicatorShown || indicator.isShowing(); };
+    if (!c.asked.empty())
+        seen.asked = waitFor([&] { watch(); return askedAbout(c.asked); }, 5);
+    waitFor([&] { watch(); return false; }, 0.2);
+    return seen;
 }
 
 }
