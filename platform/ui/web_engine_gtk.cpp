@@ -12,9 +12,14 @@
 //
 // Safety: only http and https navigations are let through; TLS errors fail the load; the pages may open no
 // window and read no local file; cookies and web storage live under <home>/Library/WebKit (mode 0700, the
-// cookie file 0600); the engine's process sandbox is on. A page the web view stops (blank) is not emptied
-// but replaced: a new engine page takes its place in the same process, and the old one goes whole, with
-// whatever the engine kept of it; its events still on their way carry its page number and are dropped.
+// cookie file 0600); the engine's process sandbox is on.
+//
+// A page the web view stops (blank) ends with the web process that runs it: closing a page is only a
+// request to that process, which a page flooding it may keep from ever getting to it, while ending the
+// process ends every script and load of the page at once. The other pages the process showed come back as
+// after any end of it (each loads its address again); a new engine page takes the stopped one's place in a
+// new process, and the old one goes whole, with whatever the engine kept of it. Its events still on their
+// way carry its page number and are dropped.
 
 #include "platform/ui/web_engine.h"
 
@@ -82,6 +87,10 @@ namespace {
     X(webkit_web_view_evaluate_javascript_finish) \
     X(webkit_web_view_get_snapshot) \
     X(webkit_web_view_get_snapshot_finish) \
+    X(webkit_web_view_terminate_web_process) \
+    X(webkit_web_view_get_back_forward_list) \
+    X(webkit_back_forward_list_get_back_list) \
+    X(webkit_back_forward_list_item_get_uri) \
     X(jsc_value_is_undefined) \
     X(jsc_value_is_null) \
     X(jsc_value_to_string) \
@@ -116,6 +125,8 @@ constexpr double kRefreshInterval = 1.0;
 constexpr double kInputPictureDelay = 0.05;
 // The largest picture side in pixels; a taller view is drawn at a lower scale.
 constexpr double kMaxPicturePixels = 8192;
+// The addresses of the pages before a stopped one that going back still reaches, at the most.
+constexpr std::size_t kMostEarlierPages = 100;
 
 std::string lowerPrefix(const std::string& text, size_t n)
 {
@@ -190,9 +201,9 @@ public:
     static Engine* running() { return s_running; }
 
     const WebLibrary& lib() const { return m_lib; }
-    // A new web view in the engine's one web process: the process of `relatedTo` when given (a page that
-    // replaces it shares the process it runs in, which then never goes without a page), else the holder's.
-    WebKitWebView* makeWebView(WebKitWebView* relatedTo = nullptr);
+    // A new web view in the engine's one web process (the holder's; when it has ended, the holder starts a
+    // new one for them all).
+    WebKitWebView* makeWebView();
     std::set<GtkWebView*>& views() { return m_views; }
 
 private:
@@ -311,15 +322,15 @@ bool Engine::open(std::string& error)
     return true;
 }
 
-WebKitWebView* Engine::makeWebView(WebKitWebView* relatedTo)
+WebKitWebView* Engine::makeWebView()
 {
-    if (!m_processHolder && !relatedTo) {
+    if (!m_processHolder) {
         m_processHolder = reinterpret_cast<WebKitWebView*>(m_lib.webkit_web_view_new_with_context(m_context));
         g_object_ref_sink(m_processHolder);
         configure(m_processHolder);
     }
     auto* view = reinterpret_cast<WebKitWebView*>(
-        m_lib.webkit_web_view_new_with_related_view(relatedTo ? relatedTo : m_processHolder));
+        m_lib.webkit_web_view_new_with_related_view(m_processHolder));
     configure(view);
     return view;
 }
@@ -354,9 +365,12 @@ public:
         m_engine.lib().webkit_web_view_stop_loading(m_view);
     }
     void reload() override { m_engine.lib().webkit_web_view_reload(m_view); }
-    void goBack() override { m_engine.lib().webkit_web_view_go_back(m_view); }
+    void goBack() override;
     void goForward() override { m_engine.lib().webkit_web_view_go_forward(m_view); }
-    bool canGoBack() const override { return m_engine.lib().webkit_web_view_can_go_back(m_view); }
+    bool canGoBack() const override
+    {
+        return m_engine.lib().webkit_web_view_can_go_back(m_view) || !m_earlierPages.empty();
+    }
     bool canGoForward() const override { return m_engine.lib().webkit_web_view_can_go_forward(m_view); }
     std::string url() const override;
     bool isLoading() const override { return m_engine.lib().webkit_web_view_is_loading(m_view); }
@@ -382,9 +396,8 @@ private:
         event.page = m_page;
         return deliver(m_owner, event);
     }
-    // Makes a page of the engine for this view (in the process of `relatedTo` when given), its signals
-    // connected, into the window.
-    void addPage(WebKitWebView* relatedTo = nullptr);
+    // Makes a page of the engine for this view, its signals connected, into the window.
+    void addPage();
     // Sizes the page to the view in pixels and zooms it to the scale.
     void sizePage();
     void applyZoom();
@@ -401,7 +414,7 @@ private:
     static void onLoadChanged(WebKitWebView*, WebKitLoadEvent event, gpointer self);
     static gboolean onLoadFailed(WebKitWebView*, WebKitLoadEvent, gchar* uri, GError* error, gpointer self);
     static GtkWidget* onCreate(WebKitWebView*, WebKitNavigationAction*, gpointer) { return nullptr; }
-    static void onProcessTerminated(WebKitWebView*, WebKitWebProcessTerminationReason, gpointer self);
+    static void onProcessTerminated(WebKitWebView*, WebKitWebProcessTerminationReason reason, gpointer self);
     static gboolean onDamage(GtkWidget*, GdkEvent*, gpointer self);
     static void onAddressChanged(GObject*, GParamSpec*, gpointer self);
     // Answers a navigation the engine waits on, unless it has been answered already.
@@ -409,7 +422,13 @@ private:
     // Refuses every navigation of the page the engine still waits on.
     void refusePendingDecisions();
     // After the web process has gone: the page shown is loaded again (once), now or when it next shows.
-    void processEnded();
+    // `byStop`: a stop of a page (of any view) ended it, which is no fault of this page's.
+    void processEnded(bool byStop);
+    // Loads an address for the app (its own load, a load again, a page before a stopped one): the engine
+    // marks its navigation as the app's when it asks about it.
+    void loadForApp(const std::string& url, WebViewNavigationType type);
+    // The addresses the engine's history of the page shown goes back to, oldest first.
+    std::vector<std::string> backAddresses() const;
     // `continues`: the load again goes on with a load the web view has heard start.
     void reloadAfterProcessEnded(bool continues);
 
@@ -442,6 +461,16 @@ private:
     bool m_reloadContinues { false };
     // The engine's page in the view, counted up each time blank() replaces it.
     unsigned m_page { 0 };
+    // The web process of the page has ended and no sign of a new one has come since (a navigation asked
+    // about, a load): there is nothing of the page left to end, and a process that is starting is never
+    // ended (the toolkit cannot bear that).
+    bool m_processGone { false };
+    // The address the app asked the engine to load, as the engine writes it, until the engine asks about
+    // it; and the kind of navigation it stands for.
+    std::string m_appLoadURL;
+    WebViewNavigationType m_appLoadType { WebViewNavigationType::Other };
+    // The pages before the engine page's own history, oldest first: those of pages replaced by blank().
+    std::vector<std::string> m_earlierPages;
     // The navigations of the page the engine waits on an answer for (each held until answered).
     std::vector<WebKitPolicyDecision*> m_pendingDecisions;
     std::shared_ptr<const Image> m_picture;
@@ -471,10 +500,10 @@ void GtkWebView::setUp()
     m_engine.views().insert(this);
 }
 
-void GtkWebView::addPage(WebKitWebView* relatedTo)
+void GtkWebView::addPage()
 {
     auto& lib = m_engine.lib();
-    m_view = m_engine.makeWebView(relatedTo);
+    m_view = m_engine.makeWebView();
     g_signal_connect_data(m_view, "decide-policy", G_CALLBACK(onDecidePolicy), this, nullptr, GConnectFlags(0));
     g_signal_connect_data(m_view, "load-changed", G_CALLBACK(onLoadChanged), this, nullptr, GConnectFlags(0));
     g_signal_connect_data(m_view, "load-failed", G_CALLBACK(onLoadFailed), this, nullptr, GConnectFlags(0));
@@ -523,7 +552,46 @@ std::string GtkWebView::url() const
 void GtkWebView::load(const std::string& url)
 {
     m_reloadContinues = false;
+    loadForApp(url, WebViewNavigationType::Other);
+}
+
+void GtkWebView::loadForApp(const std::string& url, WebViewNavigationType type)
+{
     m_engine.lib().webkit_web_view_load_uri(m_view, url.c_str());
+    // The engine writes the address its own way (a bare host ends with "/", escapes, case); from the load
+    // on it names it so, and asks about it so.
+    m_appLoadURL = this->url();
+    m_appLoadType = type;
+}
+
+void GtkWebView::goBack()
+{
+    auto& lib = m_engine.lib();
+    if (lib.webkit_web_view_can_go_back(m_view)) {
+        lib.webkit_web_view_go_back(m_view);
+        return;
+    }
+    if (m_earlierPages.empty())
+        return;
+    // Back past a stopped page: to the page shown before it, loaded anew.
+    std::string address = std::move(m_earlierPages.back());
+    m_earlierPages.pop_back();
+    loadForApp(address, WebViewNavigationType::BackForward);
+}
+
+std::vector<std::string> GtkWebView::backAddresses() const
+{
+    auto& lib = m_engine.lib();
+    std::vector<std::string> addresses;
+    GList* back = lib.webkit_back_forward_list_get_back_list(lib.webkit_web_view_get_back_forward_list(m_view));
+    // (The engine lists them newest first.)
+    for (GList* item = back; item; item = item->next) {
+        const gchar* uri = lib.webkit_back_forward_list_item_get_uri(static_cast<WebKitBackForwardListItem*>(item->data));
+        if (uri && isWebAddress(uri))
+            addresses.insert(addresses.begin(), uri);
+    }
+    g_list_free(back);
+    return addresses;
 }
 
 gboolean GtkWebView::onDecidePolicy(
@@ -531,6 +599,8 @@ gboolean GtkWebView::onDecidePolicy(
 {
     auto* self = static_cast<GtkWebView*>(data);
     auto& lib = self->m_engine.lib();
+    // The page's process asks: it runs.
+    self->m_processGone = false;
     if (type == WEBKIT_POLICY_DECISION_TYPE_NEW_WINDOW_ACTION) {
         lib.webkit_policy_decision_ignore(decision);
         return TRUE;
@@ -567,6 +637,11 @@ gboolean GtkWebView::onDecidePolicy(
     }
     event.redirect = lib.webkit_navigation_action_is_redirect(action);
     event.userGesture = lib.webkit_navigation_action_is_user_gesture(action);
+    if (!event.redirect && !self->m_appLoadURL.empty() && event.url == self->m_appLoadURL) {
+        event.byApp = true;
+        event.type = self->m_appLoadType;
+        self->m_appLoadURL.clear();
+    }
     // The answer comes from the main loop; the engine waits for it.
     g_object_ref(decision);
     self->m_pendingDecisions.push_back(decision);
@@ -606,6 +681,7 @@ void GtkWebView::refusePendingDecisions()
 void GtkWebView::onLoadChanged(WebKitWebView*, WebKitLoadEvent event, gpointer data)
 {
     auto* self = static_cast<GtkWebView*>(data);
+    self->m_processGone = false;
     if (event == WEBKIT_LOAD_STARTED) {
         self->m_failed = false;
         self->m_loadOpen = true;
@@ -654,10 +730,13 @@ gboolean GtkWebView::onLoadFailed(WebKitWebView*, WebKitLoadEvent, gchar*, GErro
     return TRUE;
 }
 
-void GtkWebView::onProcessTerminated(WebKitWebView*, WebKitWebProcessTerminationReason, gpointer data)
+void GtkWebView::onProcessTerminated(WebKitWebView*, WebKitWebProcessTerminationReason reason, gpointer data)
 {
     auto* self = static_cast<GtkWebView*>(data);
-    self->later([](GtkWebView& view) { view.processEnded(); });
+    self->m_processGone = true;
+    // (Only a stop ends a process through the engine's functions.)
+    bool byStop = reason == WEBKIT_WEB_PROCESS_TERMINATED_BY_API;
+    self->later([byStop](GtkWebView& view) { view.processEnded(byStop); });
 }
 
 void GtkWebView::onAddressChanged(GObject*, GParamSpec*, gpointer data)
@@ -667,7 +746,7 @@ void GtkWebView::onAddressChanged(GObject*, GParamSpec*, gpointer data)
         self->m_lastAddress = std::move(address);
 }
 
-void GtkWebView::processEnded()
+void GtkWebView::processEnded(bool byStop)
 {
     std::string address = url().empty() ? m_lastAddress : url();
     SystemLog::shared().write("web page ended: the engine's web process stopped (" + SystemLog::clipped(address) + ")");
@@ -681,8 +760,11 @@ void GtkWebView::processEnded()
         failed.description = "the web page stopped: " + SystemLog::clipped(address);
         deliverToOwner(failed);
     };
-    // A page that went down again while loading once more is not loaded again, rather than on and on; nor is
-    // one with no web address. Otherwise it loads again now when it shows, else when it next shows.
+    // A page that went down again while loading once more is not loaded again, rather than on and on (a
+    // stop of another page is not its going down); nor is one with no web address. Otherwise it loads again
+    // now when it shows, else when it next shows.
+    if (byStop)
+        m_reloadedAfterEnd = false;
     if (!m_reloadedAfterEnd && isWebAddress(address)) {
         m_reloadOwed = address;
         if (m_owner.window()) {
@@ -715,23 +797,30 @@ void GtkWebView::reloadAfterProcessEnded(bool continues)
     m_reloadedAfterEnd = true;
     m_reloadContinues = continues;
     // A plain GET of the address: a reload would send a form again.
-    m_engine.lib().webkit_web_view_load_uri(m_view, address.c_str());
+    loadForApp(address, WebViewNavigationType::Other);
 }
 
 void GtkWebView::blank()
 {
     auto& lib = m_engine.lib();
     // The old page goes whole: its signals first, so nothing of it comes here again; scripts and snapshots
-    // still on their way end with the cancellable or are dropped by the page number. Every navigation it
-    // waits on is answered before it goes (its web process may wait for an answer it would never get, and
-    // with it every page the process shows).
+    // still on their way end with the cancellable or are dropped by the page number.
     WebKitWebView* old = m_view;
     g_signal_handlers_disconnect_matched(old, G_SIGNAL_MATCH_DATA, 0, 0, nullptr, nullptr, this);
     refusePendingDecisions();
     g_cancellable_cancel(m_cancellable);
     g_object_unref(m_cancellable);
     m_cancellable = g_cancellable_new();
-    lib.webkit_web_view_stop_loading(old);
+    // Going back still reaches the pages shown before it.
+    auto back = backAddresses();
+    m_earlierPages.insert(m_earlierPages.end(), back.begin(), back.end());
+    if (m_earlierPages.size() > kMostEarlierPages)
+        m_earlierPages.erase(m_earlierPages.begin(), m_earlierPages.end() - kMostEarlierPages);
+    // Its process ends now, and with it everything the page runs, however busy the page keeps it. (When the
+    // process has ended already, a new one may be starting for the other pages: it is left alone.)
+    if (!m_processGone)
+        lib.webkit_web_view_terminate_web_process(old);
+    m_processGone = true;
     g_object_ref(old);
     lib.gtk_container_remove(reinterpret_cast<GtkContainer*>(m_window), reinterpret_cast<GtkWidget*>(old));
     ++m_page;
@@ -741,15 +830,15 @@ void GtkWebView::blank()
     m_reloadContinues = false;
     m_reloadedAfterEnd = false;
     m_lastAddress.clear();
+    m_appLoadURL.clear();
     m_copyingPaints = false;
     m_fitWidth = 0;
     // White until the next page draws; a snapshot of the old one still on its way is older than this.
     m_picture.reset();
     m_pictureOwed = false;
     ++m_copies;
-    // The new page comes before the old one goes, in its process: a process left without a page ends,
-    // and one made for a page while its predecessor ends may never start.
-    addPage(old);
+    // The new page joins the engine's web process, which starts anew.
+    addPage();
     lib.gtk_widget_destroy(reinterpret_cast<GtkWidget*>(old));
     g_object_unref(old);
 }

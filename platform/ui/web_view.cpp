@@ -23,12 +23,16 @@ constexpr double kFrameSettleTime = 1.0;
 // A tap in the page lets one phone link through for this long; a page's own script dials nothing.
 constexpr double kTapLinkTime = 1.0;
 // The engine keeps something of every navigation it asks about, refused ones too, for as long as the
-// page lives. A page that sends itself, without the user's tap, to more addresses that are refused or not
-// loaded than this within the window, or to more bytes of them than this while it shows, is runaway: the
-// engine's page is replaced by a new, empty one, which ends the old one's scripts and frees what it kept.
+// page lives. A page that sends itself, without the user's tap, to more addresses that can never load than
+// this within the window, or to more bytes of them than this while it shows, or to more bytes of web
+// addresses that never showed whether they load than this within the window, is runaway: its engine page
+// is replaced by a new, empty one, which ends the old one's scripts and frees what it kept. (A page
+// flooding the engine passes a megabyte in a fraction of a second; no page that shows something does.)
 constexpr int kRunawayNavigations = 20;
 constexpr double kRunawayWindow = 2.0;
 constexpr std::size_t kRunawayBytes = 1024 * 1024;
+// The frames' documents remembered for telling a frame's own fragment moves (the latest this many).
+constexpr std::size_t kMostFrameDocuments = 64;
 
 bool s_autoFinish = false;
 bool s_useEngine = false;
@@ -79,17 +83,25 @@ bool isOwnContent(const std::string& url)
     return url.find(':') != std::string::npos && (scheme == "data" || scheme == "blob" || scheme == "about");
 }
 
-// A navigation inside the document shown: the same address up to a fragment, which the new one has (an
-// in-page link, a script setting location.hash). It loads nothing.
+// A navigation that may stay inside a document: one that is neither a reload nor a form's, to an address
+// with a fragment (an in-page link, a script setting location.hash).
+bool movesInDocument(const std::string& url, WebViewNavigationType type)
+{
+    return type != WebViewNavigationType::Reload && type != WebViewNavigationType::FormSubmitted
+        && type != WebViewNavigationType::FormResubmitted && url.find('#') != std::string::npos;
+}
+
+// The address of a document without its fragment.
+std::string_view documentPart(const std::string& url)
+{
+    return std::string_view(url).substr(0, url.find('#'));
+}
+
+// A navigation inside the document at `current`: the same address up to a fragment, which the new one has.
+// It loads nothing.
 bool isSameDocument(const std::string& url, const std::string& current, WebViewNavigationType type)
 {
-    if (type == WebViewNavigationType::Reload || type == WebViewNavigationType::FormSubmitted
-        || type == WebViewNavigationType::FormResubmitted)
-        return false;
-    auto fragment = url.find('#');
-    if (fragment == std::string::npos || current.empty())
-        return false;
-    return current.compare(0, current.find('#'), url, 0, fragment) == 0;
+    return movesInDocument(url, type) && !current.empty() && documentPart(current) == documentPart(url);
 }
 
 bool isWebScheme(const std::string& url)
@@ -247,10 +259,13 @@ bool WebView::engineEvent(const WebEngineEvent& event)
         return true;
     }
     case WebEngineEvent::Kind::Committed:
-        // A new document shows: what the one before sent itself to is its own.
+        // A new document shows: what the one before sent itself to is its own, and so are its frames.
         m_shownURL = event.url;
         m_selfSentLoad.reset();
         m_unsettled.clear();
+        m_overdue.clear();
+        m_overdueBytes = 0;
+        m_frameDocuments.clear();
         m_droppedBytes = 0;
         return true;
     case WebEngineEvent::Kind::Finished:
@@ -288,6 +303,7 @@ bool WebView::engineEvent(const WebEngineEvent& event)
     }
     case WebEngineEvent::Kind::FrameAnswered:
         settleSelfSent(event.url);
+        rememberFrameDocument(event.url);
         // The navigation allowed last was a frame's: it ends now, unless the page is loading.
         if (m_navigationOpen && !m_engineLoadOpen && event.url == m_openNavigationURL)
             settleNavigation();
@@ -303,26 +319,24 @@ bool WebView::engineEvent(const WebEngineEvent& event)
 // allows ends for the page, once. One that loads the page ends with that load; while the page loads,
 // nothing else ends (a frame's or an in-page navigation is part of the page's load); otherwise one that
 // loads nothing of the page (in-page, a frame's, an address the engine does not load) ends at once.
-// What the page sends itself to (not the app's own navigations, not the user's tap) that is refused or not
-// loaded counts toward stopping it (countDropped): here an address refused or not loaded at all; a web
-// address allowed counts when the load it starts fails or is replaced before its document comes (a
-// redirect with the load it ends). Content of the page's own making and navigations inside its document
-// never count.
+// What the page sends itself to (not the app's own navigations, not the user's tap) that can never load
+// counts toward stopping it (countDropped): an address refused or of a scheme not loaded; a web address
+// allowed whose load of the page fails or is replaced before its document comes (a redirect with the load it
+// ends). A web address allowed that shows no sign of loading counts its bytes for a while (watchSelfSent).
+// Content of the page's own making and navigations inside its document or a frame's never count.
 bool WebView::engineDecides(const WebEngineEvent& event)
 {
     auto delegate = m_delegate.lock();
     bool allowed = !delegate || delegate->shouldStartLoadWithRequest(*this, event.url, event.type);
     bool ownContent = isOwnContent(event.url);
     bool inDocument = isSameDocument(event.url, m_engine->url(), event.type)
-        || isSameDocument(event.url, m_shownURL, event.type);
-    bool bySelf = !(event.userGesture && RunLoop::main().now() - m_tapTime <= kTapLinkTime)
+        || isSameDocument(event.url, m_shownURL, event.type) || inFrameDocument(event.url, event.type);
+    bool bySelf = !event.byApp && !(event.userGesture && RunLoop::main().now() - m_tapTime <= kTapLinkTime)
         && event.type != WebViewNavigationType::Reload && event.type != WebViewNavigationType::BackForward;
-    // (The engine may end the address of a bare host with "/".)
-    if (!event.redirect && !m_appLoadURL.empty() && (event.url == m_appLoadURL || event.url == m_appLoadURL + "/")) {
-        bySelf = false;
-        m_appLoadURL.clear();
-    }
     bool counts = bySelf && !ownContent && !inDocument && !event.redirect;
+    // A web address sent on by a redirect: the navigation before it reached its server.
+    if (allowed && event.redirect && isWebScheme(event.url))
+        settleOldestSelfSent();
     if (!allowed) {
         if (counts)
             countDropped(event.url.size(), event.url);
@@ -382,10 +396,12 @@ bool WebView::countDropped(std::size_t bytes, const std::string& lastURL)
 }
 
 // An allowed web address the page sent itself to shows within the settle time whether it loads: the page's
-// load starts, or a frame's document answers. One that does neither was dropped by the engine before it
-// began loading (the page sent itself on first; the engine keeps its address all the same) or is a frame
-// that never answered: its bytes count, not its number, so a few frames of a server that is down stop
-// nothing.
+// load starts, or a frame's document answers (or a redirect sends it on). One that does neither was dropped
+// by the engine before it began loading (the page sent itself on first; the engine keeps its address all
+// the same), or is a frame whose server is slow, down or redirects it out of sight. Only its bytes count,
+// and only while it was sent within the window: a page flooding the engine passes the bound within it,
+// while the frames of an honest one never come near, however long it shows. One that answers late is
+// settled then.
 void WebView::watchSelfSent(const std::string& url)
 {
     m_unsettled.push_back({ RunLoop::main().now(), std::hash<std::string> {}(url), url.size() });
@@ -396,10 +412,24 @@ void WebView::watchSelfSent(const std::string& url)
 void WebView::settleSelfSent(const std::string& url)
 {
     auto hash = std::hash<std::string> {}(url);
-    auto settled = std::find_if(m_unsettled.rbegin(), m_unsettled.rend(),
-        [&](const Unsettled& unsettled) { return unsettled.hash == hash && unsettled.bytes == url.size(); });
-    if (settled != m_unsettled.rend())
-        m_unsettled.erase(std::next(settled).base());
+    auto matches = [&](const Unsettled& unsettled) { return unsettled.hash == hash && unsettled.bytes == url.size(); };
+    // The same address sent more than once answers first for the one sent first.
+    if (auto late = std::find_if(m_overdue.begin(), m_overdue.end(), matches); late != m_overdue.end()) {
+        m_overdueBytes -= late->bytes;
+        m_overdue.erase(late);
+    } else if (auto settled = std::find_if(m_unsettled.begin(), m_unsettled.end(), matches); settled != m_unsettled.end()) {
+        m_unsettled.erase(settled);
+    }
+}
+
+void WebView::settleOldestSelfSent()
+{
+    if (!m_unsettled.empty()) {
+        m_unsettled.pop_front();
+    } else if (!m_overdue.empty()) {
+        m_overdueBytes -= m_overdue.front().bytes;
+        m_overdue.pop_front();
+    }
 }
 
 void WebView::scheduleUnsettledCheck()
@@ -412,19 +442,42 @@ void WebView::scheduleUnsettledCheck()
         if (!view)
             return;
         auto guard = view->keepAlive();
-        double now = RunLoop::main().now();
-        std::size_t bytes = 0;
+        // (The timer may fire a hair before the due time: it never waits again for that hair.)
+        double now = RunLoop::main().now() + 1e-6;
         while (!view->m_unsettled.empty() && now - view->m_unsettled.front().time >= kFrameSettleTime) {
-            bytes += view->m_unsettled.front().bytes;
+            view->m_overdueBytes += view->m_unsettled.front().bytes;
+            view->m_overdue.push_back(view->m_unsettled.front());
             view->m_unsettled.pop_front();
         }
-        view->m_droppedBytes += bytes;
-        if (view->m_droppedBytes > kRunawayBytes) {
-            view->stopPage("(web addresses that never loaded)");
+        // Those sent within the window before the latest of them count.
+        while (!view->m_overdue.empty() && view->m_overdue.back().time - view->m_overdue.front().time > kRunawayWindow) {
+            view->m_overdueBytes -= view->m_overdue.front().bytes;
+            view->m_overdue.pop_front();
+        }
+        if (view->m_overdueBytes > kRunawayBytes) {
+            view->stopPage("(web addresses that never showed whether they load)");
             return;
         }
         view->scheduleUnsettledCheck();
     });
+}
+
+void WebView::rememberFrameDocument(const std::string& url)
+{
+    auto hash = std::hash<std::string_view> {}(documentPart(url));
+    if (std::find(m_frameDocuments.begin(), m_frameDocuments.end(), hash) != m_frameDocuments.end())
+        return;
+    m_frameDocuments.push_back(hash);
+    if (m_frameDocuments.size() > kMostFrameDocuments)
+        m_frameDocuments.pop_front();
+}
+
+bool WebView::inFrameDocument(const std::string& url, WebViewNavigationType type) const
+{
+    if (!movesInDocument(url, type))
+        return false;
+    auto hash = std::hash<std::string_view> {}(documentPart(url));
+    return std::find(m_frameDocuments.begin(), m_frameDocuments.end(), hash) != m_frameDocuments.end();
 }
 
 void WebView::stopPage(const std::string& lastURL)
@@ -432,7 +485,8 @@ void WebView::stopPage(const std::string& lastURL)
     auto guard = keepAlive();
     SystemLog::shared().write("web page stopped: it kept sending itself to addresses that are not loaded ("
         + std::to_string(m_droppedTimes.size()) + " in the last " + std::to_string(static_cast<int>(kRunawayWindow))
-        + " s, " + std::to_string(m_droppedBytes) + " bytes; the last " + SystemLog::clipped(lastURL) + ")");
+        + " s, " + std::to_string(m_droppedBytes + m_overdueBytes) + " bytes; the last " + SystemLog::clipped(lastURL)
+        + ")");
     std::string address = m_shownURL.empty() ? requestURL() : m_shownURL;
     m_droppedTimes.clear();
     m_droppedBytes = 0;
@@ -440,9 +494,11 @@ void WebView::stopPage(const std::string& lastURL)
     m_selfSentURL.clear();
     m_selfSentLoad.reset();
     m_unsettled.clear();
+    m_overdue.clear();
+    m_overdueBytes = 0;
+    m_frameDocuments.clear();
     if (m_unsettledTimer)
         m_unsettledTimer->invalidate();
-    m_appLoadURL.clear();
     m_unsupportedRedirect.clear();
     closeOpenNavigation();
     bool heard = m_engineLoadOpen;
@@ -591,8 +647,7 @@ bool WebView::navigate(const std::string& url, WebViewNavigationType type, std::
     auto guard = keepAlive();
     auto* web = engine();
     if (web && isWebScheme(url)) {
-        // The app's own load: it counts for no runaway page when it does not load.
-        m_appLoadURL = url;
+        // (The engine marks it as the app's own: it counts for no runaway page when it does not load.)
         web->load(url);
         return true;
     }

@@ -40,16 +40,22 @@
 //     it was allowed) finish, as does content of the page's own making ("data:", "blob:", "about:"); an
 //     address of another scheme fails with kUnsupportedAddress. (The engine does not ask about
 //     history.pushState and replaceState.)
-// A page whose own scripts (no tap of the user's, no load of the app's) send it over and over to addresses
-// that are refused or not loaded is stopped: a phone link, another app's scheme, a web address the delegate
-// refuses, or a web address whose load fails or is replaced before its document comes (a redirect to one
-// of the others ends it so); more than 20 within 2 s, or 1 MB of addresses while its document shows. (The
-// engine keeps something of every such navigation for as long as the page lives.) The log says so once;
-// the engine's page is replaced by a new, empty one in the same web process, so the old one's document and
-// scripts end and nothing of it is heard again; the delegate hears one failure, kPageStopped, naming the
-// stopped page's address (the load under way fails with it, else one starts and fails). The view stays
-// usable: scripts run in the empty page, and the next load loads. Frames of the page's own content
-// ("data:", "blob:", "about:") and navigations inside its document never count, at any number or size.
+// A page whose own scripts (no tap of the user's, no load of the app's, no reload or going back or forward)
+// send it over and over to addresses that can never load is stopped: a phone link, another app's scheme, a
+// web address the delegate refuses (from any frame), or a web address whose load of the page fails or is
+// replaced before its document comes (a redirect to one of the others ends it so); more than 20 within 2 s,
+// or 1 MB of addresses while its document shows. So is one that sends itself to more than 1 MB of web
+// addresses within 2 s that never show whether they load (no load of the page starts, no frame answers, no
+// redirect follows within a second; the engine drops them when a page floods it), which no page that shows
+// something does: frames that load directly or through redirects, slowly, or fail, count nothing for long.
+// (The engine keeps something of every such navigation for as long as the page lives.) The log says so
+// once; the engine's page is replaced by a new, empty one, and the web process that ran the old one ends,
+// so its document, scripts and loads end at once and nothing of it is heard again (every other page of that
+// process loads again, as below). The delegate hears one failure, kPageStopped, naming the stopped page's
+// address (the load under way fails with it, else one starts and fails). The view stays usable: scripts
+// run in the empty page, the next load loads, and going back reaches the pages shown before the stopped
+// one. Frames of the page's own content ("data:", "blob:", "about:") and navigations inside its document or
+// a frame's never count, at any number or size.
 // When the engine's web process ends, a view that showed a page loads its address again, once, as a plain
 // GET: at once when it is on a window (a load under way goes on as that load: it does not start again),
 // else when it next comes onto one (a load under way fails at once). A reload that fails is a failed load;
@@ -255,7 +261,12 @@ private:
     // An allowed web address the page sent itself to, until it shows whether it loads (see web_view.cpp).
     void watchSelfSent(const std::string& url);
     void settleSelfSent(const std::string& url);
+    // A redirect sent one of them on (which one the engine does not say): the oldest is settled.
+    void settleOldestSelfSent();
     void scheduleUnsettledCheck();
+    // A frame's document answered at `url`; whether a navigation moves inside one of the frames' documents.
+    void rememberFrameDocument(const std::string& url);
+    bool inFrameDocument(const std::string& url, WebViewNavigationType type) const;
     // Replaces the engine's page by an empty one (see above); the delegate hears one kPageStopped failure.
     void stopPage(const std::string& lastURL);
     // The engine's load in progress: waits for its end up to the request timeout.
@@ -301,22 +312,25 @@ private:
     double m_tapTime { -1e9 };
     // The address of the document the engine shows (from its commit on); empty before one and after a stop.
     std::string m_shownURL;
-    // The web address the app itself asked the engine to load, until the engine asks about it.
-    std::string m_appLoadURL;
     // The web address allowed last that the page sent itself to, and the page's load it started, from its
     // start until its document comes: if that load fails or is replaced first, it was not loaded.
     std::string m_selfSentURL;
     std::optional<std::string> m_selfSentLoad;
     // Allowed web addresses the page sent itself to that have not shown yet whether they load: when, and
-    // the address's hash and length.
+    // the address's hash and length. Those past the settle time, sent within the window before the latest
+    // of them, are overdue, and their bytes count.
     struct Unsettled {
         double time { 0 };
         std::size_t hash { 0 };
         std::size_t bytes { 0 };
     };
     std::deque<Unsettled> m_unsettled;
+    std::deque<Unsettled> m_overdue;
+    std::size_t m_overdueBytes { 0 };
     std::shared_ptr<Timer> m_unsettledTimer;
-    // When the page sent itself to addresses refused or not loaded within the last window, and their bytes
+    // Hashes of the latest frames' documents (their addresses without fragments) in the document shown.
+    std::deque<std::size_t> m_frameDocuments;
+    // When the page sent itself to addresses that can never load within the last window, and their bytes
     // since the document shown came.
     std::deque<double> m_droppedTimes;
     std::size_t m_droppedBytes { 0 };

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <map>
 #include <set>
 
 using namespace platform;
@@ -408,7 +409,8 @@ const std::string kPage = "http://shop.test/page";
 const std::string kNext = "http://shop.test/next";
 
 // An engine view that fetches nothing: the test plays the events of its pages. Each event is stamped with
-// the page it comes from, the one shown unless the test plays a replaced page's late event.
+// the page it comes from, the one shown unless the test plays a replaced page's late event. As the engine
+// does, it marks the navigation of the app's own load as the app's when it is asked about.
 class FakeEngineView : public WebEngineView {
 public:
     explicit FakeEngineView(WebView& owner) : m_owner(owner) { }
@@ -424,6 +426,10 @@ public:
                 m_loading = true;
             if (event.kind == Kind::Finished || event.kind == Kind::Failed)
                 m_loading = false;
+            if (event.kind == Kind::Decide && !event.redirect && !m_appLoad.empty() && event.url == m_appLoad) {
+                event.byApp = true;
+                m_appLoad.clear();
+            }
         }
         return deliver(m_owner, event);
     }
@@ -432,6 +438,7 @@ public:
     {
         loads.push_back(url);
         m_url = url;
+        m_appLoad = url;
     }
     void stop() override { m_loading = false; }
     void reload() override { }
@@ -470,6 +477,7 @@ private:
     WebView& m_owner;
     unsigned m_page { 0 };
     std::string m_url;
+    std::string m_appLoad;
     bool m_loading { false };
 };
 
@@ -695,35 +703,129 @@ TEST_F(WebViewEngineRulesTest, LoadsThePageSendsItselfToCountWhenTheyLoadNothing
 }
 
 // A web address the page sends itself to that shows within a second neither a load of the page nor a
-// frame's answer was dropped by the engine (the page sent itself on before it began loading, as a busy
-// machine shows): its bytes count. Frames that answer count nothing, and frames that never answer count
-// only their few bytes.
-TEST_F(WebViewEngineRulesTest, WebAddressesThatNeverShowWhetherTheyLoadCountTheirBytes)
+// frame's answer nor a redirect was dropped by the engine (the page sent itself on before it began loading,
+// as a busy machine shows) or is a frame that is slow or never answers: its bytes count while it was sent
+// within 2 s of the latest. A page flooding the engine passes a megabyte so; frames that answer, at once or
+// late, count nothing, and frames that never answer count only their few bytes.
+TEST_F(WebViewEngineRulesTest, WebAddressesThatNeverShowWhetherTheyLoadCountTheirBytesWhileTheyFlood)
 {
     const std::string longAddress = "http://shop.test/r?" + std::string(100 * 1024, 'p');
     struct Case {
         const char* what;
         std::string url;
-        bool frameAnswers;
+        double spacing;
+        // When the frame answers, in seconds after it was sent; below 0 for never.
+        double answersAfter;
         bool stops;
     };
     const Case cases[] = {
-        { "100 KB addresses that never load", longAddress, false, true },
-        { "100 KB frames that answer", longAddress, true, false },
-        { "short frames that never answer", "http://ads.test/slot", false, false },
+        { "100 KB addresses 0.1 s apart that never load", longAddress, 0.1, -1, true },
+        { "100 KB addresses 0.25 s apart that never load", longAddress, 0.25, -1, false },
+        { "100 KB frames 0.1 s apart that answer", longAddress, 0.1, 0, false },
+        { "100 KB frames 0.1 s apart that answer 1.5 s late", longAddress, 0.1, 1.5, false },
+        { "short frames 0.1 s apart that never answer", "http://ads.test/slot", 0.1, -1, false },
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         freshView();
         showPage(kPage);
-        // 15 of them, 0.2 s apart: never more than 20 within 2 s.
-        sendItself([&](unsigned page) {
+        // Thirty of them (as many as 12 and as few as 9 within 2 s): never more than 20 navigations
+        // within 2 s with the slower ones.
+        const unsigned page = engine->page();
+        std::multimap<double, std::string> answers;
+        auto answerDue = [&] {
+            for (auto due = answers.begin(); due != answers.end() && due->first <= RunLoop::main().now() + 1e-9;
+                 due = answers.erase(due))
+                engine->sendFrom(page, { .kind = Kind::FrameAnswered, .url = due->second });
+        };
+        sendItself([&](unsigned) {
+            answerDue();
             engine->sendFrom(page, decide(c.url));
-            if (c.frameAnswers)
-                engine->sendFrom(page, { .kind = Kind::FrameAnswered, .url = c.url });
-        }, 15, 0.2);
-        RunLoop::main().advance(1.5);
+            if (c.answersAfter >= 0)
+                answers.emplace(RunLoop::main().now() + c.answersAfter, c.url);
+        }, 30, c.spacing);
+        // The last answers come, then the last unsettled ones are overdue.
+        for (int tick = 0; tick < 30; ++tick) {
+            answerDue();
+            RunLoop::main().advance(0.1);
+        }
         expectStopped(c.stops ? 1 : 0);
+    }
+}
+
+// Honest pages with frames show however long they do: ad frames re-made every second that load directly,
+// through a click tracker's redirect, late or never, a slow frame with a changing address, and a widget
+// that moves inside its own document. Played for ten minutes; a page flooding the engine with web
+// addresses that never show is stopped all the same.
+TEST_F(WebViewEngineRulesTest, HonestPagesWithFramesAreNeverStoppedHoweverLongTheyShow)
+{
+    enum class Answer { AtOnce, AfterARedirect, Late, Never, MovesInside };
+    struct Case {
+        const char* what;
+        double spacing;
+        int framesEachTime;
+        std::size_t bytes;
+        Answer answer;
+        // Late answers come this long after the frame was sent, plus up to `lateSpread` more.
+        double lateBy;
+        double lateSpread;
+        bool stops;
+    };
+    const Case cases[] = {
+        { "ten 4 KB ad frames a second that answer", 1, 10, 4096, Answer::AtOnce, 0, 0, false },
+        { "ten 4 KB ad frames a second through a click tracker", 1, 10, 4096, Answer::AfterARedirect, 0, 0, false },
+        { "ten 4 KB ad frames a second answered 1.5 to 3 s late", 1, 10, 4096, Answer::Late, 1.5, 1.5, false },
+        { "ten 4 KB ad frames a second whose server is down", 1, 10, 4096, Answer::Never, 0, 0, false },
+        { "a 2 KB frame every 0.5 s answered 2 s late", 0.5, 1, 2048, Answer::Late, 2, 0, false },
+        { "a 32 KB frame every 2 s answered 1.5 s late", 2, 1, 32 * 1024, Answer::Late, 1.5, 0, false },
+        { "an 8 KB widget moving inside its document every 0.1 s", 0.1, 1, 8192, Answer::MovesInside, 0, 0, false },
+        { "100 KB addresses every 10 ms that never show", 0.01, 1, 100 * 1024, Answer::Never, 0, 0, true },
+    };
+    constexpr double kShowsFor = 600;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        freshView();
+        showPage(kPage);
+        const unsigned page = engine->page();
+        auto address = [&](const std::string& host, int n) {
+            std::string url = "http://" + host + "/slot?n=" + std::to_string(n) + "&t=";
+            return url + std::string(c.bytes > url.size() ? c.bytes - url.size() : 0, 'q');
+        };
+        const std::string widget = address("widgets.test", 0);
+        if (c.answer == Answer::MovesInside) {
+            engine->send(decide(widget));
+            engine->send({ .kind = Kind::FrameAnswered, .url = widget });
+        }
+        std::multimap<double, std::string> answers;
+        int sent = 0;
+        const int rounds = static_cast<int>(kShowsFor / c.spacing);
+        for (int round = 0; round < rounds && engine->blanks == 0; ++round) {
+            double now = RunLoop::main().now();
+            for (auto due = answers.begin(); due != answers.end() && due->first <= now + 1e-9; due = answers.erase(due))
+                engine->sendFrom(page, { .kind = Kind::FrameAnswered, .url = due->second });
+            for (int frame = 0; frame < c.framesEachTime; ++frame, ++sent) {
+                if (c.answer == Answer::MovesInside) {
+                    engine->sendFrom(page, decide(widget + "#slide" + std::to_string(sent % 5)));
+                    continue;
+                }
+                std::string url = address("ads.test", sent);
+                engine->sendFrom(page, decide(url));
+                if (c.answer == Answer::AtOnce) {
+                    engine->sendFrom(page, { .kind = Kind::FrameAnswered, .url = url });
+                } else if (c.answer == Answer::AfterARedirect) {
+                    std::string target = "http://cdn.test/ad" + std::to_string(sent) + ".html";
+                    engine->sendFrom(page, decide(target, true));
+                    engine->sendFrom(page, { .kind = Kind::FrameAnswered, .url = target });
+                } else if (c.answer == Answer::Late) {
+                    answers.emplace(now + c.lateBy + c.lateSpread * (sent % 4) / 3, url);
+                }
+            }
+            RunLoop::main().advance(c.spacing);
+        }
+        RunLoop::main().advance(3);
+        expectStopped(c.stops ? 1 : 0);
+        if (!c.stops)
+            EXPECT_EQ(web->requestURL(), kPage);
     }
 }
 
