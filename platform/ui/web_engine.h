@@ -46,8 +46,8 @@ struct WebEngineEvent {
     bool redirect { false };
     // Decide: the navigation comes from an input (a click, a key) rather than from a page's own timer.
     bool userGesture { false };
-    // Decide: the app's own load (load, a load again after the web process ended, going back past a
-    // replaced page), whatever the page does meanwhile.
+    // Decide: the app's own navigation (load, goBack, goForward, a load again after the web process
+    // ended), whatever the page does meanwhile.
     bool byApp { false };
     // Started: this load goes on with the one the web view has already reported as started (a load again
     // after the web process ended in the middle of it).
@@ -75,7 +75,6 @@ public:
     virtual void load(const std::string& url) = 0;
     virtual void stop() = 0;
     virtual void reload() = 0;
-    // Back goes through the page's history, then to the pages shown before a page that blank() replaced.
     virtual void goBack() = 0;
     virtual void goForward() = 0;
     virtual bool canGoBack() const = 0;
@@ -101,7 +100,7 @@ public:
     // Replaces the page by a new, empty one of the engine, without asking or telling the web view: the old
     // page's document and scripts end at once, with whatever the engine kept of it, and none of its events
     // reaches the web view any more (their page number is the old one). The view draws white until the next
-    // load. The addresses of the pages the old one could go back to stay reachable by goBack.
+    // load. The new page keeps the old one's history, so going back reaches the pages shown before it.
     virtual void blank() = 0;
     // The number of the page shown, which blank() changes.
     virtual unsigned page() const = 0;

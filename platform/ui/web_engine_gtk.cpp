@@ -39,6 +39,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <deque>
 #include <filesystem>
 #include <set>
 #include <utility>
@@ -89,8 +90,13 @@ namespace {
     X(webkit_web_view_get_snapshot_finish) \
     X(webkit_web_view_terminate_web_process) \
     X(webkit_web_view_get_back_forward_list) \
-    X(webkit_back_forward_list_get_back_list) \
+    X(webkit_back_forward_list_get_current_item) \
+    X(webkit_back_forward_list_get_nth_item) \
+    X(webkit_web_view_go_to_back_forward_list_item) \
     X(webkit_back_forward_list_item_get_uri) \
+    X(webkit_web_view_get_session_state) \
+    X(webkit_web_view_restore_session_state) \
+    X(webkit_web_view_session_state_unref) \
     X(jsc_value_is_undefined) \
     X(jsc_value_is_null) \
     X(jsc_value_to_string) \
@@ -125,8 +131,8 @@ constexpr double kRefreshInterval = 1.0;
 constexpr double kInputPictureDelay = 0.05;
 // The largest picture side in pixels; a taller view is drawn at a lower scale.
 constexpr double kMaxPicturePixels = 8192;
-// The addresses of the pages before a stopped one that going back still reaches, at the most.
-constexpr std::size_t kMostEarlierPages = 100;
+// The stopped pages a view's history passes by (the latest).
+constexpr std::size_t kMostStoppedPages = 16;
 
 std::string lowerPrefix(const std::string& text, size_t n)
 {
@@ -365,13 +371,10 @@ public:
         m_engine.lib().webkit_web_view_stop_loading(m_view);
     }
     void reload() override { m_engine.lib().webkit_web_view_reload(m_view); }
-    void goBack() override;
-    void goForward() override { m_engine.lib().webkit_web_view_go_forward(m_view); }
-    bool canGoBack() const override
-    {
-        return m_engine.lib().webkit_web_view_can_go_back(m_view) || !m_earlierPages.empty();
-    }
-    bool canGoForward() const override { return m_engine.lib().webkit_web_view_can_go_forward(m_view); }
+    void goBack() override { goThroughHistory(true); }
+    void goForward() override { goThroughHistory(false); }
+    bool canGoBack() const override { return historyStep(true) != nullptr; }
+    bool canGoForward() const override { return historyStep(false) != nullptr; }
     std::string url() const override;
     bool isLoading() const override { return m_engine.lib().webkit_web_view_is_loading(m_view); }
     bool isBusy() const override { return isLoading() || m_pictureOwed; }
@@ -424,11 +427,13 @@ private:
     // After the web process has gone: the page shown is loaded again (once), now or when it next shows.
     // `byStop`: a stop of a page (of any view) ended it, which is no fault of this page's.
     void processEnded(bool byStop);
-    // Loads an address for the app (its own load, a load again, a page before a stopped one): the engine
-    // marks its navigation as the app's when it asks about it.
-    void loadForApp(const std::string& url, WebViewNavigationType type);
-    // The addresses the engine's history of the page shown goes back to, oldest first.
-    std::vector<std::string> backAddresses() const;
+    // Loads an address for the app (its own load, a load again): the engine marks its navigation as the
+    // app's when it asks about it.
+    void loadForApp(const std::string& url);
+    // Goes back or forward in the history; the navigation is the app's, of its kind.
+    void goThroughHistory(bool back);
+    // The nearest page of the history back or forward that was not stopped; null when there is none.
+    WebKitBackForwardListItem* historyStep(bool back) const;
     // `continues`: the load again goes on with a load the web view has heard start.
     void reloadAfterProcessEnded(bool continues);
 
@@ -469,8 +474,8 @@ private:
     // it; and the kind of navigation it stands for.
     std::string m_appLoadURL;
     WebViewNavigationType m_appLoadType { WebViewNavigationType::Other };
-    // The pages before the engine page's own history, oldest first: those of pages replaced by blank().
-    std::vector<std::string> m_earlierPages;
+    // The addresses of the latest pages stopped in this view: going back or forward passes them by.
+    std::deque<std::string> m_stoppedPages;
     // The navigations of the page the engine waits on an answer for (each held until answered).
     std::vector<WebKitPolicyDecision*> m_pendingDecisions;
     std::shared_ptr<const Image> m_picture;
@@ -552,46 +557,43 @@ std::string GtkWebView::url() const
 void GtkWebView::load(const std::string& url)
 {
     m_reloadContinues = false;
-    loadForApp(url, WebViewNavigationType::Other);
+    loadForApp(url);
 }
 
-void GtkWebView::loadForApp(const std::string& url, WebViewNavigationType type)
+void GtkWebView::loadForApp(const std::string& url)
 {
     m_engine.lib().webkit_web_view_load_uri(m_view, url.c_str());
     // The engine writes the address its own way (a bare host ends with "/", escapes, case); from the load
     // on it names it so, and asks about it so.
     m_appLoadURL = this->url();
-    m_appLoadType = type;
+    m_appLoadType = WebViewNavigationType::Other;
 }
 
-void GtkWebView::goBack()
+WebKitBackForwardListItem* GtkWebView::historyStep(bool back) const
 {
     auto& lib = m_engine.lib();
-    if (lib.webkit_web_view_can_go_back(m_view)) {
-        lib.webkit_web_view_go_back(m_view);
-        return;
+    auto* list = lib.webkit_web_view_get_back_forward_list(m_view);
+    for (int step = 1;; ++step) {
+        auto* item = lib.webkit_back_forward_list_get_nth_item(list, back ? -step : step);
+        if (!item)
+            return nullptr;
+        const gchar* uri = lib.webkit_back_forward_list_item_get_uri(item);
+        if (!uri || std::find(m_stoppedPages.begin(), m_stoppedPages.end(), uri) == m_stoppedPages.end())
+            return item;
     }
-    if (m_earlierPages.empty())
-        return;
-    // Back past a stopped page: to the page shown before it, loaded anew.
-    std::string address = std::move(m_earlierPages.back());
-    m_earlierPages.pop_back();
-    loadForApp(address, WebViewNavigationType::BackForward);
 }
 
-std::vector<std::string> GtkWebView::backAddresses() const
+void GtkWebView::goThroughHistory(bool back)
 {
     auto& lib = m_engine.lib();
-    std::vector<std::string> addresses;
-    GList* back = lib.webkit_back_forward_list_get_back_list(lib.webkit_web_view_get_back_forward_list(m_view));
-    // (The engine lists them newest first.)
-    for (GList* item = back; item; item = item->next) {
-        const gchar* uri = lib.webkit_back_forward_list_item_get_uri(static_cast<WebKitBackForwardListItem*>(item->data));
-        if (uri && isWebAddress(uri))
-            addresses.insert(addresses.begin(), uri);
-    }
-    g_list_free(back);
-    return addresses;
+    auto* item = historyStep(back);
+    if (!item)
+        return;
+    // (The first step of a history taken over from a replaced page is asked as a load of its own.)
+    const gchar* uri = lib.webkit_back_forward_list_item_get_uri(item);
+    m_appLoadURL = uri ? uri : "";
+    m_appLoadType = WebViewNavigationType::BackForward;
+    lib.webkit_web_view_go_to_back_forward_list_item(m_view, item);
 }
 
 gboolean GtkWebView::onDecidePolicy(
@@ -797,7 +799,7 @@ void GtkWebView::reloadAfterProcessEnded(bool continues)
     m_reloadedAfterEnd = true;
     m_reloadContinues = continues;
     // A plain GET of the address: a reload would send a form again.
-    loadForApp(address, WebViewNavigationType::Other);
+    loadForApp(address);
 }
 
 void GtkWebView::blank()
@@ -811,11 +813,15 @@ void GtkWebView::blank()
     g_cancellable_cancel(m_cancellable);
     g_object_unref(m_cancellable);
     m_cancellable = g_cancellable_new();
-    // Going back still reaches the pages shown before it.
-    auto back = backAddresses();
-    m_earlierPages.insert(m_earlierPages.end(), back.begin(), back.end());
-    if (m_earlierPages.size() > kMostEarlierPages)
-        m_earlierPages.erase(m_earlierPages.begin(), m_earlierPages.end() - kMostEarlierPages);
+    // The new page takes over its history (not its document): going back reaches the pages shown before,
+    // and passes the stopped one by.
+    auto* history = lib.webkit_web_view_get_session_state(old);
+    if (auto* shown = lib.webkit_back_forward_list_get_current_item(lib.webkit_web_view_get_back_forward_list(old))) {
+        if (const gchar* uri = lib.webkit_back_forward_list_item_get_uri(shown))
+            m_stoppedPages.push_back(uri);
+        if (m_stoppedPages.size() > kMostStoppedPages)
+            m_stoppedPages.pop_front();
+    }
     // Its process ends now, and with it everything the page runs, however busy the page keeps it. (When the
     // process has ended already, a new one may be starting for the other pages: it is left alone.)
     if (!m_processGone)
@@ -839,6 +845,8 @@ void GtkWebView::blank()
     ++m_copies;
     // The new page joins the engine's web process, which starts anew.
     addPage();
+    lib.webkit_web_view_restore_session_state(m_view, history);
+    lib.webkit_web_view_session_state_unref(history);
     lib.gtk_widget_destroy(reinterpret_cast<GtkWidget*>(old));
     g_object_unref(old);
 }

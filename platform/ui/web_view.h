@@ -53,14 +53,14 @@
 // so its document, scripts and loads end at once and nothing of it is heard again (every other page of that
 // process loads again, as below). The delegate hears one failure, kPageStopped, naming the stopped page's
 // address (the load under way fails with it, else one starts and fails). The view stays usable: scripts
-// run in the empty page, the next load loads, and going back reaches the pages shown before the stopped
-// one. Frames of the page's own content ("data:", "blob:", "about:") and navigations inside its document or
+// run in the empty page, the next load loads, and going back or forward reaches the pages shown before
+// and after, passing the stopped one by. Frames of the page's own content ("data:", "blob:", "about:") and navigations inside its document or
 // a frame's never count, at any number or size.
 // When the engine's web process ends, a view that showed a page loads its address again, once, as a plain
 // GET: at once when it is on a window (a load under way goes on as that load: it does not start again),
 // else when it next comes onto one (a load under way fails at once). A reload that fails is a failed load;
-// when the process ends again before the page has loaded, the page shows nothing of itself any more and
-// ends as a failed load.
+// when the process ends again before the page has loaded (not for a stop of another page), the page shows
+// nothing of itself any more and ends as a failed load.
 // A tap in the view is a click in the page, a drag scrolls it unless scrolling is off, and typed text
 // (typeText) goes to the page's focused field. The test driver's calls below then do nothing.
 

@@ -24,6 +24,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <condition_variable>
 #include <csignal>
 #include <dirent.h>
@@ -32,6 +33,7 @@
 #include <iterator>
 #include <map>
 #include <mutex>
+#include <sstream>
 #include <tuple>
 
 using namespace platform;
@@ -107,6 +109,41 @@ std::vector<pid_t> webProcesses()
         }
     }
     return found;
+}
+
+// What a process has used: CPU seconds (user and system) and resident memory in MB; zero when it has gone.
+struct ProcessUse {
+    double cpuSeconds { 0 };
+    double residentMb { 0 };
+};
+
+ProcessUse processUse(pid_t pid)
+{
+    ProcessUse use;
+    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+    std::string line;
+    std::getline(stat, line);
+    auto close = line.rfind(')');
+    if (close == std::string::npos)
+        return use;
+    // After the name: state (field 3) ... utime (14), stime (15) ... rss in pages (24).
+    std::istringstream fields(line.substr(close + 2));
+    std::vector<std::string> field(std::istream_iterator<std::string>(fields), {});
+    if (field.size() < 22)
+        return use;
+    use.cpuSeconds = (std::stod(field[11]) + std::stod(field[12])) / static_cast<double>(sysconf(_SC_CLK_TCK));
+    use.residentMb = std::stod(field[21]) * static_cast<double>(sysconf(_SC_PAGESIZE)) / (1024 * 1024);
+    return use;
+}
+
+bool processExists(pid_t pid)
+{
+    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+    std::string line;
+    std::getline(stat, line);
+    // (A process that has ended but is not reaped yet runs nothing.)
+    auto close = line.rfind(')');
+    return close != std::string::npos && line.compare(close + 2, 1, "Z") != 0;
 }
 
 // Links and a form filling the top of the page, each 100 CSS pixels high, then a long block.
@@ -720,10 +757,12 @@ TEST_F(WebEngineTest, AReloadAfterTheWebProcessEndedThatFailsIsAFailedLoad)
 
 namespace {
 
-// A page that sends itself to the address `target` (a script expression) every 10 ms.
+// A page that sends itself to the address `target` (a script expression) every 10 ms, and asks its server
+// for a small picture ("/beacon") at once and every 100 ms, for as long as it runs.
 std::string loopPage(const std::string& target)
 {
-    return blockPage(300, "#eeeeee", "<script>var s=" + target + ";setInterval(function(){location.href=s},10);</script>");
+    return blockPage(300, "#eeeeee", "<script>var n=0;function beacon(){new Image().src='/beacon?'+(n++);}beacon();"
+        "setInterval(beacon,100);var s=" + target + ";setInterval(function(){location.href=s},10);</script>");
 }
 
 // A page with a marker paragraph that runs `script` once it has loaded.
@@ -749,9 +788,11 @@ std::vector<WebLoadError> stopFailures(const Recorder& recorder)
 }
 
 // A page that sends itself over and over to addresses that are refused or not loaded (the engine keeps
-// something of each) is stopped: its engine page is replaced by an empty one, which ends its scripts for
-// good. The delegate hears one failure naming the page, the log one line, and the view goes on: scripts
-// answer and the next page loads. Some loops run more than once, as they did not always stop before.
+// something of each) is stopped: its engine page is replaced by an empty one and the web process that ran
+// it ends, which ends its scripts and loads for good however busy it keeps that process. The delegate hears
+// one failure naming the page, the log one line; from a second after the stop nothing of the page reaches
+// its server, the web process that follows is idle, and the view goes on: scripts answer and the next page
+// loads. Some loops run more than once, as they did not always stop before.
 TEST_F(WebEngineTest, APageThatKeepsSendingItselfNowhereIsStoppedAtOnceAndForGood)
 {
     const std::string longNumber = "tel:" + std::string(100000, '1');
@@ -772,8 +813,12 @@ TEST_F(WebEngineTest, APageThatKeepsSendingItselfNowhereIsStoppedAtOnceAndForGoo
             SCOPED_TRACE(std::string(path) + " run " + std::to_string(run + 1));
             recorder->failures.clear();
             SystemLog::shared().startCapture();
+            int started = recorder->started;
             web->loadRequest(pages.url(path));
-            ASSERT_TRUE(waitFor([&] { return !stopFailures(*recorder).empty(); }, 10));
+            ASSERT_TRUE(waitFor([&] { return recorder->started > started; }));
+            auto ranThePage = webProcesses();
+            ASSERT_TRUE(waitFor([&] { return !stopFailures(*recorder).empty(); }, 30));
+            auto stoppedAt = std::chrono::steady_clock::now();
             auto heard = [&] {
                 return std::tuple(recorder->asked.size(), recorder->started, recorder->finished, recorder->failures.size());
             };
@@ -791,14 +836,121 @@ TEST_F(WebEngineTest, APageThatKeepsSendingItselfNowhereIsStoppedAtOnceAndForGoo
             // The page's loads ended (a load the next one replaced reports nothing more).
             EXPECT_EQ(recorder->lastHeard, "fail");
             EXPECT_FALSE(web->isLoading());
-            // The view goes on: the app's scripts run in the empty page (on a busy machine the web process
-            // may take a few seconds to make it), and the next page loads.
+            // The web process that ran the page has ended.
+            EXPECT_TRUE(waitFor([&] { return std::none_of(ranThePage.begin(), ranThePage.end(), processExists); }, 5));
+            // The view goes on: the app's scripts run in the empty page (in a new web process, which a busy
+            // machine may take a few seconds to start), and the next page loads.
             EXPECT_TRUE(waitFor([&] { return web->stringByEvaluatingJavaScriptFromString("6 * 7") == "42"; }));
             EXPECT_EQ(web->stringByEvaluatingJavaScriptFromString("document.scripts.length"), "0");
             ASSERT_TRUE(loadAndWait(url("/short")));
             EXPECT_EQ(web->stringByEvaluatingJavaScriptFromString("document.body.scrollHeight"), "300");
+
+            // The web process showing it is idle: a flooded one kept a core busy and grew by megabytes a second.
+            auto now = webProcesses();
+            ASSERT_EQ(now.size(), 1u);
+            auto before = processUse(now[0]);
+            RunLoop::main().runUntil([] { return false; }, 1);
+            auto after = processUse(now[0]);
+            EXPECT_LT(after.cpuSeconds - before.cpuSeconds, 0.5);
+            EXPECT_LT(after.residentMb - before.residentMb, 20);
+            // And from a second after the stop, the stopped page asked its server for nothing.
+            EXPECT_EQ(pages.requestsFor("/beacon", stoppedAt + std::chrono::seconds(1)), 0u);
         }
     }
+    EXPECT_GT(pages.requestsFor("/beacon"), 0u);
+}
+
+// A stop ends the web process the other pages share too: each comes back by loading its address again,
+// and a web view made after it loads its page.
+TEST_F(WebEngineTest, PagesBesideAStoppedOneComeBackAndNewOnesLoad)
+{
+    testsupport::LocalPages pages({ { "/tel-loop", loopPage("'tel:'+'1'.repeat(100000)") } });
+    auto beside = std::make_shared<WebView>(Rect { 0, 300, 375, 300 });
+    auto besideHeard = std::make_shared<Recorder>();
+    beside->setDelegate(besideHeard);
+    window->addSubview(beside);
+    beside->loadRequest(url("/tall"));
+    ASSERT_TRUE(waitFor([&] { return besideHeard->finished == 1 && WebView::busyCount() == 0; }));
+
+    web->loadRequest(pages.url("/tel-loop"));
+    ASSERT_TRUE(waitFor([&] { return !stopFailures(*recorder).empty(); }, 30));
+    ASSERT_TRUE(waitFor([&] { return besideHeard->finished == 2; }));
+    EXPECT_EQ(besideHeard->started, 2);
+    EXPECT_TRUE(besideHeard->failures.empty());
+    EXPECT_TRUE(stopFailures(*besideHeard).empty());
+    EXPECT_EQ(beside->requestURL(), url("/tall"));
+    EXPECT_EQ(beside->stringByEvaluatingJavaScriptFromString("document.body.scrollHeight"), "1500");
+    EXPECT_TRUE(secondViewShowing("/short"));
+    EXPECT_EQ(webProcesses().size(), 1u);
+}
+
+// Going back from a stopped page, or from the next page after it, reaches the pages shown before it.
+TEST_F(WebEngineTest, GoingBackAfterAStopReachesThePagesBeforeIt)
+{
+    testsupport::LocalPages pages({ { "/tel-loop", loopPage("'tel:'+'1'.repeat(100000)") } });
+    ASSERT_TRUE(loadAndWait(url("/tall")));
+    ASSERT_TRUE(loadAndWait(url("/short")));
+    web->loadRequest(pages.url("/tel-loop"));
+    ASSERT_TRUE(waitFor([&] { return !stopFailures(*recorder).empty(); }, 30));
+
+    struct Step {
+        std::string shown;
+        bool canGoBackAfter;
+    };
+    const Step steps[] = {
+        { "/short", true },
+        { "/tall", false },
+    };
+    ASSERT_TRUE(web->canGoBack());
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.shown);
+        int before = recorder->finished;
+        web->goBack();
+        ASSERT_TRUE(waitFor([&] { return recorder->finished > before; }));
+        EXPECT_EQ(web->requestURL(), url(step.shown));
+        EXPECT_EQ(web->canGoBack(), step.canGoBackAfter);
+    }
+    // The way back is heard as going back, and counts for no runaway page.
+    EXPECT_EQ(recorder->asked.back().type, WebViewNavigationType::BackForward);
+
+    // A page loaded after a stop goes back past it: the stopped page does not run again.
+    web->loadRequest(pages.url("/tel-loop"));
+    ASSERT_TRUE(waitFor([&] { return stopFailures(*recorder).size() == 2; }, 30));
+    ASSERT_TRUE(loadAndWait(url("/links")));
+    int before = recorder->finished;
+    web->goBack();
+    ASSERT_TRUE(waitFor([&] { return recorder->finished > before; }));
+    EXPECT_EQ(web->requestURL(), url("/tall"));
+    EXPECT_TRUE(web->canGoForward());
+    before = recorder->finished;
+    web->goForward();
+    ASSERT_TRUE(waitFor([&] { return recorder->finished > before; }));
+    EXPECT_EQ(web->requestURL(), url("/links"));
+    EXPECT_EQ(stopFailures(*recorder).size(), 2u);
+}
+
+// The app's own loads never count toward stopping a page, also when the engine writes their address its
+// own way (a bare host with a query gains a "/") and they fail.
+TEST_F(WebEngineTest, TheAppsOwnLoadsNeverStopAPage)
+{
+    int fd = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address {};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ASSERT_EQ(bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+    socklen_t length = sizeof address;
+    getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length);
+    close(fd);
+    const std::string closed = "http://127.0.0.1:" + std::to_string(ntohs(address.sin_port));
+
+    ASSERT_TRUE(loadAndWait(url("/short")));
+    for (int i = 0; i < 30; ++i)
+        web->loadRequest(closed + "?x=" + std::to_string(i));
+    ASSERT_TRUE(waitFor([&] { return !recorder->failures.empty() && !web->isLoading(); }));
+    RunLoop::main().runUntil([] { return false; }, 1.2);
+    EXPECT_TRUE(stopFailures(*recorder).empty());
+    // (A stopped page would be empty.)
+    EXPECT_EQ(web->stringByEvaluatingJavaScriptFromString("document.body.scrollHeight"), "300");
 }
 
 // A page that sends itself nowhere a few times, one after the other, goes on.

@@ -11,6 +11,8 @@
 
 #include <httplib.h>
 
+#include <algorithm>
+#include <chrono>
 #include <condition_variable>
 #include <cstdlib>
 #include <map>
@@ -72,6 +74,11 @@ public:
                 response.status = 404;
             });
         }
+        // Every request is noted with its path and time, answered or not.
+        m_server.set_logger([this](const httplib::Request& request, const httplib::Response&) {
+            std::lock_guard lock(m_mutex);
+            m_requests.emplace_back(request.path, std::chrono::steady_clock::now());
+        });
         // A connection the engine keeps open holds the server's stop for this long.
         m_server.set_keep_alive_timeout(1);
         m_port = m_server.bind_to_any_port("127.0.0.1");
@@ -97,6 +104,14 @@ public:
 
     std::string url(const std::string& path) const { return "http://127.0.0.1:" + std::to_string(m_port) + path; }
 
+    // Requests for `path` (without the query) that came at `since` or later.
+    std::size_t requestsFor(const std::string& path, std::chrono::steady_clock::time_point since = {})
+    {
+        std::lock_guard lock(m_mutex);
+        return static_cast<std::size_t>(std::count_if(m_requests.begin(), m_requests.end(),
+            [&](const auto& request) { return request.first == path && request.second >= since; }));
+    }
+
 private:
     std::map<std::string, std::string> m_pages;
     std::map<std::string, std::string> m_redirects;
@@ -106,6 +121,7 @@ private:
     std::mutex m_mutex;
     std::condition_variable m_closing;
     bool m_released { false };
+    std::vector<std::pair<std::string, std::chrono::steady_clock::time_point>> m_requests;
 };
 
 // A page of one block `height` CSS pixels high in `color`, with `extra` HTML above the block.
