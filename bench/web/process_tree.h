@@ -2,7 +2,8 @@
 
 // Memory of a process and the processes it started (a web engine's helpers, and the sandbox's processes
 // around them), from /proc: resident (RSS) and proportional (PSS, shared pages split among their users)
-// set sizes in MB. Shared by the web benchmark and its floor program.
+// set sizes in MB; and the processor time of one of them. Shared by the web benchmarks and the floor
+// program.
 
 #include <dirent.h>
 #include <sys/types.h>
@@ -89,6 +90,40 @@ inline Memory below(pid_t root)
         sum.processes += one.processes;
     }
     return sum;
+}
+
+// The engine's web processes below `root` (the kernel keeps the first 15 characters of a process's name).
+inline std::vector<pid_t> webProcesses(pid_t root)
+{
+    std::vector<pid_t> found;
+    for (pid_t pid : descendants(root)) {
+        std::ifstream comm("/proc/" + std::to_string(pid) + "/comm");
+        std::string name;
+        std::getline(comm, name);
+        if (name.rfind("WebKitWebProces", 0) == 0)
+            found.push_back(pid);
+    }
+    return found;
+}
+
+// The processor time a process has used so far, in user and system mode, in seconds (0 when it has gone).
+inline double cpuSeconds(pid_t pid)
+{
+    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+    std::string line;
+    std::getline(stat, line);
+    auto close = line.rfind(')');
+    if (close == std::string::npos)
+        return 0;
+    // After the name come the state (field 3) and ten more fields, then utime and stime (14 and 15).
+    std::istringstream rest(line.substr(close + 2));
+    std::string skipped;
+    for (int field = 3; field < 14; ++field)
+        rest >> skipped;
+    unsigned long long user = 0;
+    unsigned long long system = 0;
+    rest >> user >> system;
+    return static_cast<double>(user + system) / static_cast<double>(sysconf(_SC_CLK_TCK));
 }
 
 }

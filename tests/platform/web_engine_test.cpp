@@ -34,6 +34,7 @@
 #include <map>
 #include <mutex>
 #include <sstream>
+#include <thread>
 #include <tuple>
 
 using namespace platform;
@@ -1011,6 +1012,93 @@ TEST_F(WebEngineTest, FramesOfThePagesOwnContentNeverStopIt)
         EXPECT_EQ(view->stringByEvaluatingJavaScriptFromString("document.getElementById('mark') ? 'shown' : 'gone'"), "shown");
         EXPECT_GT(heard->asked.size(), 1u);
     }
+}
+
+// Frames of other origins never stop an honest page however they load: through a click tracker's
+// redirect, from a slow server, from a server that is down, or moving inside their own documents. Each
+// page re-makes many long-addressed frames all the time (more than a megabyte of addresses within a few
+// seconds, which a page flooding the engine passes within two); all show side by side for six seconds.
+TEST_F(WebEngineTest, FramesOfAnyOriginNeverStopAnHonestPage)
+{
+    httplib::Server server;
+    server.new_task_queue = [] { return new httplib::ThreadPool(128); };
+    server.Get("/track", [](const httplib::Request&, httplib::Response& response) {
+        response.status = 302;
+        response.set_header("Location", "/ad");
+    });
+    server.Get("/ad", [](const httplib::Request&, httplib::Response& response) {
+        response.set_content("<p>ad</p>", "text/html");
+    });
+    server.Get("/slow", [](const httplib::Request&, httplib::Response& response) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+        response.set_content("<p>slow</p>", "text/html");
+    });
+    server.Get("/widget", [](const httplib::Request&, httplib::Response& response) {
+        response.set_content("<p>widget</p><script>var n=0;setInterval(function(){location.hash='#s'+(n++%5)},100);</script>",
+            "text/html");
+    });
+    // Twenty 6 KB frames every half second, each replacing one of the twenty before.
+    auto adPage = [](const std::string& origin, const std::string& path) {
+        return pageRunning("var l=[],n=0;setInterval(function(){for(var i=0;i<20;i++){var f=document.createElement('iframe');"
+                           "f.width=1;f.height=1;f.src='" + origin + path + "?n='+(n++)+'&t='+'q'.repeat(6000);"
+                           "document.body.appendChild(f);l.push(f);if(l.length>20)l.shift().remove();}},500);");
+    };
+    int closed = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address {};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ASSERT_EQ(bind(closed, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+    socklen_t length = sizeof address;
+    getsockname(closed, reinterpret_cast<sockaddr*>(&address), &length);
+    const std::string down = "http://127.0.0.1:" + std::to_string(ntohs(address.sin_port));
+    int port = server.bind_to_any_port("127.0.0.1");
+    const std::string origin = "http://127.0.0.1:" + std::to_string(port);
+    for (auto& [path, html] : std::map<std::string, std::string> {
+             { "/click-tracker", adPage(origin, "/track") },
+             { "/slow-ads", adPage(origin, "/slow") },
+             { "/ads-down", adPage(down, "/ad") },
+             { "/widget-page", pageRunning("var f=document.createElement('iframe');f.src='" + origin + "/widget?'+'w'.repeat(6000);"
+                                           "document.body.appendChild(f);") },
+         }) {
+        server.Get(path, [html = html](const httplib::Request&, httplib::Response& response) {
+            response.set_content(html, "text/html; charset=utf-8");
+        });
+    }
+    server.set_keep_alive_timeout(1);
+    std::thread serving([&] { server.listen_after_bind(); });
+
+    SystemLog::shared().startCapture();
+    std::vector<std::pair<std::shared_ptr<WebView>, std::shared_ptr<Recorder>>> views;
+    double top = 0;
+    for (const char* path : { "/click-tracker", "/slow-ads", "/ads-down", "/widget-page" }) {
+        auto view = std::make_shared<WebView>(Rect { 0, top, 375, 150 });
+        auto heard = std::make_shared<Recorder>();
+        view->setDelegate(heard);
+        window->addSubview(view);
+        view->loadRequest(origin + path);
+        views.emplace_back(view, heard);
+        top += 150;
+    }
+    bool loaded = waitFor([&] {
+        return std::all_of(views.begin(), views.end(), [](auto& view) { return view.second->finished > 0; });
+    });
+    if (loaded)
+        RunLoop::main().runUntil([] { return false; }, 6);
+    auto lines = SystemLog::shared().captured();
+    SystemLog::shared().stopCapture();
+    EXPECT_TRUE(loaded);
+    EXPECT_EQ(stopLines(lines), 0u);
+    for (auto& [view, heard] : views) {
+        SCOPED_TRACE(view->requestURL());
+        EXPECT_TRUE(stopFailures(*heard).empty());
+        EXPECT_EQ(view->stringByEvaluatingJavaScriptFromString("document.getElementById('mark') ? 'shown' : 'gone'"), "shown");
+        // (Each page's frames, or the widget's moves, were asked about all along.)
+        EXPECT_GT(heard->asked.size(), 10u);
+    }
+    views.clear();
+    server.stop();
+    serving.join();
+    close(closed);
 }
 
 // When the web process ends in the middle of a load on screen, the load goes on as the load again: the
