@@ -137,6 +137,20 @@ ProcessUse processUse(pid_t pid)
     return use;
 }
 
+// An address on 127.0.0.1 where nothing listens: a port that was free a moment ago.
+std::string closedPortAddress()
+{
+    int fd = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address {};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address);
+    socklen_t length = sizeof address;
+    getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length);
+    close(fd);
+    return "http://127.0.0.1:" + std::to_string(ntohs(address.sin_port));
+}
+
 bool processExists(pid_t pid)
 {
     std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
@@ -356,17 +370,7 @@ TEST_F(WebEngineTest, DragsScrollThePageUnlessItsScrollingIsOff)
 
 TEST_F(WebEngineTest, AClosedPortFailsTheLoad)
 {
-    // A port that was free a moment ago: nothing listens there.
-    int fd = socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address {};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    ASSERT_EQ(bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
-    socklen_t length = sizeof address;
-    getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length);
-    close(fd);
-
-    web->loadRequest("http://127.0.0.1:" + std::to_string(ntohs(address.sin_port)) + "/");
+    web->loadRequest(closedPortAddress() + "/");
     ASSERT_TRUE(waitFor([&] { return !recorder->failures.empty(); }));
     EXPECT_EQ(recorder->finished, 0);
     EXPECT_FALSE(recorder->failures[0].description.empty());
@@ -934,15 +938,7 @@ TEST_F(WebEngineTest, GoingBackAfterAStopReachesThePagesBeforeIt)
 // own way (a bare host with a query gains a "/") and they fail.
 TEST_F(WebEngineTest, TheAppsOwnLoadsNeverStopAPage)
 {
-    int fd = socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address {};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    ASSERT_EQ(bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
-    socklen_t length = sizeof address;
-    getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length);
-    close(fd);
-    const std::string closed = "http://127.0.0.1:" + std::to_string(ntohs(address.sin_port));
+    const std::string closed = closedPortAddress();
 
     ASSERT_TRUE(loadAndWait(url("/short")));
     for (int i = 0; i < 30; ++i)
@@ -1043,14 +1039,7 @@ TEST_F(WebEngineTest, FramesOfAnyOriginNeverStopAnHonestPage)
                            "f.width=1;f.height=1;f.src='" + origin + path + "?n='+(n++)+'&t='+'q'.repeat(6000);"
                            "document.body.appendChild(f);l.push(f);if(l.length>20)l.shift().remove();}},500);");
     };
-    int closed = socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address {};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    ASSERT_EQ(bind(closed, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
-    socklen_t length = sizeof address;
-    getsockname(closed, reinterpret_cast<sockaddr*>(&address), &length);
-    const std::string down = "http://127.0.0.1:" + std::to_string(ntohs(address.sin_port));
+    const std::string down = closedPortAddress();
     int port = server.bind_to_any_port("127.0.0.1");
     const std::string origin = "http://127.0.0.1:" + std::to_string(port);
     for (auto& [path, html] : std::map<std::string, std::string> {
@@ -1098,7 +1087,6 @@ TEST_F(WebEngineTest, FramesOfAnyOriginNeverStopAnHonestPage)
     views.clear();
     server.stop();
     serving.join();
-    close(closed);
 }
 
 // When the web process ends in the middle of a load on screen, the load goes on as the load again: the
