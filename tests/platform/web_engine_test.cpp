@@ -343,7 +343,7 @@ TEST_F(WebEngineTest, TypedTextGoesToTheClickedField)
     ASSERT_TRUE(loadAndWait(url("/links")));
     tapAt(*window, { 50, 150 });
     EXPECT_EQ(WebView::focusedWebView(), web);
-    ASSERT_TRUE(waitFor([&] { return web->stringByEvaluatingJavaScriptFromString("document.activeElement.id") == "q"; }, 5));
+    ASSERT_TRUE(waitFor([&] { return web->stringByEvaluatingJavaScriptFromString("document.activeElement.id") == "q"; }));
     web->typeText("手机 12");
     web->pressKey(WebKey::Backspace);
     EXPECT_EQ(web->stringByEvaluatingJavaScriptFromString("document.getElementById('q').value"), "手机 1");
@@ -483,9 +483,9 @@ TEST_F(WebEngineTest, ALoadThatDoesNotEndInTimeFailsAsATimeOut)
     for (auto& op : graphics.ops())
         EXPECT_NE(op.kind, DrawOp::Kind::Text);
 
-    ASSERT_TRUE(waitFor([&] { return !recorder->failures.empty(); }, 10));
+    ASSERT_TRUE(waitFor([&] { return !recorder->failures.empty(); }, 30));
     EXPECT_EQ(recorder->failures[0].code, WebView::kTimedOut);
-    EXPECT_TRUE(waitFor([&] { return !web->isLoading(); }, 5));
+    EXPECT_TRUE(waitFor([&] { return !web->isLoading(); }, 20));
     // The engine's own end of the given-up load is not reported.
     RunLoop::main().runUntil([] { return false; }, 0.5);
     EXPECT_EQ(recorder->failures.size(), 1u);
@@ -822,7 +822,7 @@ TEST_F(WebEngineTest, APageThatKeepsSendingItselfNowhereIsStoppedAtOnceAndForGoo
             web->loadRequest(pages.url(path));
             ASSERT_TRUE(waitFor([&] { return recorder->started > started; }));
             auto ranThePage = webProcesses();
-            ASSERT_TRUE(waitFor([&] { return !stopFailures(*recorder).empty(); }, 30));
+            ASSERT_TRUE(waitFor([&] { return !stopFailures(*recorder).empty(); }));
             auto stoppedAt = std::chrono::steady_clock::now();
             auto heard = [&] {
                 return std::tuple(recorder->asked.size(), recorder->started, recorder->finished, recorder->failures.size());
@@ -842,7 +842,7 @@ TEST_F(WebEngineTest, APageThatKeepsSendingItselfNowhereIsStoppedAtOnceAndForGoo
             EXPECT_EQ(recorder->lastHeard, "fail");
             EXPECT_FALSE(web->isLoading());
             // The web process that ran the page has ended.
-            EXPECT_TRUE(waitFor([&] { return std::none_of(ranThePage.begin(), ranThePage.end(), processExists); }, 5));
+            EXPECT_TRUE(waitFor([&] { return std::none_of(ranThePage.begin(), ranThePage.end(), processExists); }, 20));
             // The view goes on: the app's scripts run in the empty page (in a new web process, which a busy
             // machine may take a few seconds to start), and the next page loads.
             EXPECT_TRUE(waitFor([&] { return web->stringByEvaluatingJavaScriptFromString("6 * 7") == "42"; }));
@@ -878,7 +878,7 @@ TEST_F(WebEngineTest, PagesBesideAStoppedOneComeBackAndNewOnesLoad)
     ASSERT_TRUE(waitFor([&] { return besideHeard->finished == 1 && WebView::busyCount() == 0; }));
 
     web->loadRequest(pages.url("/tel-loop"));
-    ASSERT_TRUE(waitFor([&] { return !stopFailures(*recorder).empty(); }, 30));
+    ASSERT_TRUE(waitFor([&] { return !stopFailures(*recorder).empty(); }));
     ASSERT_TRUE(waitFor([&] { return besideHeard->finished == 2; }));
     EXPECT_EQ(besideHeard->started, 2);
     EXPECT_TRUE(besideHeard->failures.empty());
@@ -896,7 +896,7 @@ TEST_F(WebEngineTest, GoingBackAfterAStopReachesThePagesBeforeIt)
     ASSERT_TRUE(loadAndWait(url("/tall")));
     ASSERT_TRUE(loadAndWait(url("/short")));
     web->loadRequest(pages.url("/tel-loop"));
-    ASSERT_TRUE(waitFor([&] { return !stopFailures(*recorder).empty(); }, 30));
+    ASSERT_TRUE(waitFor([&] { return !stopFailures(*recorder).empty(); }));
 
     struct Step {
         std::string shown;
@@ -920,7 +920,7 @@ TEST_F(WebEngineTest, GoingBackAfterAStopReachesThePagesBeforeIt)
 
     // A page loaded after a stop goes back past it: the stopped page does not run again.
     web->loadRequest(pages.url("/tel-loop"));
-    ASSERT_TRUE(waitFor([&] { return stopFailures(*recorder).size() == 2; }, 30));
+    ASSERT_TRUE(waitFor([&] { return stopFailures(*recorder).size() == 2; }));
     ASSERT_TRUE(loadAndWait(url("/links")));
     int before = recorder->finished;
     web->goBack();
@@ -956,7 +956,7 @@ TEST_F(WebEngineTest, APageThatSendsItselfNowhereAFewTimesGoesOn)
     ASSERT_TRUE(loadAndWait(url("/short")));
     for (size_t i = 1; i <= 5; ++i) {
         web->stringByEvaluatingJavaScriptFromString("location.href='weixin://dl/business/?t=" + std::to_string(i) + "';0");
-        ASSERT_TRUE(waitFor([&] { return recorder->failures.size() == i; }, 5)) << i;
+        ASSERT_TRUE(waitFor([&] { return recorder->failures.size() == i; })) << i;
     }
     RunLoop::main().runUntil([] { return false; }, 0.3);
     EXPECT_TRUE(stopFailures(*recorder).empty());

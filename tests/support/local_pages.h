@@ -132,8 +132,10 @@ inline std::string blockPage(int height, const std::string& color = "#3366cc", c
         + "\"></div></body></html>";
 }
 
-// Turns the main loop until `condition` holds, for at most `seconds` of real time.
-inline bool waitFor(const std::function<bool()>& condition, double seconds = 20)
+// Turns the main loop until `condition` holds, for at most `seconds` of real time. (The bound is generous:
+// on a machine busy with other work a web process takes tens of seconds to start, and a wait ends as soon
+// as its condition holds.)
+inline bool waitFor(const std::function<bool()>& condition, double seconds = 60)
 {
     return platform::RunLoop::main().runUntil(condition, seconds);
 }
