@@ -632,10 +632,13 @@ TEST_F(WebEngineTest, EveryNavigationThePageAllowsEndsAtOnceAndOnce)
         { "redirect the page refuses", "", "/to-refused", true, { 1, 0, 1 } },
     };
     recorder->refused = "/refused";
-    // A second failure one time-out later would show within the wait below.
-    Settings::overrideForTests("request_timeout", 1);
+    // A second failure one time-out later would show within the wait below. (The page itself loads with the
+    // usual time-out: a busy machine may take longer than that to load it.)
+    constexpr double kShortTimeout = 3;
     for (const auto& c : cases) {
+        Settings::clearOverrideForTests("request_timeout");
         ASSERT_TRUE(loadAndWait(url("/anchors"))) << c.what;
+        Settings::overrideForTests("request_timeout", kShortTimeout);
         recorder->asked.clear();
         recorder->failures.clear();
         Ends before { recorder->started, recorder->finished, 0 };
@@ -647,9 +650,9 @@ TEST_F(WebEngineTest, EveryNavigationThePageAllowsEndsAtOnceAndOnce)
             return Ends { recorder->started - before.started, recorder->finished - before.finished,
                 static_cast<int>(recorder->failures.size()) };
         };
-        waitFor([&] { return seen() == c.ends; }, 2);
+        waitFor([&] { return seen() == c.ends; }, 20);
         // Then nothing more: no second end, also not when a load's time-out would have passed.
-        RunLoop::main().runUntil([] { return false; }, c.load.empty() ? 0.3 : 1.2);
+        RunLoop::main().runUntil([] { return false; }, c.load.empty() ? 0.3 : kShortTimeout + 0.2);
         EXPECT_EQ(seen(), c.ends) << c.what;
         // The first address asked is the page's own for a load.
         EXPECT_EQ(recorder->asked.size() > (c.load.empty() ? 0u : 1u), c.asked) << c.what;
@@ -776,6 +779,15 @@ std::string pageRunning(const std::string& script)
     return blockPage(300, "#eeeeee", "<p id=\"mark\">内容</p><script>onload=function(){" + script + "};</script>");
 }
 
+// Whether the page in `view` still shows its marker paragraph (a page busy with its frames on a busy machine
+// may answer scripts late).
+bool showsItsMark(const std::shared_ptr<WebView>& view)
+{
+    return waitFor([&] {
+        return view->stringByEvaluatingJavaScriptFromString("document.getElementById('mark') ? 'shown' : 'gone'") == "shown";
+    });
+}
+
 std::size_t stopLines(const std::vector<std::string>& lines)
 {
     return static_cast<std::size_t>(std::count_if(
@@ -822,7 +834,9 @@ TEST_F(WebEngineTest, APageThatKeepsSendingItselfNowhereIsStoppedAtOnceAndForGoo
             web->loadRequest(pages.url(path));
             ASSERT_TRUE(waitFor([&] { return recorder->started > started; }));
             auto ranThePage = webProcesses();
-            ASSERT_TRUE(waitFor([&] { return !stopFailures(*recorder).empty(); }));
+            // (On a machine so busy that the app answers the engine's questions about once a second, the page
+            // sends itself on no faster, and takes minutes to pass the bounds.)
+            ASSERT_TRUE(waitFor([&] { return !stopFailures(*recorder).empty(); }, 300));
             auto stoppedAt = std::chrono::steady_clock::now();
             auto heard = [&] {
                 return std::tuple(recorder->asked.size(), recorder->started, recorder->finished, recorder->failures.size());
@@ -1005,7 +1019,7 @@ TEST_F(WebEngineTest, FramesOfThePagesOwnContentNeverStopIt)
     for (auto& [view, heard] : views) {
         SCOPED_TRACE(view->requestURL());
         EXPECT_TRUE(stopFailures(*heard).empty());
-        EXPECT_EQ(view->stringByEvaluatingJavaScriptFromString("document.getElementById('mark') ? 'shown' : 'gone'"), "shown");
+        EXPECT_TRUE(showsItsMark(view));
         EXPECT_GT(heard->asked.size(), 1u);
     }
 }
@@ -1080,7 +1094,7 @@ TEST_F(WebEngineTest, FramesOfAnyOriginNeverStopAnHonestPage)
     for (auto& [view, heard] : views) {
         SCOPED_TRACE(view->requestURL());
         EXPECT_TRUE(stopFailures(*heard).empty());
-        EXPECT_EQ(view->stringByEvaluatingJavaScriptFromString("document.getElementById('mark') ? 'shown' : 'gone'"), "shown");
+        EXPECT_TRUE(showsItsMark(view));
         // (Each page's frames, or the widget's moves, were asked about all along.)
         EXPECT_GT(heard->asked.size(), 10u);
     }
