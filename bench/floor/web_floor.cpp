@@ -12,7 +12,7 @@
 // content says whether the picture shows the page's coloured blocks (see bench_web.cpp); memory is taken
 // with the last page shown, for this process and the engine's processes below it.
 
-#include "web/process_tree.h"
+#include "platform/testing/process_tree.h"
 
 #include <webkit2/webkit2.h>
 

@@ -29,7 +29,7 @@
 #include "platform/ui/screen.h"
 #include "platform/ui/web_view.h"
 #include "platform/ui/window.h"
-#include "web/process_tree.h"
+#include "platform/testing/process_tree.h"
 
 #include <benchmark/benchmark.h>
 #include <httplib.h>

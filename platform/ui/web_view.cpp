@@ -261,12 +261,7 @@ bool WebView::engineEvent(const WebEngineEvent& event)
     case WebEngineEvent::Kind::Committed:
         // A new document shows: what the one before sent itself to is its own, and so are its frames.
         m_shownURL = event.url;
-        m_selfSentLoad.reset();
-        m_unsettled.clear();
-        m_overdue.clear();
-        m_overdueBytes = 0;
-        m_frameDocuments.clear();
-        m_droppedBytes = 0;
+        forgetDocumentsCounts();
         return true;
     case WebEngineEvent::Kind::Finished:
         m_unsupportedRedirect.clear();
@@ -415,8 +410,7 @@ void WebView::settleSelfSent(const std::string& url)
     auto matches = [&](const Unsettled& unsettled) { return unsettled.hash == hash && unsettled.bytes == url.size(); };
     // The same address sent more than once answers first for the one sent first.
     if (auto late = std::find_if(m_overdue.begin(), m_overdue.end(), matches); late != m_overdue.end()) {
-        m_overdueBytes -= late->bytes;
-        m_overdue.erase(late);
+        dropOverdue(late);
     } else if (auto settled = std::find_if(m_unsettled.begin(), m_unsettled.end(), matches); settled != m_unsettled.end()) {
         m_unsettled.erase(settled);
     }
@@ -427,8 +421,7 @@ void WebView::settleOldestSelfSent()
     if (!m_unsettled.empty()) {
         m_unsettled.pop_front();
     } else if (!m_overdue.empty()) {
-        m_overdueBytes -= m_overdue.front().bytes;
-        m_overdue.pop_front();
+        dropOverdue(m_overdue.begin());
     }
 }
 
@@ -450,16 +443,30 @@ void WebView::scheduleUnsettledCheck()
             view->m_unsettled.pop_front();
         }
         // Those sent within the window before the latest of them count.
-        while (!view->m_overdue.empty() && view->m_overdue.back().time - view->m_overdue.front().time > kRunawayWindow) {
-            view->m_overdueBytes -= view->m_overdue.front().bytes;
-            view->m_overdue.pop_front();
-        }
+        while (!view->m_overdue.empty() && view->m_overdue.back().time - view->m_overdue.front().time > kRunawayWindow)
+            view->dropOverdue(view->m_overdue.begin());
         if (view->m_overdueBytes > kRunawayBytes) {
             view->stopPage("(web addresses that never showed whether they load)");
             return;
         }
         view->scheduleUnsettledCheck();
     });
+}
+
+void WebView::forgetDocumentsCounts()
+{
+    m_selfSentLoad.reset();
+    m_unsettled.clear();
+    m_overdue.clear();
+    m_overdueBytes = 0;
+    m_frameDocuments.clear();
+    m_droppedBytes = 0;
+}
+
+void WebView::dropOverdue(std::deque<Unsettled>::iterator overdue)
+{
+    m_overdueBytes -= overdue->bytes;
+    m_overdue.erase(overdue);
 }
 
 void WebView::rememberFrameDocument(const std::string& url)
@@ -489,14 +496,9 @@ void WebView::stopPage(const std::string& lastURL)
         + ")");
     std::string address = m_shownURL.empty() ? requestURL() : m_shownURL;
     m_droppedTimes.clear();
-    m_droppedBytes = 0;
     m_shownURL.clear();
     m_selfSentURL.clear();
-    m_selfSentLoad.reset();
-    m_unsettled.clear();
-    m_overdue.clear();
-    m_overdueBytes = 0;
-    m_frameDocuments.clear();
+    forgetDocumentsCounts();
     if (m_unsettledTimer)
         m_unsettledTimer->invalidate();
     m_unsupportedRedirect.clear();

@@ -264,6 +264,8 @@ private:
     // A redirect sent one of them on (which one the engine does not say): the oldest is settled.
     void settleOldestSelfSent();
     void scheduleUnsettledCheck();
+    // A new document shows, or the page was stopped: what the page sent itself to counts no more.
+    void forgetDocumentsCounts();
     // A frame's document answered at `url`; whether a navigation moves inside one of the frames' documents.
     void rememberFrameDocument(const std::string& url);
     bool inFrameDocument(const std::string& url, WebViewNavigationType type) const;
@@ -327,6 +329,8 @@ private:
     std::deque<Unsettled> m_unsettled;
     std::deque<Unsettled> m_overdue;
     std::size_t m_overdueBytes { 0 };
+    // One of them shows it loads after all, or leaves the window.
+    void dropOverdue(std::deque<Unsettled>::iterator overdue);
     std::shared_ptr<Timer> m_unsettledTimer;
     // Hashes of the latest frames' documents (their addresses without fragments) in the document shown.
     std::deque<std::size_t> m_frameDocuments;

@@ -7,6 +7,7 @@
 #include "platform/foundation/run_loop.h"
 #include "platform/foundation/settings.h"
 #include "platform/foundation/system_log.h"
+#include "platform/testing/process_tree.h"
 #include "platform/ui/graphics.h"
 #include "platform/ui/image.h"
 #include "platform/ui/screen.h"
@@ -27,13 +28,10 @@
 #include <chrono>
 #include <condition_variable>
 #include <csignal>
-#include <dirent.h>
-#include <fstream>
 #include <iostream>
 #include <iterator>
 #include <map>
 #include <mutex>
-#include <sstream>
 #include <thread>
 #include <tuple>
 
@@ -79,64 +77,6 @@ public:
     std::string lastHeard;
 };
 
-// The engine's web processes running below this one (inside the sandbox's own processes).
-std::vector<pid_t> webProcesses()
-{
-    std::vector<std::pair<pid_t, pid_t>> parents;
-    if (DIR* proc = opendir("/proc")) {
-        while (dirent* entry = readdir(proc)) {
-            pid_t pid = std::atoi(entry->d_name);
-            std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
-            std::string line;
-            std::getline(stat, line);
-            auto close = line.rfind(')');
-            if (pid > 0 && close != std::string::npos)
-                parents.emplace_back(pid, std::atoi(line.c_str() + close + 4));
-        }
-        closedir(proc);
-    }
-    std::vector<pid_t> below { getpid() };
-    std::vector<pid_t> found;
-    for (size_t i = 0; i < below.size(); ++i) {
-        for (auto& [pid, parent] : parents) {
-            if (parent != below[i])
-                continue;
-            below.push_back(pid);
-            std::ifstream comm("/proc/" + std::to_string(pid) + "/comm");
-            std::string name;
-            std::getline(comm, name);
-            if (name.rfind("WebKitWebProces", 0) == 0)
-                found.push_back(pid);
-        }
-    }
-    return found;
-}
-
-// What a process has used: CPU seconds (user and system) and resident memory in MB; zero when it has gone.
-struct ProcessUse {
-    double cpuSeconds { 0 };
-    double residentMb { 0 };
-};
-
-ProcessUse processUse(pid_t pid)
-{
-    ProcessUse use;
-    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
-    std::string line;
-    std::getline(stat, line);
-    auto close = line.rfind(')');
-    if (close == std::string::npos)
-        return use;
-    // After the name: state (field 3) ... utime (14), stime (15) ... rss in pages (24).
-    std::istringstream fields(line.substr(close + 2));
-    std::vector<std::string> field(std::istream_iterator<std::string>(fields), {});
-    if (field.size() < 22)
-        return use;
-    use.cpuSeconds = (std::stod(field[11]) + std::stod(field[12])) / static_cast<double>(sysconf(_SC_CLK_TCK));
-    use.residentMb = std::stod(field[21]) * static_cast<double>(sysconf(_SC_PAGESIZE)) / (1024 * 1024);
-    return use;
-}
-
 // An address on 127.0.0.1 where nothing listens: a port that was free a moment ago.
 std::string closedPortAddress()
 {
@@ -151,15 +91,11 @@ std::string closedPortAddress()
     return "http://127.0.0.1:" + std::to_string(ntohs(address.sin_port));
 }
 
-bool processExists(pid_t pid)
-{
-    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
-    std::string line;
-    std::getline(stat, line);
-    // (A process that has ended but is not reaped yet runs nothing.)
-    auto close = line.rfind(')');
-    return close != std::string::npos && line.compare(close + 2, 1, "Z") != 0;
-}
+// The engine's web processes running below this one (inside the sandbox's own processes).
+std::vector<pid_t> webProcesses() { return processtree::webProcesses(getpid()); }
+
+// Whether a process runs (one that has ended but is not reaped yet runs nothing).
+bool processExists(pid_t pid) { return processtree::of(pid).processes > 0; }
 
 // Links and a form filling the top of the page, each 100 CSS pixels high, then a long block.
 const std::string kLinksPage = blockPage(2000, "#eeeeee",
@@ -867,11 +803,11 @@ TEST_F(WebEngineTest, APageThatKeepsSendingItselfNowhereIsStoppedAtOnceAndForGoo
             // The web process showing it is idle: a flooded one kept a core busy and grew by megabytes a second.
             auto now = webProcesses();
             ASSERT_EQ(now.size(), 1u);
-            auto before = processUse(now[0]);
+            double cpuBefore = processtree::cpuSeconds(now[0]);
+            double memoryBefore = processtree::of(now[0]).rssMb;
             RunLoop::main().runUntil([] { return false; }, 1);
-            auto after = processUse(now[0]);
-            EXPECT_LT(after.cpuSeconds - before.cpuSeconds, 0.5);
-            EXPECT_LT(after.residentMb - before.residentMb, 20);
+            EXPECT_LT(processtree::cpuSeconds(now[0]) - cpuBefore, 0.5);
+            EXPECT_LT(processtree::of(now[0]).rssMb - memoryBefore, 20);
             // And from a second after the stop, the stopped page asked its server for nothing.
             EXPECT_EQ(pages.requestsFor("/beacon", stoppedAt + std::chrono::seconds(1)), 0u);
         }

@@ -2,8 +2,8 @@
 
 // Memory of a process and the processes it started (a web engine's helpers, and the sandbox's processes
 // around them), from /proc: resident (RSS) and proportional (PSS, shared pages split among their users)
-// set sizes in MB; and the processor time of one of them. Shared by the web benchmarks and the floor
-// program.
+// set sizes in MB; the processor time of one of them; the web engine's processes. Shared by the web
+// benchmarks, their floor program and the engine tests.
 
 #include <dirent.h>
 #include <sys/types.h>
